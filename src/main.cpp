@@ -1,0 +1,2 @@
+// Inkshield: entry point. The command line is parsed in app/.
+int main() { return 0; }

@@ -1,0 +1,556 @@
+#include "platform/assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace ink {
+
+namespace fs = std::filesystem;
+
+std::string AssetError::Message() const {
+    std::string m = "Asset error in '" + file + "'";
+    if (!where.empty()) m += " at " + where;
+    return m + ": " + problem;
+}
+
+namespace {
+std::string g_root;
+std::unordered_map<std::string, std::unique_ptr<Json>> g_cache;
+std::unordered_map<std::string, bool> g_failed;
+std::vector<AssetError> g_errors;
+
+void Report(const std::string& file, const std::string& where, const std::string& problem) {
+    AssetError e{file, where, problem};
+    Log::Error(e.Message());
+    g_errors.push_back(std::move(e));
+}
+
+// Byte offset → "line L, column C".
+std::string LineColumn(const std::string& text, std::size_t offset) {
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+}  // namespace
+
+// --- LoadContext ---
+
+void LoadContext::Error(const std::string& where_, const std::string& problem) {
+    ++errors_;
+    Report(file_, where_, problem);
+}
+
+GameObject* LoadContext::ResolveId(const std::string& id) const {
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second;
+}
+
+void LoadContext::RunDeferred() {
+    auto list = std::move(deferred_);
+    deferred_.clear();
+    for (auto& fn : list) fn(*this);
+}
+
+// --- codecs ---
+
+std::string FieldCodec<bool>::Read(const Json& j, bool& out, LoadContext&) {
+    if (j.is_boolean()) {
+        out = j.get<bool>();
+        return "";
+    }
+    if (j.is_number_integer()) {
+        out = j.get<int>() != 0;
+        return "";
+    }
+    return "expected true or false";
+}
+
+std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return "";
+    }
+    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>()))) {
+        out = static_cast<int>(j.get<double>());
+        return "";
+    }
+    return "expected an integer";
+}
+
+std::string FieldCodec<float>::Read(const Json& j, float& out, LoadContext&) {
+    if (!j.is_number()) return "expected a number";
+    out = j.get<float>();
+    return "";
+}
+
+std::string FieldCodec<std::string>::Read(const Json& j, std::string& out, LoadContext&) {
+    if (!j.is_string()) return "expected a string";
+    out = j.get<std::string>();
+    return "";
+}
+
+std::string FieldCodec<Vec2>::Read(const Json& j, Vec2& out, LoadContext&) {
+    if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return "";
+}
+
+std::string FieldCodec<Vec3>::Read(const Json& j, Vec3& out, LoadContext&) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return "expected [x, y] or [x, y, z]";
+    for (auto& v : j)
+        if (!v.is_number()) return "expected numbers in [x, y, z]";
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    return "";
+}
+
+std::string FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.size() != 7 && s.size() != 9) return "expected \"#RRGGBB\" or \"#RRGGBBAA\"";
+        if (s[0] != '#') return "expected \"#RRGGBB\" or \"#RRGGBBAA\"";
+        for (std::size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return "bad hex digit in colour";
+        unsigned v = static_cast<unsigned>(std::stoul(s.substr(1, 6), nullptr, 16));
+        float a = s.size() == 9 ? static_cast<float>(std::stoul(s.substr(7, 2), nullptr, 16)) / 255.0f : 1.0f;
+        out = Color::Hex(v, a);
+        return "";
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        for (auto& v : j)
+            if (!v.is_number()) return "expected numbers in [r, g, b, a]";
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return "";
+    }
+    return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+}
+
+std::string FieldCodec<Prefab>::Read(const Json& j, Prefab& out, LoadContext&) {
+    if (j.is_null()) {
+        out.path.clear();
+        return "";
+    }
+    if (!j.is_string()) return "expected an asset path";
+    out.path = j.get<std::string>();
+    return "";
+}
+
+// --- registry ---
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+ComponentRegistry::Entry& ComponentRegistry::Add(const std::string& name, std::type_index type, Factory make) {
+    Entry& e = byName_[name];
+    e.name = name;
+    e.make = std::move(make);
+    byType_.insert_or_assign(type, name);
+    return e;
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : Find(it->second);
+}
+
+std::string ComponentRegistry::NameOf(const Component& c) const {
+    auto it = byType_.find(std::type_index(typeid(c)));
+    return it == byType_.end() ? std::string() : it->second;
+}
+
+void ComponentRegistry::ApplyFields(const Entry& e, Component& c, const Json& obj, LoadContext& ctx) const {
+    std::string base = ctx.where;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "enabled") continue;
+        ctx.where = base + "/" + key;
+        auto f = e.fields.find(key);
+        if (f == e.fields.end()) {
+            ctx.Error(ctx.where, "unknown field \"" + key + "\" of component " + e.name);
+            continue;
+        }
+        std::string problem = f->second(c, it.value(), ctx);
+        if (!problem.empty()) ctx.Error(ctx.where, "field \"" + key + "\" of " + e.name + ": " + problem);
+    }
+    ctx.where = base;
+}
+
+// --- assets ---
+
+namespace Assets {
+
+bool SetRoot(const std::string& dir) {
+    g_cache.clear();
+    g_failed.clear();
+    if (!dir.empty()) {
+        g_root = dir;
+        return fs::is_directory(dir);
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec) {
+        candidates.push_back(exe.parent_path() / "assets");
+        candidates.push_back(exe.parent_path().parent_path() / "assets");
+    }
+#ifdef INK_SOURCE_ASSETS
+    candidates.push_back(INK_SOURCE_ASSETS);
+#endif
+    candidates.push_back(fs::current_path(ec) / "assets");
+    for (auto& c : candidates)
+        if (fs::is_directory(c, ec) && fs::exists(c / "Scenes", ec)) {
+            g_root = c.string();
+            return true;
+        }
+    for (auto& c : candidates)
+        if (fs::is_directory(c, ec)) {
+            g_root = c.string();
+            return true;
+        }
+    g_root.clear();
+    return false;
+}
+
+const std::string& Root() { return g_root; }
+
+std::string FilePath(const std::string& path) { return g_root + "/" + path + ".json"; }
+
+bool Exists(const std::string& path) {
+    if (g_cache.count(path)) return true;
+    std::error_code ec;
+    return !g_root.empty() && fs::is_regular_file(FilePath(path), ec);
+}
+
+const Json* Load(const std::string& path) {
+    auto it = g_cache.find(path);
+    if (it != g_cache.end()) return it->second.get();
+    std::string file = FilePath(path);
+    if (g_failed.count(path)) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Report(path + ".json", "", "file not found (looked in " + g_root + ")");
+        g_failed[path] = true;
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    auto j = std::make_unique<Json>(Json::parse(text, nullptr, false));
+    if (j->is_discarded()) {
+        // Parse again with exceptions off but a position: find the error offset.
+        std::size_t offset = 0;
+        struct Finder : nlohmann::json_sax<Json> {
+            std::size_t* off;
+            bool null() override { return true; }
+            bool boolean(bool) override { return true; }
+            bool number_integer(number_integer_t) override { return true; }
+            bool number_unsigned(number_unsigned_t) override { return true; }
+            bool number_float(number_float_t, const string_t&) override { return true; }
+            bool string(string_t&) override { return true; }
+            bool binary(binary_t&) override { return true; }
+            bool start_object(std::size_t) override { return true; }
+            bool key(string_t&) override { return true; }
+            bool end_object() override { return true; }
+            bool start_array(std::size_t) override { return true; }
+            bool end_array() override { return true; }
+            bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception&) override {
+                *off = pos;
+                return false;
+            }
+        } finder;
+        finder.off = &offset;
+        Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json, false);
+        Report(path + ".json", LineColumn(text, offset > 0 ? offset - 1 : 0), "malformed JSON");
+        g_failed[path] = true;
+        return nullptr;
+    }
+    const Json* raw = j.get();
+    g_cache[path] = std::move(j);
+    return raw;
+}
+
+void ClearCache() {
+    g_cache.clear();
+    g_failed.clear();
+}
+
+const std::vector<AssetError>& Errors() { return g_errors; }
+void ClearErrors() { g_errors.clear(); }
+
+namespace {
+
+GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, int depth);
+
+void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx) {
+    std::string base = ctx.where;
+    auto field = [&](const char* k) { ctx.where = base + "/" + k; };
+    if (auto it = obj.find("name"); it != obj.end()) {
+        field("name");
+        if (it->is_string()) go->SetName(it->get<std::string>());
+        else ctx.Error(ctx.where, "expected a string");
+    }
+    if (auto it = obj.find("tag"); it != obj.end()) {
+        field("tag");
+        if (it->is_string()) go->SetTag(it->get<std::string>());
+        else ctx.Error(ctx.where, "expected a string");
+    }
+    if (auto it = obj.find("layer"); it != obj.end()) {
+        field("layer");
+        if (it->is_string()) {
+            int l = Layers::NameToLayer(it->get<std::string>());
+            if (l < 0) ctx.Error(ctx.where, "unknown layer \"" + it->get<std::string>() + "\"");
+            else go->SetLayer(l);
+        } else if (it->is_number_integer()) {
+            go->SetLayer(it->get<int>());
+        } else {
+            ctx.Error(ctx.where, "expected a layer name");
+        }
+    }
+    if (auto it = obj.find("position"); it != obj.end()) {
+        field("position");
+        Vec3 p;
+        std::string e = FieldCodec<Vec3>::Read(*it, p, ctx);
+        if (e.empty()) go->SetLocalPosition(p);
+        else ctx.Error(ctx.where, e);
+    }
+    if (auto it = obj.find("rotation"); it != obj.end()) {
+        field("rotation");
+        if (it->is_number()) go->SetLocalRotation(it->get<float>());
+        else ctx.Error(ctx.where, "expected degrees");
+    }
+    if (auto it = obj.find("scale"); it != obj.end()) {
+        field("scale");
+        if (it->is_number()) {
+            go->SetLocalScale(it->get<float>());
+        } else {
+            Vec3 s{1, 1, 1};
+            if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+                s = {(*it)[0].get<float>(), (*it)[1].get<float>(), 1.0f};
+            else if (std::string e = FieldCodec<Vec3>::Read(*it, s, ctx); !e.empty())
+                ctx.Error(ctx.where, e);
+            go->SetLocalScale(s);
+        }
+    }
+    if (auto it = obj.find("id"); it != obj.end()) {
+        field("id");
+        if (it->is_string()) ctx.RegisterId(it->get<std::string>(), go);
+        else ctx.Error(ctx.where, "expected a string");
+    }
+    ctx.where = base;
+}
+
+void AddComponents(const Json& list, GameObject* go, LoadContext& ctx) {
+    std::string base = ctx.where;
+    if (!list.is_array()) {
+        ctx.Error(base, "expected an array of components");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ctx.where = base + "/" + std::to_string(i);
+        const Json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.Error(ctx.where, "a component needs a \"type\" name");
+            continue;
+        }
+        std::string type = c["type"].get<std::string>();
+        const auto* entry = ComponentRegistry::Get().Find(type);
+        if (!entry) {
+            ctx.Error(ctx.where + "/type", "unknown component \"" + type + "\"");
+            continue;
+        }
+        auto comp = entry->make();
+        Component* raw = go->AddComponentPtr(std::move(comp));
+        if (auto en = c.find("enabled"); en != c.end() && en->is_boolean() && !en->get<bool>()) raw->SetEnabled(false);
+        ComponentRegistry::Get().ApplyFields(*entry, *raw, c, ctx);
+    }
+    ctx.where = base;
+}
+
+void ApplySets(const Json& sets, GameObject* go, LoadContext& ctx) {
+    std::string base = ctx.where;
+    if (!sets.is_object()) {
+        ctx.Error(base, "expected {\"Component\": {fields}}");
+        return;
+    }
+    for (auto it = sets.begin(); it != sets.end(); ++it) {
+        ctx.where = base + "/" + it.key();
+        const auto* entry = ComponentRegistry::Get().Find(it.key());
+        if (!entry) {
+            ctx.Error(ctx.where, "unknown component \"" + it.key() + "\"");
+            continue;
+        }
+        Component* target = nullptr;
+        for (auto& c : go->components())
+            if (ComponentRegistry::Get().NameOf(*c) == it.key()) {
+                target = c.get();
+                break;
+            }
+        if (!target) {
+            ctx.Error(ctx.where, "the template has no " + it.key());
+            continue;
+        }
+        if (!it.value().is_object()) {
+            ctx.Error(ctx.where, "expected an object of fields");
+            continue;
+        }
+        ComponentRegistry::Get().ApplyFields(*entry, *target, it.value(), ctx);
+    }
+    ctx.where = base;
+}
+
+GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, int depth) {
+    if (depth > 64) {
+        ctx.Error(ctx.where, "objects nested too deep (a template that includes itself?)");
+        return nullptr;
+    }
+    if (!obj.is_object()) {
+        ctx.Error(ctx.where, "expected an object");
+        return nullptr;
+    }
+    std::string base = ctx.where;
+    GameObject* go = nullptr;
+    if (auto pf = obj.find("prefab"); pf != obj.end()) {
+        if (!pf->is_string()) {
+            ctx.Error(base + "/prefab", "expected an asset path");
+            return nullptr;
+        }
+        const Json* tpl = Load(pf->get<std::string>());
+        if (!tpl) {
+            ctx.Error(base + "/prefab", "template \"" + pf->get<std::string>() + "\" could not be loaded");
+            return nullptr;
+        }
+        // The template's own ids live in their own context.
+        LoadContext inner(pf->get<std::string>() + ".json");
+        go = Build(*tpl, scene, parent, inner, depth + 1);
+        if (!go) return nullptr;
+        inner.RunDeferred();
+        ApplyTransformAndIdentity(obj, go, ctx);
+    } else {
+        go = scene.CreateObject("GameObject", parent);
+        ApplyTransformAndIdentity(obj, go, ctx);
+    }
+    if (auto it = obj.find("components"); it != obj.end()) {
+        ctx.where = base + "/components";
+        AddComponents(*it, go, ctx);
+    }
+    if (auto it = obj.find("set"); it != obj.end()) {
+        ctx.where = base + "/set";
+        ApplySets(*it, go, ctx);
+    }
+    if (auto it = obj.find("children"); it != obj.end()) {
+        if (!it->is_array()) {
+            ctx.Error(base + "/children", "expected an array");
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                ctx.where = base + "/children/" + std::to_string(i);
+                Build((*it)[i], scene, go, ctx, depth + 1);
+            }
+        }
+    }
+    ctx.where = base;
+    if (auto it = obj.find("active"); it != obj.end()) {
+        if (it->is_boolean()) go->SetActive(it->get<bool>());
+        else ctx.Error(base + "/active", "expected true or false");
+    }
+    return go;
+}
+
+// Builds under an inactive holder so that Awake and OnEnable run only once
+// every field and reference is in place, then moves the tree into place.
+GameObject* BuildActivated(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, bool placeAt,
+                           Vec3 position, float rotation) {
+    GameObject* holder = scene.CreateObject("[loading]");
+    holder->SetActive(false);
+    GameObject* go = Build(obj, scene, holder, ctx, 0);
+    ctx.RunDeferred();
+    if (go) {
+        if (placeAt) {
+            go->SetLocalPosition(position);
+            go->SetLocalRotation(rotation);
+        }
+        Vec3 lp = go->localPosition();
+        float lr = go->localRotation();
+        Vec3 ls = go->localScale();
+        go->SetParent(parent, false);
+        go->SetLocalPosition(lp);
+        go->SetLocalRotation(lr);
+        go->SetLocalScale(ls);
+    }
+    scene.DestroyImmediate(holder);
+    return go;
+}
+
+}  // namespace
+
+GameObject* InstantiateJson(const Json& obj, Scene& scene, GameObject* parent, const std::string& file) {
+    LoadContext ctx(file);
+    return BuildActivated(obj, scene, parent, ctx, false, {}, 0.0f);
+}
+
+GameObject* Instantiate(const std::string& path, GameObject* parent) {
+    const Json* j = Load(path);
+    if (!j) return nullptr;
+    LoadContext ctx(path + ".json");
+    return BuildActivated(*j, Engine::Get().scene(), parent, ctx, false, {}, 0.0f);
+}
+
+GameObject* Instantiate(const std::string& path, Vec3 position, float rotation, GameObject* parent) {
+    const Json* j = Load(path);
+    if (!j) return nullptr;
+    LoadContext ctx(path + ".json");
+    GameObject* go = BuildActivated(*j, Engine::Get().scene(), nullptr, ctx, true, position, rotation);
+    if (go && parent) go->SetParent(parent, true);
+    return go;
+}
+
+bool BuildScene(const std::string& path, Scene& scene) {
+    const Json* j = Load(path);
+    if (!j) return false;
+    LoadContext ctx(path + ".json");
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+        ctx.Error("", "a scene needs an \"objects\" array");
+        return false;
+    }
+    GameObject* holder = scene.CreateObject("[loading]");
+    holder->SetActive(false);
+    std::vector<GameObject*> roots;
+    const Json& objs = (*j)["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+        ctx.where = "/objects/" + std::to_string(i);
+        if (GameObject* go = Build(objs[i], scene, holder, ctx, 0)) roots.push_back(go);
+    }
+    ctx.where.clear();
+    ctx.RunDeferred();
+    for (GameObject* go : roots) {
+        Vec3 lp = go->localPosition();
+        float lr = go->localRotation();
+        Vec3 ls = go->localScale();
+        go->SetParent(nullptr, false);
+        go->SetLocalPosition(lp);
+        go->SetLocalRotation(lr);
+        go->SetLocalScale(ls);
+    }
+    scene.DestroyImmediate(holder);
+    return true;
+}
+
+}  // namespace Assets
+}  // namespace ink

@@ -1,0 +1,273 @@
+// Assets: JSON files under assets/ that describe trees of objects with their
+// components and fields, loaded by path ("Levels/Level12" reads
+// assets/Levels/Level12.json). Levels, templates, skins, hints and scenes are
+// data, not code.
+//
+// Object format:
+//   {
+//     "name": "Dog", "id": "dog1", "tag": "Dog", "layer": "Default",
+//     "active": true, "position": [x, y, z], "rotation": degrees,
+//     "scale": [sx, sy] | s,
+//     "components": [ { "type": "Rigidbody2D", "bodyType": "Kinematic", ... } ],
+//     "children": [ ... ]
+//   }
+// A nested template: { "prefab": "Prefabs/Hive", "position": [1, 2],
+//   "set": { "BeeCellular": { ... } } } instantiates the named asset with the
+// given overrides (name, id, tag, layer, active, position, rotation, scale,
+// extra "components" and per-component "set" fields).
+// References to other objects of the same file are strings "@id"; a field
+// of a component type takes that object's component of the field's type.
+// A scene asset is { "objects": [ ...root objects... ] }.
+//
+// Errors (missing file, malformed JSON, unknown component or field, wrong
+// field type) are logged as one line naming the file, the place in it (a
+// JSON pointer) and the problem; loading goes on where it can.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/layers.h"
+#include "platform/object.h"
+
+namespace ink {
+
+using Json = nlohmann::json;
+
+// A reference to an asset by path, used as a template to instantiate.
+struct Prefab {
+    std::string path;
+    bool empty() const { return path.empty(); }
+};
+
+struct AssetError {
+    std::string file;
+    std::string where;
+    std::string problem;
+    std::string Message() const;
+};
+
+// State of one instantiation: collects "@id" references and resolves them
+// once the whole tree exists.
+class LoadContext {
+public:
+    explicit LoadContext(std::string file) : file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+    void Error(const std::string& where, const std::string& problem);
+    int errorCount() const { return errors_; }
+    // Field readers that need other objects queue their work here.
+    void Defer(std::function<void(LoadContext&)> fn) { deferred_.push_back(std::move(fn)); }
+    void RegisterId(const std::string& id, GameObject* go) { ids_[id] = go; }
+    GameObject* ResolveId(const std::string& id) const;
+    void RunDeferred();
+    std::string where;  // JSON pointer of the value being read
+
+private:
+    std::string file_;
+    int errors_ = 0;
+    std::map<std::string, GameObject*> ids_;
+    std::vector<std::function<void(LoadContext&)>> deferred_;
+};
+
+// How a field of type T is read from JSON. Returns "" or a problem text.
+// Specialise for your own types.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static std::string Read(const Json& j, bool& out, LoadContext&);
+};
+template <>
+struct FieldCodec<int> {
+    static std::string Read(const Json& j, int& out, LoadContext&);
+};
+template <>
+struct FieldCodec<float> {
+    static std::string Read(const Json& j, float& out, LoadContext&);
+};
+template <>
+struct FieldCodec<std::string> {
+    static std::string Read(const Json& j, std::string& out, LoadContext&);
+};
+template <>
+struct FieldCodec<Vec2> {
+    static std::string Read(const Json& j, Vec2& out, LoadContext&);
+};
+template <>
+struct FieldCodec<Vec3> {
+    static std::string Read(const Json& j, Vec3& out, LoadContext&);
+};
+template <>
+struct FieldCodec<Color> {
+    static std::string Read(const Json& j, Color& out, LoadContext&);
+};
+template <>
+struct FieldCodec<Prefab> {
+    static std::string Read(const Json& j, Prefab& out, LoadContext&);
+};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string Read(const Json& j, E& out, LoadContext&) {
+        if (!j.is_number_integer()) return "expected an integer (enumeration value)";
+        out = static_cast<E>(j.get<int>());
+        return "";
+    }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) return "expected an array";
+        out.clear();
+        out.resize(j.size());
+        std::string base = ctx.where;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.where = base + "/" + std::to_string(i);
+            std::string e = FieldCodec<T>::Read(j[i], out[i], ctx);
+            if (!e.empty()) {
+                ctx.where = base;
+                return "item " + std::to_string(i) + ": " + e;
+            }
+        }
+        ctx.where = base;
+        return "";
+    }
+};
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static std::string Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != N) return "expected an array of " + std::to_string(N);
+        for (std::size_t i = 0; i < N; ++i) {
+            std::string e = FieldCodec<T>::Read(j[i], out[i], ctx);
+            if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
+        }
+        return "";
+    }
+};
+// "@id" → object; for a component type, that object's component of the type.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static std::string Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return "";
+        }
+        if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
+            return "expected a reference \"@id\" or null";
+        std::string id = j.get<std::string>().substr(1);
+        Ref<T>* slot = &out;
+        std::string where = ctx.where;
+        ctx.Defer([slot, id, where](LoadContext& c) {
+            GameObject* go = c.ResolveId(id);
+            if (!go) {
+                c.Error(where, "no object with id \"" + id + "\"");
+                return;
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                slot->Reset(go);
+            } else {
+                T* comp = go->GetComponent<T>();
+                if (!comp) c.Error(where, "object \"" + id + "\" has no component of the field's type");
+                slot->Reset(comp);
+            }
+        });
+        return "";
+    }
+};
+
+// The registry of component types that assets may name.
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    using FieldReader = std::function<std::string(Component&, const Json&, LoadContext&)>;
+    struct Entry {
+        std::string name;
+        Factory make;
+        std::map<std::string, FieldReader> fields;
+    };
+
+    static ComponentRegistry& Get();
+    Entry& Add(const std::string& name, std::type_index type, Factory make);
+    const Entry* Find(const std::string& name) const;
+    const Entry* Find(std::type_index type) const;
+    // Name of a component's registered type, or "" when unregistered.
+    std::string NameOf(const Component& c) const;
+    // Reads every field of `obj` (except "type" and "enabled") into `c`.
+    void ApplyFields(const Entry& e, Component& c, const Json& obj, LoadContext& ctx) const;
+
+private:
+    std::map<std::string, Entry> byName_;
+    std::map<std::type_index, std::string> byType_;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentRegistry::Entry& e) : e_(e) {}
+    template <class F, class Owner>
+    TypeBuilder& Field(const char* name, F Owner::*member) {
+        e_.fields[name] = [member](Component& c, const Json& j, LoadContext& ctx) {
+            return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+        };
+        return *this;
+    }
+    // A field read by custom code.
+    TypeBuilder& Custom(const char* name, std::function<std::string(T&, const Json&, LoadContext&)> fn) {
+        e_.fields[name] = [fn](Component& c, const Json& j, LoadContext& ctx) { return fn(static_cast<T&>(c), j, ctx); };
+        return *this;
+    }
+
+private:
+    ComponentRegistry::Entry& e_;
+};
+
+template <class T>
+TypeBuilder<T> RegisterComponent(const char* name) {
+    auto& e = ComponentRegistry::Get().Add(name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
+    return TypeBuilder<T>(e);
+}
+
+// Registers a component type under a name, with a body that lists its fields:
+//   INK_COMPONENT(Level, "Level") { r.Field("numberPointStar", &Level::numberPointStar); }
+#define INK_CONCAT2(a, b) a##b
+#define INK_CONCAT(a, b) INK_CONCAT2(a, b)
+#define INK_COMPONENT(Type, Name)                                                                          \
+    static void INK_CONCAT(ink_register_, __LINE__)(::ink::TypeBuilder<Type> & r);                         \
+    static const bool INK_CONCAT(ink_registered_, __LINE__) =                                              \
+        (INK_CONCAT(ink_register_, __LINE__)(::ink::RegisterComponent<Type>(Name)), true);                 \
+    static void INK_CONCAT(ink_register_, __LINE__)([[maybe_unused]] ::ink::TypeBuilder<Type> & r)
+
+namespace Assets {
+
+// "" finds assets/ beside the executable, then in the source tree.
+bool SetRoot(const std::string& dir);
+const std::string& Root();
+std::string FilePath(const std::string& path);  // path without extension → absolute .json path
+bool Exists(const std::string& path);
+// Parsed and cached; null (after one error line) when missing or malformed.
+const Json* Load(const std::string& path);
+void ClearCache();
+
+// Instantiates the asset's root object at the position and rotation stored in it.
+GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
+GameObject* Instantiate(const std::string& path, Vec3 position, float rotation, GameObject* parent = nullptr);
+inline GameObject* Instantiate(const Prefab& p, GameObject* parent = nullptr) { return Instantiate(p.path, parent); }
+inline GameObject* Instantiate(const Prefab& p, Vec3 position, float rotation, GameObject* parent = nullptr) {
+    return Instantiate(p.path, position, rotation, parent);
+}
+// Builds one object tree from JSON already in memory.
+GameObject* InstantiateJson(const Json& obj, Scene& scene, GameObject* parent, const std::string& fileForErrors);
+// Builds a scene asset ({"objects": [...]}) into `scene`.
+bool BuildScene(const std::string& path, Scene& scene);
+// Errors of the last Load/Instantiate calls (cleared by ClearErrors).
+const std::vector<AssetError>& Errors();
+void ClearErrors();
+
+}  // namespace Assets
+}  // namespace ink

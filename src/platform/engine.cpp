@@ -1,0 +1,187 @@
+#include "platform/engine.h"
+
+#include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/time.h"
+
+namespace ink {
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+bool Engine::Init(const EngineConfig& config) {
+    if (initialized_) Shutdown();
+    config_ = config;
+    Time::Reset();
+    Input::Reset();
+    Random::Seed(config.seed);
+    Screen::SetSize(config.screenWidth, config.screenHeight);
+    if (!Assets::SetRoot(config.assetsDir)) Log::Warning("Engine: no assets directory found");
+    physics_ = std::make_unique<PhysicsWorld>();
+    scene_ = std::make_unique<Scene>("");
+    quitRequested_ = quitBroadcast_ = paused_ = false;
+    pendingScene_.clear();
+    pendingAsync_.reset();
+    sceneLoads_ = 0;
+    initialized_ = true;
+    return true;
+}
+
+void Engine::Shutdown() {
+    if (!initialized_) return;
+    if (scene_) scene_->Clear();
+    scene_.reset();
+    physics_.reset();
+    pendingScene_.clear();
+    pendingAsync_.reset();
+    onRender = nullptr;
+    onPollDevice = nullptr;
+    onLateFrame = nullptr;
+    onBeforeSceneSwitch = nullptr;
+    initialized_ = false;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool Engine::HasScene(const std::string& name) const {
+    return builders_.count(name) > 0 || Assets::Exists("Scenes/" + name);
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Engine: scene '" + name + "' does not exist");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncSceneLoad>();
+    op->sceneName = name;
+    if (!HasScene(name)) {
+        Log::Error("Engine: scene '" + name + "' does not exist");
+        op->isDone = true;
+        return op;
+    }
+    // Asset parsing is the slow part of a scene load: warm the cache now so
+    // that activation is quick.
+    if (Assets::Exists("Scenes/" + name)) Assets::Load("Scenes/" + name);
+    op->progress = 0.0f;
+    pendingAsync_ = op;
+    return op;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Engine: scene '" + name + "' does not exist");
+        return false;
+    }
+    SwitchScene(name);
+    return true;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+    if (onBeforeSceneSwitch) onBeforeSceneSwitch();
+    auto next = std::make_unique<Scene>(name);
+    scene_->MoveSurvivorsTo(*next);
+    scene_->Clear();
+    scene_ = std::move(next);
+    ++sceneLoads_;
+    auto it = builders_.find(name);
+    if (it != builders_.end()) {
+        it->second(*scene_);
+    } else if (!Assets::BuildScene("Scenes/" + name, *scene_)) {
+        Log::Error("Engine: scene '" + name + "' failed to build");
+    }
+}
+
+void Engine::RunFixedSteps() {
+    Time::State& t = Time::MutableState();
+    t.accumulator += t.deltaTime;
+    int steps = 0;
+    // At most 8 steps a frame, so a long stall cannot spiral.
+    while (t.accumulator >= t.fixedDeltaTime - 1e-9 && steps < 8) {
+        t.inFixedStep = true;
+        scene_->RunFixedUpdate();
+        physics_->Step(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        t.accumulator -= t.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == 8 && t.accumulator > t.fixedDeltaTime) t.accumulator = 0.0;
+}
+
+void Engine::Frame(float realDelta) {
+    Time::State& t = Time::MutableState();
+    t.frameCount += 1;
+    float unscaled = config_.headless ? 1.0f / 60.0f : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
+    if (paused_) unscaled = config_.headless ? unscaled : 0.0f;
+    t.unscaledDeltaTime = unscaled;
+    t.deltaTime = unscaled * t.timeScale;
+    t.time += t.deltaTime;
+    t.realtime += unscaled;
+
+    Input::BeginFrame();
+    if (onPollDevice) onPollDevice();
+
+    scene_->RunStarts();
+    RunFixedSteps();
+    scene_->RunUpdate();
+    scene_->RunRoutines();
+    scene_->RunLateUpdate();
+    if (onLateFrame) onLateFrame(unscaled);
+    if (onRender) onRender();
+    scene_->RunEndOfFrameRoutines();
+    scene_->ProcessDestroyQueue();
+
+    if (quitRequested_ && !quitBroadcast_) {
+        quitBroadcast_ = true;
+        scene_->BroadcastApplicationQuit();
+    }
+
+    if (pendingAsync_) {
+        auto op = pendingAsync_;
+        if (op->progress < 0.9f) op->progress = 0.9f;
+        if (op->allowSceneActivation && pendingScene_.empty()) {
+            pendingAsync_.reset();
+            SwitchScene(op->sceneName);
+            op->progress = 1.0f;
+            op->isDone = true;
+        }
+    }
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        SwitchScene(name);
+    }
+}
+
+void Engine::RunFor(float gameSeconds) {
+    double end = Time::timeAsDouble() + gameSeconds;
+    int guard = 0;
+    while (Time::timeAsDouble() < end - 1e-9 && !quitRequested_ && guard < 10000000) {
+        Frame();
+        ++guard;
+        if (Time::timeScale() == 0.0f && guard > 600) break;  // frozen time: don't spin forever
+    }
+}
+
+void Engine::RequestQuit() { quitRequested_ = true; }
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    scene_->BroadcastApplicationPause(paused);
+}
+
+}  // namespace ink

@@ -1,0 +1,100 @@
+// Engine: owns the active scene, the physics world and the clocks, and runs
+// one frame at a time. One engine per process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace ink {
+
+class PhysicsWorld;
+
+struct EngineConfig {
+    bool headless = true;        // fixed 1/60 s frame clock, no window
+    std::uint64_t seed = 0;      // seeds Random
+    std::string assetsDir;       // "" = find assets/ beside the executable or in the source tree
+    int screenWidth = 1080;      // view pixels
+    int screenHeight = 1920;
+};
+
+// Handle of a scene loading in the background (activation held back until
+// allowSceneActivation is set).
+struct AsyncSceneLoad {
+    std::string sceneName;
+    float progress = 0.0f;  // 0..0.9 while loading, 1 when done
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    bool Init(const EngineConfig& config);
+    void Shutdown();
+    bool initialized() const { return initialized_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Runs one frame. `realDelta` is the measured frame time in seconds; the
+    // headless clock ignores it and uses exactly 1/60 s.
+    void Frame(float realDelta = 1.0f / 60.0f);
+    // Runs frames until `gameSeconds` of scaled time have passed (headless).
+    void RunFor(float gameSeconds);
+
+    Scene& scene() { return *scene_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // --- scenes ---
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Switches at the end of the current frame; returns false for an unknown scene.
+    bool LoadScene(const std::string& name);
+    // Loads in the background; activation waits for allowSceneActivation.
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+    // Switches now (start-up and tests).
+    bool LoadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return scene_->name(); }
+    std::uint64_t sceneLoadCount() const { return sceneLoads_; }
+
+    // --- hooks of other layers ---
+    std::function<void()> onRender;        // draws the frame (null when nothing is drawn)
+    std::function<void()> onPollDevice;    // feeds device input at the start of a frame
+    std::function<void(float)> onLateFrame;  // tweens and other per-frame systems after LateUpdate
+    std::function<void()> onBeforeSceneSwitch;
+
+    // --- application ---
+    void RequestQuit();  // Escape, window close: runs OnApplicationQuit, then the loop ends
+    bool quitRequested() const { return quitRequested_; }
+    void SetPaused(bool paused);  // OnApplicationPause
+    bool paused() const { return paused_; }
+
+    // Next unique object/component ordering numbers.
+    std::uint64_t NextId() { return ++nextId_; }
+
+private:
+    Engine();
+    ~Engine();
+    void SwitchScene(const std::string& name);
+    void RunFixedSteps();
+
+    EngineConfig config_;
+    bool initialized_ = false;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::string pendingScene_;
+    std::shared_ptr<AsyncSceneLoad> pendingAsync_;
+    bool quitRequested_ = false;
+    bool quitBroadcast_ = false;
+    bool paused_ = false;
+    std::uint64_t nextId_ = 0;
+    std::uint64_t sceneLoads_ = 0;
+};
+
+}  // namespace ink

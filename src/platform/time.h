@@ -1,0 +1,44 @@
+// Game time. All values in seconds.
+//
+// The engine advances one frame at a time. `deltaTime` is the frame's scaled
+// time (inside FixedUpdate it is the physics step instead), `unscaledDeltaTime`
+// the real frame time. Physics runs in fixed steps of `fixedDeltaTime` (0.02 s)
+// taken from an accumulator of scaled time, so a time scale of 0 freezes game
+// time, physics and routines waiting on game time together.
+#pragma once
+
+#include <cstdint>
+
+namespace ink::Time {
+
+float deltaTime();
+float unscaledDeltaTime();
+float fixedDeltaTime();
+float timeScale();
+void SetTimeScale(float scale);
+float time();                  // scaled time since start
+double timeAsDouble();
+float realtimeSinceStartup();  // unscaled time since start
+double realtimeAsDouble();
+std::uint64_t frameCount();
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+bool inFixedStep();
+
+// Engine side.
+struct State {
+    double time = 0.0;
+    double realtime = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;
+    double accumulator = 0.0;
+    std::uint64_t frameCount = 0;
+    int targetFrameRate = 60;
+    bool inFixedStep = false;
+};
+State& MutableState();
+void Reset();
+
+}  // namespace ink::Time
