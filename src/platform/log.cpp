@@ -1,0 +1,126 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace ink {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    bool echo = true;
+    std::FILE* file = nullptr;
+    std::vector<LogCapture*> captures;
+};
+
+// Never destroyed, so lines written while statics are torn down at exit
+// still find a valid log.
+LogState& State() {
+    static LogState* state = new LogState;
+    return *state;
+}
+
+// Writes one formatted line to stderr and the file; the caller holds the mutex.
+void EmitLocked(LogState& s, LogLevel level, std::string_view text) {
+    if (!s.echo && !s.file) return;
+    std::string line;
+    line.reserve(text.size() + 12);
+    line += '[';
+    line += Log::LevelName(level);
+    line += "] ";
+    line += text;
+    line += '\n';
+    if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+    if (s.file) {
+        std::fwrite(line.data(), 1, line.size(), s.file);
+        std::fflush(s.file);
+    }
+}
+
+}  // namespace
+
+namespace Log {
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+void Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    EmitLocked(s, level, text);
+    for (LogCapture* capture : s.captures) capture->lines_.push_back(LogLine{level, std::string(text)});
+}
+
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void SetFile(const std::string& path) {
+    LogState& s = State();
+    bool failed = false;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.file) std::fclose(s.file);
+        s.file = nullptr;
+        if (!path.empty()) {
+            s.file = std::fopen(path.c_str(), "a");
+            failed = s.file == nullptr;
+        }
+    }
+    if (failed) Error("Log: cannot open log file '" + path + "'");
+}
+
+void SetEcho(bool toStderr) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.echo = toStderr;
+}
+
+bool IsEchoing() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::ContainsSubstring(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
+}
+
+int LogCapture::Count(std::string_view exactText) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.text == exactText; }));
+}
+
+int LogCapture::CountLevel(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.level == level; }));
+}
+
+}  // namespace ink

@@ -1,0 +1,68 @@
+// The game's log: one line per message, echoed to stderr as "[info] text",
+// "[warning] text" or "[error] text" and optionally appended to a file.
+// Tests watch it through LogCapture.
+//
+// Every function here may be called from any thread (lines are serialised by
+// a mutex), although the game writes almost all of its lines from the main
+// thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ink {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level = LogLevel::Info;
+    std::string text;
+};
+
+namespace Log {
+
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+
+// Also appends every following line, in the stderr format, to this file
+// (created if missing, flushed after each line). "" stops writing to a file.
+// A file that cannot be opened is reported with an error line and ignored.
+void SetFile(const std::string& path);
+// Whether lines go to stderr; true at start-up. Headless tests switch it off.
+void SetEcho(bool toStderr);
+bool IsEchoing();
+
+// "info", "warning" or "error".
+const char* LevelName(LogLevel level);
+
+}  // namespace Log
+
+// While a LogCapture lives, every line written (from any thread) is also
+// recorded in it. Captures nest: each one sees the lines written during its
+// own lifetime. Read a capture's lines once the writers are done.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    // True when some line's text equals `text` exactly.
+    bool Contains(std::string_view text) const;
+    // True when some line's text contains `text`.
+    bool ContainsSubstring(std::string_view text) const;
+    // Number of lines whose text equals `exactText`.
+    int Count(std::string_view exactText) const;
+    // Number of lines of this level.
+    int CountLevel(LogLevel level) const;
+
+  private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace ink

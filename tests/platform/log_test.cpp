@@ -1,0 +1,163 @@
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ink {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Turns the stderr echo off for the scope and restores what it was.
+class QuietLog {
+  public:
+    QuietLog() : was_(Log::IsEchoing()) { Log::SetEcho(false); }
+    ~QuietLog() { Log::SetEcho(was_); }
+
+  private:
+    bool was_;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+fs::path UniqueTempPath(const std::string& stem) {
+    static int counter = 0;
+    return fs::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+TEST(LogTest, CaptureRecordsLevelAndTextOfEveryEntryPoint) {
+    QuietLog quiet;
+    LogCapture capture;
+    Log::Info("i");
+    Log::Warning("w");
+    Log::Error("e");
+    Log::Write(LogLevel::Warning, "written");
+    Log::Write(LogLevel::Error, "");
+    struct Expected {
+        LogLevel level;
+        const char* text;
+    } expected[] = {{LogLevel::Info, "i"},
+                    {LogLevel::Warning, "w"},
+                    {LogLevel::Error, "e"},
+                    {LogLevel::Warning, "written"},
+                    {LogLevel::Error, ""}};
+    ASSERT_EQ(capture.Lines().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(capture.Lines()[i].level, expected[i].level) << i;
+        EXPECT_EQ(capture.Lines()[i].text, expected[i].text) << i;
+    }
+    EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 2);
+    EXPECT_EQ(capture.CountLevel(LogLevel::Info), 1);
+}
+
+TEST(LogTest, NestedCapturesEachSeeTheirOwnLifetime) {
+    QuietLog quiet;
+    LogCapture outer;
+    Log::Info("before inner");
+    {
+        LogCapture inner;
+        Log::Info("during inner");
+        EXPECT_FALSE(inner.Contains("before inner"));
+        EXPECT_TRUE(inner.Contains("during inner"));
+        EXPECT_EQ(inner.Lines().size(), 1u);
+    }
+    Log::Info("after inner");
+    ASSERT_EQ(outer.Lines().size(), 3u);
+    EXPECT_EQ(outer.Lines()[0].text, "before inner");
+    EXPECT_EQ(outer.Lines()[1].text, "during inner");
+    EXPECT_EQ(outer.Lines()[2].text, "after inner");
+}
+
+TEST(LogTest, ContainsIsExactContainsSubstringIsNotCountCountsExactLines) {
+    QuietLog quiet;
+    LogCapture capture;
+    Log::Info("apple pie");
+    Log::Warning("apple");
+    Log::Error("apple");
+    EXPECT_TRUE(capture.Contains("apple"));
+    EXPECT_TRUE(capture.Contains("apple pie"));
+    EXPECT_FALSE(capture.Contains("app"));
+    EXPECT_FALSE(capture.Contains("pie"));
+    EXPECT_TRUE(capture.ContainsSubstring("pie"));
+    EXPECT_TRUE(capture.ContainsSubstring("le p"));
+    EXPECT_FALSE(capture.ContainsSubstring("cherry"));
+    EXPECT_EQ(capture.Count("apple"), 2);
+    EXPECT_EQ(capture.Count("apple pie"), 1);
+    EXPECT_EQ(capture.Count("pie"), 0);
+}
+
+TEST(LogTest, EchoWritesTaggedLinesToStderrAndCanBeSwitchedOff) {
+    const bool was = Log::IsEchoing();
+    Log::SetEcho(true);
+    testing::internal::CaptureStderr();
+    Log::Info("hello");
+    Log::Warning("careful");
+    Log::Error("broken");
+    Log::SetEcho(false);
+    Log::Error("not echoed");
+    std::string err = testing::internal::GetCapturedStderr();
+    Log::SetEcho(was);
+    EXPECT_EQ(err, "[info] hello\n[warning] careful\n[error] broken\n");
+}
+
+TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {
+    QuietLog quiet;
+    fs::path path = UniqueTempPath("inkshield-log") += ".txt";
+    { std::ofstream(path) << "earlier run\n"; }
+    Log::SetFile(path.string());
+    Log::Info("one");
+    Log::Error("two");
+    Log::SetFile("");
+    Log::Info("not in file");
+    EXPECT_EQ(ReadFile(path), "earlier run\n[info] one\n[error] two\n");
+
+    Log::SetFile(path.string());
+    Log::Warning("three");
+    Log::SetFile("");
+    EXPECT_EQ(ReadFile(path), "earlier run\n[info] one\n[error] two\n[warning] three\n");
+    fs::remove(path);
+}
+
+TEST(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
+    QuietLog quiet;
+    LogCapture capture;
+    const std::string path = (UniqueTempPath("inkshield-no-such-dir") / "log.txt").string();
+    Log::SetFile(path);
+    Log::Info("still works");
+    Log::SetFile("");
+    EXPECT_TRUE(capture.Contains("Log: cannot open log file '" + path + "'"));
+    EXPECT_TRUE(capture.Contains("still works"));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(LogTest, LinesFromManyThreadsAreAllRecorded) {
+    QuietLog quiet;
+    constexpr int kThreads = 8;
+    constexpr int kLines = 2000;
+    LogCapture capture;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            const std::string text = "thread " + std::to_string(t);
+            for (int i = 0; i < kLines; ++i) Log::Write(i % 2 ? LogLevel::Info : LogLevel::Warning, text);
+        });
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(capture.Lines().size(), static_cast<size_t>(kThreads * kLines));
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(capture.Count("thread " + std::to_string(t)), kLines) << t;
+}
+
+}  // namespace
+}  // namespace ink
