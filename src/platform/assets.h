@@ -190,6 +190,8 @@ public:
         std::string name;
         Factory make;
         std::map<std::string, FieldReader> fields;
+        // Tap handlers that buttons in assets may name.
+        std::map<std::string, std::function<void(Component&)>> methods;
     };
 
     static ComponentRegistry& Get();
@@ -215,6 +217,11 @@ public:
         e_.fields[name] = [member](Component& c, const Json& j, LoadContext& ctx) {
             return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };
+        return *this;
+    }
+    // A handler without arguments that a button in an asset may call.
+    TypeBuilder& Method(const char* name, void (T::*fn)()) {
+        e_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     // A field read by custom code.
