@@ -1,1 +1,26 @@
 #include "core/game_constant.h"
+
+#include <algorithm>
+
+#include "platform/store.h"
+
+namespace game {
+
+int GameConstant::GOLD() { return ink::Store::GetInt(CURRENT_GOLD, 0); }
+
+void GameConstant::SetGOLD(int value) { ink::Store::SetInt(CURRENT_GOLD, value); }
+
+std::string GameConstant::StarKey(int levelNumber) { return std::string(STAR_LEVEL_PREFIX) + std::to_string(levelNumber); }
+
+int GameConstant::TotalStars() {
+    int total = 0;
+    for (int n = 1; n <= MAX_LEVEL; ++n) total += ink::Store::GetInt(StarKey(n), 0);
+    return total;
+}
+
+bool GameConstant::GroupOpen(int levelIndex, int totalStars) {
+    int i = std::clamp(levelIndex, 0, MAX_LEVEL - 1);
+    return totalStars >= STAR_REQUIRE[static_cast<std::size_t>(i / 10)];
+}
+
+}  // namespace game

@@ -1,1 +1,42 @@
+// GameConstant: the store keys, the gold accessor and the game-wide
+// constants: star requirements of the 23 level groups, gold per star.
 #pragma once
+
+#include <array>
+#include <string>
+
+namespace game {
+
+struct GameConstant {
+    static constexpr const char* CURRENT_SKIN_KEY = "CurrentSkin";
+    static constexpr const char* UNLOCK_LEVEL = "UnlockLevel";
+    static constexpr const char* CURRENT_LEVEL = "CurrentLevel";
+    static constexpr const char* CURRENT_GOLD = "CURRENT_GOLD";
+    static constexpr const char* CURRENT_LANGUAGE = "CURRENT_LANGUAGE";
+    static constexpr const char* STAR_LEVEL_PREFIX = "StarLevel";
+    static constexpr const char* SKIN_BOUGHT_PREFIX = "SkinBought";
+    static constexpr const char* MUSIC = "Music";
+    static constexpr const char* SOUND = "Sound";
+    static constexpr const char* VIBRATION = "Vibration";
+    static constexpr const char* LAST_DAY_REWARD = "LastDayReward";
+
+    static constexpr int GOLD_PER_STAR = 50;
+    static constexpr int GOLD_PER_OLD_STAR = 10;
+    static constexpr int MAX_LEVEL = 230;
+    // Total stars needed to play each group of ten levels.
+    static constexpr std::array<int, 23> STAR_REQUIRE = {0,   12,  30,  45,  60,  80,  100, 125, 150, 175, 200, 225,
+                                                         250, 275, 300, 325, 350, 375, 400, 425, 450, 475, 500};
+
+    // The gold balance, stored at once on every write.
+    static int GOLD();
+    static void SetGOLD(int value);
+
+    // "StarLevel" + n for a one-based level number.
+    static std::string StarKey(int levelNumber);
+    // Sum of the best stars of levels 1 to 230 (read on demand, never cached).
+    static int TotalStars();
+    // Whether the zero-based level index may be entered with `totalStars`.
+    static bool GroupOpen(int levelIndex, int totalStars);
+};
+
+}  // namespace game

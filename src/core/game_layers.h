@@ -1,0 +1,28 @@
+// The game's named layers and tags.
+#pragma once
+
+namespace game {
+
+constexpr int kLayerUIIgnorge = 8;  // in-level interface areas: touches there are ignored
+constexpr int kLayerOnDraw = 9;     // the pen and the stroke being drawn; does not collide with itself
+constexpr int kLayerDrawing = 10;   // finished strokes
+constexpr int kLayerCharacter = 11; // dogs
+constexpr int kLayerBee = 12;       // bees
+constexpr int kLayerObstacle = 13;  // level scenery
+
+// Names the layers above; call once at start-up (idempotent).
+void RegisterGameLayers();
+
+namespace Tags {
+constexpr const char* Dog = "Dog";
+constexpr const char* Bee = "Bee";
+constexpr const char* Line = "Line";
+constexpr const char* Lava = "Lava";
+constexpr const char* Water = "Water";
+constexpr const char* Spike = "Spike";
+constexpr const char* ThroneBall = "ThroneBall";
+constexpr const char* Spider = "Spider";
+constexpr const char* Canvas = "Canvas";
+}  // namespace Tags
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// UIManager: the HUD controller of the level scene: the countdown clock, the
+// star meter, the hint, the level caption, and the sequences from the end of
+// play to the win panel or to the automatic replay after a loss.
+#pragma once
+
+#include <array>
+
+#include "core/event.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class UILocalizedText;
+
+class UIManager : public ink::Component {
+public:
+    std::array<ink::Ref<ink::GameObject>, 3> _starOn;
+    ink::Ref<ink::Image> _starProgress;
+    ink::Ref<ink::Text> _goldRewardTxt;
+    ink::Ref<ink::Text> _goldRewardTxtX2;
+    ink::Ref<ink::Text> _goldRewardTxtX1;
+    ink::Ref<ink::GameObject> _goldRewardGroup;
+    std::array<ink::Ref<ink::GameObject>, 3> _starOnWin;
+    ink::Ref<ink::GameObject> _darkScene;
+    ink::Ref<ink::Button> _hintBtn;
+    ink::Ref<ink::GameObject> clock;
+    ink::Ref<ink::GameObject> fail;
+    ink::Ref<ink::GameObject> complete;
+    ink::Ref<ink::GameObject> winPanel;
+    ink::Ref<ink::GameObject> failPanel;
+    int _currentStar = 0;
+    float timer = 0.0f;
+    ink::Ref<ink::GameObject> _hint;
+    float timerMax = 10.0f;
+    static inline int CURRENT_REWARD = 0;
+    ink::Ref<ink::Text> clockText;
+    ink::Ref<UILocalizedText> levelText;
+    bool startClock = false;
+    int _currentLevel = 0;
+    bool _isDogFear = false;
+    float currentTime = 0.0f;
+    bool _isGameOver = false;
+    // Raised once when play ends, won or lost.
+    static inline Event<> OnFinishEvent;
+
+    void ActiveClock();
+    void SetStarProgess(float fill);
+    void HideHint();
+    void Hint();
+    void Home();
+    void Replay(bool isShowInterstitial);
+    void ShowResult();
+    void SaveStar();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    ink::Routine ShowGameWinIE();
+    ink::Routine ShowGameOverIE();
+};
+
+}  // namespace game

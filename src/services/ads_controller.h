@@ -1,0 +1,29 @@
+// AdsController: the advert layer the screens call. This build has no advert
+// network: the controller behaves as one that has not started — nothing is
+// ever ready, nothing is shown and no callback runs — and every call returns
+// at once.
+#pragma once
+
+#include <functional>
+
+#include "core/singleton.h"
+
+namespace game {
+
+class AdsController : public SceneSingleton<AdsController> {
+public:
+    bool initialized = false;
+
+    void RequestBanner();
+    void ShowInterstitialNew();
+    void ShowInterstitial(std::function<void()> onClosed);
+    void ShowRewarded(std::function<void()> onComplete, std::function<void()> onSkip);
+    bool IsRewardedReady() const;
+    bool IsInterstitialReady() const;
+
+    // The controller of the running game, made on first use when no scene
+    // placed one (survives scene changes).
+    static AdsController* Get();
+};
+
+}  // namespace game
