@@ -1,0 +1,205 @@
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/input_script.h"
+#include "app/run_recorder.h"
+#include "core/game_constant.h"
+#include "core/game_layers.h"
+#include "hud/hint_drawing.h"
+#include "level/game_controller.h"
+#include "platform/audio/audio_device.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/screenshot.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/window.h"
+
+namespace game {
+
+namespace {
+
+// Where a bare tap lands: open sky on the left, below the HUD's top bar.
+constexpr ink::Vec2 kBareTapPoint{-3.4f, 4.6f};
+
+std::string Usage() {
+    return "usage: inkshield [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
+           "[--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] [--dump-store]";
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode) {
+    AppOptions o;
+    CLI::App cli{"Inkshield: draw one line, shield the dog from the bees."};
+    cli.add_flag("--headless", o.headless, "run without a window or sound, on a fixed 1/60 s frame clock");
+    cli.add_option("--data-dir", o.dataDir, "where progress is stored");
+    cli.add_option("--assets", o.assetsDir, "the assets directory");
+    auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
+    int level = 0;
+    auto* levelOpt = cli.add_option("--level", level, "start at this level (1-230)")->check(CLI::Range(1, 230));
+    std::string draw;
+    auto* inputOpt = cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
+    auto* drawOpt = cli.add_option("--draw", draw, "draw the level's hint stroke")->check(CLI::IsMember({"hint"}));
+    auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
+    inputOpt->excludes(drawOpt)->excludes(tapOpt);
+    drawOpt->excludes(tapOpt);
+    cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then exit")
+        ->check(CLI::PositiveNumber);
+    auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "write the frame as PNG");
+    float at = 0.0f;
+    auto* atOpt = cli.add_option("--at", at, "game time of the screenshot (default: the end)")
+                      ->check(CLI::NonNegativeNumber)
+                      ->needs(shotOpt);
+    cli.add_flag("--dump-store", o.dumpStore, "print every stored key and value at exit");
+    cli.add_option("--scene", o.startScene, "start in this scene");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        *exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        for (char& c : msg)
+            if (c == '\n') c = ' ';
+        std::cerr << "inkshield: " << msg << "\n" << Usage() << "\n";
+        *exitCode = 2;
+        return std::nullopt;
+    }
+    o.seedGiven = seedOpt->count() > 0;
+    if (levelOpt->count()) o.level = level;
+    o.drawHint = drawOpt->count() > 0;
+    if (atOpt->count()) o.screenshotAt = at;
+    return o;
+}
+
+std::string OutcomeJson(bool withStore) {
+    nlohmann::ordered_json j = RunRecorder::Get().Snapshot();
+    if (withStore) {
+        nlohmann::ordered_json store = nlohmann::ordered_json::object();
+        for (auto& [key, v] : ink::Store::All()) {
+            switch (v.type) {
+                case ink::Store::Value::Type::Int:
+                    store[key] = v.i;
+                    break;
+                case ink::Store::Value::Type::Float:
+                    store[key] = v.f;
+                    break;
+                case ink::Store::Value::Type::String:
+                    store[key] = v.s;
+                    break;
+            }
+        }
+        j["store"] = store;
+    }
+    return j.dump();
+}
+
+int RunApp(const AppOptions& o) {
+    namespace fs = std::filesystem;
+    std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    ink::Log::SetFile(dataDir + "/inkshield.log");
+    if (o.headless) ink::Log::SetEcho(std::getenv("INK_LOG_ECHO") != nullptr);
+
+    ink::EngineConfig cfg;
+    cfg.headless = o.headless;
+    cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : static_cast<std::uint64_t>(
+                                                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    cfg.assetsDir = o.assetsDir;
+    ink::Engine& engine = ink::Engine::Get();
+    engine.Init(cfg);
+    ink::Store::Open(dataDir);
+    ink::Audio::Init(o.headless);
+    RegisterGame();
+    RunRecorder::Get().Reset();
+
+    std::unique_ptr<ink::Window> window;
+    if (!o.headless) {
+        window = std::make_unique<ink::Window>();
+        if (!window->Open("Inkshield")) {
+            ink::Log::Error("Could not open the game window; run with --headless for a windowless run");
+            return 1;
+        }
+    }
+
+    if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
+
+    // The scripted input, if any.
+    std::optional<InputScript> script;
+    if (!o.inputFile.empty()) {
+        std::string err;
+        script = InputScript::Load(o.inputFile, &err);
+        if (!script) {
+            std::cerr << "inkshield: " << err << "\n" << Usage() << "\n";
+            return 2;
+        }
+    } else if (o.drawHint || o.tap) {
+        script = InputScript{};
+        ScriptEvent e;
+        e.t = 0.5f;
+        if (o.drawHint) {
+            e.kind = ScriptEvent::Kind::Draw;
+            e.name = "hint";
+        } else {
+            e.kind = ScriptEvent::Kind::TapAt;
+            e.pos = kBareTapPoint;
+        }
+        script->Add(e);
+    }
+
+    std::string start = o.startScene.empty() ? (engine.HasScene("Splash") ? "Splash" : "Level") : o.startScene;
+    if (!engine.LoadSceneNow(start)) return 1;
+
+    auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
+        if (what != "hint" || !GameController::instance) return {};
+        return HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1);
+    };
+    engine.onPollDevice = [&] {
+        if (window) window->PollEvents();
+        if (script) script->Feed(ink::Time::time(), drawStroke);
+    };
+    if (window) engine.onRender = [&] { window->DrawFrame(); };
+
+    bool shotTaken = false;
+    auto takeShot = [&] {
+        if (o.screenshot.empty() || shotTaken) return;
+        shotTaken = true;
+        if (!ink::RenderSceneToPng(o.screenshot, 1080, 1920))
+            ink::Log::Error("Could not write the screenshot '" + o.screenshot + "'");
+    };
+
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.quitRequested()) {
+        if (o.seconds > 0.0f && ink::Time::time() >= o.seconds - 1e-4f) break;
+        if (o.headless && o.seconds <= 0.0f && (!script || script->finished()) && ink::Time::time() > 30.0f) break;
+        auto now = std::chrono::steady_clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Frame(real);
+        ink::Audio::Advance(ink::Time::unscaledDeltaTime());
+        RunRecorder::Get().Observe();
+        if (o.screenshotAt && ink::Time::time() >= *o.screenshotAt - 1e-4f) takeShot();
+        if (window) window->PaceFrame(now);
+    }
+    takeShot();
+
+    if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
+    engine.Shutdown();
+    ink::Audio::Shutdown();
+    ink::Store::Close();
+    return 0;
+}
+
+}  // namespace game

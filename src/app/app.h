@@ -1,0 +1,42 @@
+// The game application: start-up, the frame loop (windowed or headless) and
+// the command line used by players, level designers and tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;      // "" = the user's data directory
+    std::string assetsDir;    // "" = beside the executable or the source tree
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<int> level;  // one-based
+    std::string inputFile;
+    bool drawHint = false;
+    bool tap = false;
+    float seconds = 0.0f;     // 0 = run until quit (windowed) / until the script ends (headless)
+    std::string screenshot;
+    std::optional<float> screenshotAt;
+    bool dumpStore = false;
+    std::string startScene;   // "" = the first scene of the build
+};
+
+// Parses argv; on a bad command line prints a one-line usage error and
+// returns nullopt with `exitCode` set.
+std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode);
+
+// Runs the game; returns the process exit code. Headless runs print one JSON
+// line with the outcome to standard output at exit.
+int RunApp(const AppOptions& options);
+
+// The JSON line of a headless run (exposed for tests).
+std::string OutcomeJson(bool withStore);
+
+// Registers the game's scenes and start-up systems with the engine (idempotent).
+void RegisterGame();
+
+}  // namespace game

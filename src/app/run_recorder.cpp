@@ -1,0 +1,101 @@
+#include "app/run_recorder.h"
+
+#include "core/game_constant.h"
+#include "hud/ui_manager.h"
+#include "level/bee_cellular.h"
+#include "level/drawing_manager.h"
+#include "level/game_controller.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace game {
+
+RunRecorder& RunRecorder::Get() {
+    static RunRecorder r;
+    return r;
+}
+
+void RunRecorder::Reset() {
+    watched_.Reset();
+    recorded_ = false;
+    results_.clear();
+}
+
+const char* RunRecorder::StateName(int state) {
+    switch (state) {
+        case GameController::DRAWING:
+            return "DRAWING";
+        case GameController::PLAYING:
+            return "PLAYING";
+        case GameController::FINISH:
+            return "FINISH";
+        case GameController::GAMEOVER:
+            return "GAMEOVER";
+    }
+    return "NONE";
+}
+
+int RunRecorder::MeterStars() {
+    auto* ui = ink::Engine::Get().scene().FindObjectOfType<UIManager>(true);
+    if (!ui) return 0;
+    int cs = ui->_currentStar;
+    return 1 + (cs > 0 ? 1 : 0) + (cs > 1 ? 1 : 0);
+}
+
+int RunRecorder::LinePoints() {
+    auto* dm = ink::Engine::Get().scene().FindObjectOfType<DrawingManager>(true);
+    if (!dm || !dm->pathLineRenderer) return 0;
+    return dm->pathLineRenderer->positionCount();
+}
+
+int RunRecorder::BeesReleased() {
+    int n = 0;
+    for (auto* h : ink::Engine::Get().scene().FindObjectsOfType<BeeCellular>(true)) n += h->currentBeeTotal;
+    return n;
+}
+
+void RunRecorder::Observe() {
+    GameController* gc = GameController::instance;
+    if (!gc || !gc->IsAlive()) return;
+    if (watched_.get() != gc) {
+        watched_.Reset(gc);
+        recorded_ = false;
+    }
+    if (recorded_) return;
+    if (gc->currentState == GameController::FINISH || gc->currentState == GameController::GAMEOVER) {
+        AttemptResult r;
+        r.level = gc->levelIndex + 1;
+        r.won = gc->currentState == GameController::FINISH;
+        r.stars = MeterStars();
+        r.time = ink::Time::time();
+        results_.push_back(r);
+        recorded_ = true;
+    }
+}
+
+nlohmann::ordered_json RunRecorder::Snapshot() const {
+    nlohmann::ordered_json j;
+    j["scene"] = ink::Engine::Get().activeSceneName();
+    GameController* gc = GameController::instance;
+    bool live = gc && gc->IsAlive();
+    j["level"] = live ? gc->levelIndex + 1 : nullptr;
+    j["state"] = live ? StateName(gc->currentState) : "NONE";
+    j["stars"] = MeterStars();
+    j["points"] = LinePoints();
+    j["bees"] = BeesReleased();
+    j["gold"] = GameConstant::GOLD();
+    j["time"] = ink::Time::time();
+    nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+    for (const AttemptResult& r : results_) {
+        nlohmann::ordered_json e;
+        e["level"] = r.level;
+        e["result"] = r.won ? "won" : "lost";
+        e["stars"] = r.stars;
+        e["time"] = r.time;
+        arr.push_back(e);
+    }
+    j["results"] = arr;
+    return j;
+}
+
+}  // namespace game

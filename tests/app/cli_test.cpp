@@ -1,0 +1,89 @@
+// The game's command line and headless outcome line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game_process.h"
+
+namespace {
+
+using testing_game::RunGame;
+using testing_game::TempDir;
+
+struct BadArgs {
+    const char* args;
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(BadCommandLine, GivesAOneLineUsageErrorAndFails) {
+    std::string cmd = std::string(INK_GAME_BINARY) + " " + GetParam().args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string err;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) err += buf;
+    int status = ::pclose(p);
+    EXPECT_NE(WEXITSTATUS(status), 0) << err;
+    EXPECT_NE(err.find("usage: inkshield"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
+                         ::testing::Values(BadArgs{"--level 0"}, BadArgs{"--level 231"}, BadArgs{"--level x"},
+                                           BadArgs{"--draw line"}, BadArgs{"--draw hint --tap"},
+                                           BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
+                                           BadArgs{"--input /no/such/file.json"}));
+
+TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
+    std::string base = " --seed 7 --level 1 --draw hint --seconds 6";
+    auto a = RunGame("--data-dir " + TempDir("det-a") + base);
+    auto b = RunGame("--data-dir " + TempDir("det-b") + base);
+    ASSERT_TRUE(a.json && b.json) << a.out << b.out;
+    EXPECT_EQ(a.json->dump(), b.json->dump());
+    EXPECT_EQ((*a.json)["state"], "PLAYING");
+    EXPECT_GT((*a.json)["points"].get<int>(), 2);
+    EXPECT_GT((*a.json)["bees"].get<int>(), 0);
+}
+
+TEST(HeadlessRun, AWinStoresStarsGoldAndUnlock) {
+    std::string dir = TempDir("win");
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --draw hint --seconds 12 --dump-store");
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& j = *run.json;
+    ASSERT_GE(j["results"].size(), 1u);
+    ASSERT_EQ(j["results"][0]["result"], "won") << run.out;
+    int stars = j["results"][0]["stars"];
+    ASSERT_GE(stars, 1);
+    ASSERT_LE(stars, 3);
+    // A first win pays 50 gold per star and opens level 2.
+    EXPECT_EQ(j["store"]["StarLevel1"], stars);
+    EXPECT_EQ(j["store"]["CURRENT_GOLD"], 50 * stars);
+    EXPECT_EQ(j["gold"], 50 * stars);
+    EXPECT_EQ(j["store"]["UnlockLevel"], 1);
+    EXPECT_EQ(j["state"], "FINISH");
+}
+
+TEST(HeadlessRun, ALostLevelReplaysItself) {
+    auto run = RunGame("--data-dir " + TempDir("lost") + " --seed 1 --level 1 --tap --seconds 14");
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& j = *run.json;
+    ASSERT_GE(j["results"].size(), 1u);
+    EXPECT_EQ(j["results"][0]["result"], "lost");
+    // 3 s after the loss the level reloads: a fresh attempt at the same level.
+    EXPECT_EQ(j["level"], 1);
+    EXPECT_EQ(j["state"], "DRAWING");
+    EXPECT_EQ(j["scene"], "Level");
+}
+
+TEST(HeadlessRun, InputTimelineWithAWidgetTap) {
+    std::string dir = TempDir("input");
+    std::string file = dir + "/timeline.json";
+    std::ofstream(file) << R"([{"t": 0.5, "tapAt": [-3.4, 4.6]}, {"t": 1.0, "tap": "RetryButton"}])";
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 2 --input " + file + " --seconds 3");
+    ASSERT_TRUE(run.json) << run.out;
+    // The retry button reloads the level: a fresh attempt that has not started.
+    EXPECT_EQ((*run.json)["level"], 2);
+    EXPECT_EQ((*run.json)["state"], "DRAWING");
+}
+
+}  // namespace

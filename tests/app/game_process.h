@@ -1,0 +1,51 @@
+// Runs the game binary headless as a player would and reads its JSON line.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace testing_game {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out;
+    std::optional<nlohmann::json> json;  // the last line of standard output, parsed
+};
+
+inline std::string TempDir(const std::string& tag) {
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    fs::path p = fs::temp_directory_path() /
+                 ("inkshield-test-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+}
+
+// `args` is appended to the game's command line as given (no shell quoting
+// needed for the simple arguments tests pass).
+inline GameRun RunGame(const std::string& args) {
+    GameRun r;
+    std::string cmd = std::string(INK_GAME_BINARY) + " --headless " + args + " 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
+    int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto end = r.out.find_last_not_of('\n');
+    if (end != std::string::npos) {
+        auto start = r.out.rfind('\n', end);
+        std::string last = r.out.substr(start == std::string::npos ? 0 : start + 1, end + 1);
+        auto j = nlohmann::json::parse(last, nullptr, false);
+        if (!j.is_discarded()) r.json = j;
+    }
+    return r;
+}
+
+}  // namespace testing_game

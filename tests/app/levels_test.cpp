@@ -1,0 +1,56 @@
+// Every shipped level, played headless through the real game binary: the hint
+// stroke wins, a bare tap loses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "game_process.h"
+
+namespace {
+
+using testing_game::RunGame;
+using testing_game::TempDir;
+
+std::vector<int> ShippedLevels() {
+    namespace fs = std::filesystem;
+    std::vector<int> levels;
+    std::regex re("Level([0-9]+)\\.json");
+    for (auto& e : fs::directory_iterator(std::string(INK_SOURCE_ASSETS) + "/Levels")) {
+        std::smatch m;
+        std::string name = e.path().filename().string();
+        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
+    int level = GetParam();
+    auto run = RunGame("--data-dir " + TempDir("hint") + " --seed 1 --level " + std::to_string(level) +
+                       " --draw hint --seconds 12");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& results = (*run.json)["results"];
+    ASSERT_GE(results.size(), 1u) << run.out;
+    EXPECT_EQ(results[0]["level"], level);
+    EXPECT_EQ(results[0]["result"], "won") << run.out;
+}
+
+TEST_P(ShippedLevel, BareTapLoses) {
+    int level = GetParam();
+    auto run = RunGame("--data-dir " + TempDir("tap") + " --seed 1 --level " + std::to_string(level) +
+                       " --tap --seconds 12");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& results = (*run.json)["results"];
+    ASSERT_GE(results.size(), 1u) << run.out;
+    EXPECT_EQ(results[0]["result"], "lost") << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+}  // namespace
