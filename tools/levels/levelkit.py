@@ -1,0 +1,205 @@
+"""Building blocks for Inkshield's level assets.
+
+A level is a JSON object tree (see src/platform/assets.h) whose root carries
+a `Level` component. This module turns short level descriptions into those
+trees, with a consistent flat, bright look: grassy ground, wooden planks,
+glowing lava, clear water and steel spikes.
+"""
+
+import math
+
+# World: the camera shows x in [-4.5, 4.5] and y in [-8, 8]; the HUD covers y > 6.2.
+HALF_W = 4.5
+HALF_H = 8.0
+
+GROUND = "#8D5A3B"
+GROUND_DARK = "#6B4029"
+GRASS = "#7CCB4B"
+GRASS_DARK = "#5AA83A"
+PLANK = "#C98B4E"
+PLANK_DARK = "#8E5A2B"
+STONE = "#9AA5B1"
+STONE_DARK = "#6E7A86"
+LAVA = "#FF5A1F"
+LAVA_GLOW = "#FFC23D"
+WATER = "#3FA9F5"
+WATER_LIGHT = "#9BD8FF"
+SPIKE = "#D9DEE4"
+SPIKE_DARK = "#7D8792"
+
+
+def sprite(shape, size, color, order=0, layer="Default", **kw):
+    c = {"type": "SpriteRenderer", "shape": shape, "size": list(size), "color": color,
+         "sortingLayer": layer, "sortingOrder": order}
+    c.update(kw)
+    return c
+
+
+def box_collider(size, trigger=False, material=None, offset=None):
+    c = {"type": "BoxCollider2D", "size": list(size)}
+    if trigger:
+        c["isTrigger"] = True
+    if material:
+        c["material"] = material
+    if offset:
+        c["offset"] = list(offset)
+    return c
+
+
+def obj(name, pos, components=(), children=(), tag=None, layer=None, rotation=0.0, oid=None, **extra):
+    o = {"name": name, "position": [round(pos[0], 3), round(pos[1], 3)]}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if rotation:
+        o["rotation"] = rotation
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground"):
+    """Solid earth from x0 to x1 with a grass top at y = top."""
+    w, h = x1 - x0, top - bottom
+    cx, cy = (x0 + x1) / 2, (top + bottom) / 2
+    return obj(name, (cx, cy), [
+        sprite("RoundedBox", (w, h), GROUND, order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=GROUND_DARK),
+        box_collider((w, h), material="GreenObstacle"),
+    ], children=[
+        obj("Grass", (0, h / 2 - 0.12), [sprite("RoundedBox", (w + 0.08, 0.32), GRASS, order=1, cornerRadius=0.14,
+                                                outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+    ], layer="Obstacle")
+
+
+def plank(cx, cy, w, h=0.36, rotation=0.0, name="Plank"):
+    return obj(name, (cx, cy), [
+        sprite("RoundedBox", (w, h), PLANK, order=2, cornerRadius=0.1, outlineWidth=0.05, outlineColor=PLANK_DARK),
+        box_collider((w, h), material="YellowObstacle"),
+    ], rotation=rotation, layer="Obstacle")
+
+
+def wall(cx, cy, w, h, name="Wall"):
+    return obj(name, (cx, cy), [
+        sprite("RoundedBox", (w, h), STONE, order=2, cornerRadius=0.12, outlineWidth=0.05, outlineColor=STONE_DARK),
+        box_collider((w, h), material="GreenObstacle"),
+    ], layer="Obstacle")
+
+
+def lava(x0, x1, top, bottom=-HALF_H - 1.0, name="Lava"):
+    w, h = x1 - x0, top - bottom
+    cx, cy = (x0 + x1) / 2, (top + bottom) / 2
+    bubbles = []
+    n = max(2, int(w / 0.7))
+    for i in range(n):
+        bx = -w / 2 + (i + 0.5) * w / n
+        r = 0.12 + 0.06 * ((i * 7) % 3)
+        bubbles.append(obj("Bubble", (bx, h / 2 - 0.25 - 0.1 * (i % 2)),
+                           [sprite("Circle", (r * 2, r * 2), LAVA_GLOW, order=4)]))
+    return obj(name, (cx, cy), [
+        sprite("RoundedBox", (w, h), LAVA, order=3, cornerRadius=0.1),
+        box_collider((w, h)),
+    ], children=bubbles, tag="Lava", layer="Obstacle")
+
+
+def water(x0, x1, top, bottom=-HALF_H - 1.0, name="Water"):
+    w, h = x1 - x0, top - bottom
+    cx, cy = (x0 + x1) / 2, (top + bottom) / 2
+    waves = []
+    n = max(2, int(w / 0.6))
+    for i in range(n):
+        bx = -w / 2 + (i + 0.5) * w / n
+        waves.append(obj("Wave", (bx, h / 2 - 0.06), [sprite("Ellipse", (w / n * 0.9, 0.16), WATER_LIGHT, order=4)]))
+    return obj(name, (cx, cy), [
+        sprite("RoundedBox", (w, h), WATER + "E6", order=3, cornerRadius=0.1),
+        box_collider((w, h)),
+    ], children=waves, tag="Water", layer="Obstacle")
+
+
+def spikes(x0, x1, base, up=True, name="Spikes"):
+    """A row of steel spikes standing on y = base (or hanging from it)."""
+    w = x1 - x0
+    n = max(1, int(round(w / 0.4)))
+    tw = w / n
+    hgt = 0.45
+    sgn = 1 if up else -1
+    kids = []
+    for i in range(n):
+        px = -w / 2 + (i + 0.5) * tw
+        pts = [[px - tw / 2, 0], [px + tw / 2, 0], [px, sgn * hgt]]
+        if not up:
+            pts = [pts[1], pts[0], pts[2]]
+        kids.append(obj("Spike", (0, 0), [sprite("Polygon", (1, 1), SPIKE, order=3, points=pts,
+                                                 outlineWidth=0.03, outlineColor=SPIKE_DARK)]))
+    return obj(name, ((x0 + x1) / 2, base), [box_collider((w, hgt * 0.8), offset=(0, sgn * hgt * 0.4))],
+               children=kids, tag="Spike", layer="Obstacle")
+
+
+def dog(x, y, oid):
+    return {"prefab": "Prefabs/Dog", "id": oid, "name": "Dog", "position": [x, y]}
+
+
+def hive(x, y, name="Hive"):
+    return {"prefab": "Prefabs/Hive", "name": name, "position": [x, y]}
+
+
+def level(n, children, dogs, budget=90, balls=(), boxes=(), bombs=(), winds=()):
+    return {
+        "name": "Level%d" % n,
+        "position": [0, 0],
+        "components": [{
+            "type": "Level", "numberPointStar": budget,
+            "dogList": ["@" + d for d in dogs],
+            "Bombs": ["@" + b for b in bombs],
+            "Balls": ["@" + b for b in balls],
+            "Boxs": ["@" + b for b in boxes],
+            "WindZones": ["@" + w for w in winds],
+        }],
+        "children": children,
+    }
+
+
+def hint(n, stroke):
+    return {
+        "name": "Hint%d" % n,
+        "position": [0, 0],
+        "components": [{"type": "HintDrawing", "stroke": [[round(x, 3), round(y, 3)] for x, y in stroke]}],
+    }
+
+
+# --- stroke shapes for hints ---
+
+def arc(cx, cy, r, a0, a1, step=0.12):
+    """Points on a circle from angle a0 to a1 (degrees), spaced about `step` apart."""
+    length = abs(math.radians(a1 - a0)) * r
+    n = max(2, int(length / step) + 1)
+    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / (n - 1))),
+             cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / (n - 1)))) for i in range(n)]
+
+
+def segment(p0, p1, step=0.12):
+    length = math.dist(p0, p1)
+    n = max(2, int(length / step) + 1)
+    return [(p0[0] + (p1[0] - p0[0]) * i / (n - 1), p0[1] + (p1[1] - p0[1]) * i / (n - 1)) for i in range(n)]
+
+
+def polyline(*pts, step=0.12):
+    out = []
+    for a, b in zip(pts, pts[1:]):
+        seg = segment(a, b, step)
+        out.extend(seg if not out else seg[1:])
+    return out
+
+
+def dome(cx, floor, r, lift=0.12, spread=8.0):
+    """An arch over (cx, floor) whose feet stand just above the floor."""
+    # Feet a little above the floor so the stroke never cuts into it.
+    a0 = 180 - spread
+    a1 = spread
+    pts = arc(cx, floor + lift - r * math.sin(math.radians(spread)), r, a0, a1)
+    return pts

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Writes the level scene (assets/Scenes/Level.json): camera, controllers,
+the pen, the tuning component and the HUD with its banners and panels.
+
+    python3 tools/scenes/make_level_scene.py
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from uikit import *  # noqa: E402,F401,F403
+
+
+def star_mark(name, x, size, oid=None, on=True):
+    """A star slot: a dim star, and the lit star above it (the part that is shown or hidden)."""
+    lit = widget("On", rect((0.5, 0.5), (0, 0), (size, size)),
+                 [image(YELLOW, "Star", 0, outlineWidth=6, outlineColor=YELLOW_DARK, raycastTarget=False)],
+                 oid=oid, active=on)
+    return widget(name, rect((0, 0.5), (x, 0), (size, size)),
+                  [image("#00000040", "Star", 0, raycastTarget=False)], [lit])
+
+
+def hud():
+    top = widget("TopBar", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [
+        button("HomeButton", rect((0, 0), (100, 110), (130, 130)), BLUE, BLUE_DARK, label="⌂", label_size=64,
+               handlers=[on_click("hud", "UIManager", "Home")], shape="Circle", radius=65),
+        button("RetryButton", rect((0, 0), (250, 110), (130, 130)), GREEN, GREEN_DARK, label="↻", label_size=64,
+               handlers=[on_click("retry", "UIGamePlayPopup", "HandleRetryBtn_Click")], oid="retry",
+               shape="Circle", radius=65),
+        widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
+            widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)), [image(YELLOW, "Coin", 0)], oid="goldIcon"),
+            widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)), [text("0", 52, align="Left", outline=3)],
+                   oid="goldText"),
+        ]),
+    ])
+    caption = widget("LevelCaption", rect((0.5, 0), (0, 300), (700, 90)),
+                     [text("LEVEL {0}", 64, outline=4), {"type": "UILocalizedText"}], oid="levelText")
+    meter = widget("StarMeter", rect((0.5, 0), (0, 400), (560, 64)), [image("#00000055", "RoundedRect", 32)], [
+        widget("Fill", rect((0.5, 0.5), (0, 0), (540, 44)),
+               [image(YELLOW, "RoundedRect", 22, fillMethod="Horizontal", fillAmount=1.0, raycastTarget=False)],
+               oid="starProgress"),
+        star_mark("Star1", 186, 96, "star0"),
+        star_mark("Star2", 372, 96, "star1"),
+        star_mark("Star3", 556, 96, "star2"),
+    ])
+    clock = widget("Clock", rect((0.5, 0), (0, 540), (170, 170)),
+                   [image(WHITE, "Circle", 0, outlineWidth=10, outlineColor=INK)], [
+                       widget("Digits", rect((0.5, 0.5), (0, 0), (170, 170)), [text("10", 80, color=INK)],
+                              oid="clockText")
+                   ], oid="clock", active=False)
+    hint = button("HintButton", rect((1, 0), (-110, 560), (150, 150)), YELLOW, YELLOW_DARK, label="?", label_size=88,
+                  handlers=[on_click("hud", "UIManager", "Hint")], oid="hintBtn", radius=44)
+    fail = widget("FailBanner", rect((0.5, 0.5), (0, -240), (900, 200)),
+                  [image(RED, "RoundedRect", 60, outlineWidth=10, outlineColor=RED_DARK)],
+                  [widget("Label", rect(stretch=True), [text("OUCH!", 110, outline=6)])], oid="fail", active=False)
+    complete = widget("CompleteBanner", rect((0.5, 0.5), (0, -240), (900, 200)),
+                      [image(GREEN, "RoundedRect", 60, outlineWidth=10, outlineColor=GREEN_DARK)],
+                      [widget("Label", rect(stretch=True), [text("SAFE!", 110, outline=6)])], oid="complete",
+                      active=False)
+    win_stars = [
+        widget("WinStar%d" % (i + 1), rect((0.5, 0), (x, 300 - lift), (sz, sz)),
+               [image("#00000030", "Star", 0, raycastTarget=False)], [
+                   widget("On", rect((0.5, 0.5), (0, 0), (sz, sz)),
+                          [image(YELLOW, "Star", 0, outlineWidth=8, outlineColor=YELLOW_DARK, raycastTarget=False)],
+                          oid="winStar%d" % i, active=False)
+               ])
+        for i, (x, sz, lift) in enumerate([(-230, 190, 0), (0, 240, 40), (230, 190, 0)])
+    ]
+    card = widget("Card", rect((0.5, 0.5), (0, -20), (860, 1040)),
+                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
+                      widget("Title", rect((0.5, 0), (0, 130), (760, 120)),
+                             [text("AWESOME!", 100, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
+                      *win_stars,
+                      widget("Reward", rect((0.5, 0), (0, 560), (600, 130)), [image("#00000022", "RoundedRect", 60)],
+                             [widget("Coin", rect((0, 0.5), (90, 0), (100, 100)), [image(YELLOW, "Coin", 0)],
+                                     oid="goldStart"),
+                              widget("Amount", rect((0.5, 0.5), (40, 0), (360, 110)),
+                                     [text("0", 84, color="#FFB000", outline=4, outline_color="#7A4A00AA")],
+                                     oid="goldRewardTxt")]),
+                      button("_doubleCollectBtn", rect((0.5, 0), (0, 760), (640, 150)), GREEN, GREEN_DARK,
+                             handlers=[on_click("winPanel", "UIWinPopup", "HandleDoubleCollectBtn_Click")],
+                             icon=widget("Label", rect((0.5, 0.5), (0, -2), (620, 150)),
+                                         [text("COLLECT x2", 60, outline=3)], oid="goldRewardTxtX2")),
+                      button("_collectBtn", rect((0.5, 0), (-90, 930), (420, 130)), YELLOW, YELLOW_DARK,
+                             handlers=[on_click("winPanel", "UIWinPopup", "HandleCollectBtn_Click")],
+                             icon=widget("Label", rect((0.5, 0.5), (0, -2), (400, 130)),
+                                         [text("COLLECT 0", 56, outline=3)], oid="goldRewardTxtX1")),
+                      button("_retryBtn", rect((0.5, 0), (230, 930), (130, 130)), BLUE, BLUE_DARK, label="↻",
+                             label_size=64, shape="Circle", radius=65,
+                             handlers=[on_click("winPanel", "UIWinPopup", "HandleRetryBtn_Click")]),
+                  ])
+    win_panel = widget("WinPanel", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [card], oid="winPanel",
+                       active=False)
+    coming_soon = widget("ComingSoon", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [
+        widget("Card", rect((0.5, 0.5), (0, 0), (860, 620)),
+               [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
+                   widget("Title", rect((0.5, 0), (0, 170), (780, 120)),
+                          [text("YOU DID IT!", 96, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
+                   widget("Body", rect((0.5, 0), (0, 360), (760, 200)),
+                          [text("All 230 levels cleared.\nNew levels are on their way!", 54, color=INK, bold=False)]),
+               ])
+    ], oid="comingSoon", active=False)
+    dark = widget("DarkScene", rect(stretch=True), [image("#0E102000", "Rect", 0), {"type": "DarkScene"}],
+                  oid="darkScene", active=False)
+    comps = [
+        {"type": "Canvas", "sortingOrder": 0},
+        rect(stretch=True),
+        {"type": "UIManager", "_starOn": ["@star0", "@star1", "@star2"], "_starProgress": "@starProgress",
+         "_goldRewardTxt": "@goldRewardTxt", "_goldRewardTxtX2": "@goldRewardTxtX2",
+         "_goldRewardTxtX1": "@goldRewardTxtX1", "_starOnWin": ["@winStar0", "@winStar1", "@winStar2"],
+         "_darkScene": "@darkScene", "_hintBtn": "@hintBtn", "clock": "@clock", "fail": "@fail",
+         "complete": "@complete", "winPanel": "@winPanel", "timerMax": 10.0, "clockText": "@clockText",
+         "levelText": "@levelText"},
+    ]
+    return {"name": "HUD", "id": "hud", "tag": "Canvas", "components": comps,
+            "children": [top, caption, meter, clock, hint, fail, complete, win_panel, coming_soon, dark,
+                         {"name": "RetryHandler", "id": "retryHolder", "components": [{"type": "UIGamePlayPopup"}]}]}
+
+
+def scene():
+    camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+              "components": [{"type": "Camera", "orthographicSize": 8.0, "backgroundColor": "#BFE8FF"}]}
+    backdrop = {"name": "Backdrop", "position": [0, 0], "children": [
+        {"name": "Sun", "position": [-2.9, 5.2], "components": [
+            {"type": "SpriteRenderer", "shape": "Circle", "size": [1.6, 1.6], "color": "#FFF1A8",
+             "sortingLayer": "Background", "sortingOrder": 1}]},
+    ] + [
+        {"name": "Cloud", "position": [x, y], "components": [
+            {"type": "SpriteRenderer", "shape": "Capsule", "size": [w, w * 0.36], "color": "#FFFFFFCC",
+             "sortingLayer": "Background", "sortingOrder": 2}]}
+        for x, y, w in [(2.4, 5.6, 2.4), (-1.2, 2.6, 1.8), (3.4, 0.8, 1.4), (-3.6, -0.6, 1.6)]
+    ] + [
+        {"name": "Hill", "position": [x, -6.2], "components": [
+            {"type": "SpriteRenderer", "shape": "Ellipse", "size": [w, w * 0.7], "color": c,
+             "sortingLayer": "Background", "sortingOrder": 3}]}
+        for x, w, c in [(-3.2, 6.0, "#A8E08A"), (3.0, 7.0, "#96D676")]
+    ]}
+    game = {"name": "GameController", "id": "game", "components": [
+        {"type": "GameController", "uiManager": "@hud", "_commingSoonPopup": "@comingSoon",
+         "_goldText": "@goldText", "_goldIcon": "Prefabs/Coin", "_goldStartPos": "@goldStart",
+         "_goldDestinationPos": "@goldIcon", "_fxCollectGold": "Prefabs/CoinSparkle"}]}
+    drawing = {"name": "DrawingManager", "id": "drawing", "components": [
+        {"type": "DrawingManager", "path": "Prefabs/Stroke", "pointPrefab": "Prefabs/Dot", "blockLine": "@warning",
+         "_uiManager": "@hud", "layerMask": ["Obstacle", "Character", "Bee"]}]}
+    pen = {"prefab": "Prefabs/MousePointer", "name": "MousePointer", "id": "pen", "position": [0, 20]}
+    warning = {"prefab": "Prefabs/WarningLine", "name": "WarningLine", "id": "warning"}
+    adjustment = {"name": "Adjustment", "components": [{"type": "Adjustment", "drawingManager": "@drawing"}]}
+    # In-level interface areas: a release over them never starts play.
+    blockers = {"name": "InterfaceAreas", "children": [
+        {"name": "TopBarArea", "layer": "UIIgnorge", "position": [0, 7.05],
+         "components": [{"type": "BoxCollider2D", "size": [9.0, 1.9], "isTrigger": True}]},
+        {"name": "HintArea", "layer": "UIIgnorge", "position": [3.9, 2.65],
+         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.3], "isTrigger": True}]},
+    ]}
+    services = [
+        {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
+        {"name": "AdsController", "components": [{"type": "AdsController"}]},
+        {"name": "TolvaCoreManager", "components": [{"type": "TolvaCoreManager"}]},
+    ]
+    return {"objects": [camera, backdrop] + services + [game, drawing, pen, warning, adjustment, blockers, hud()]}
+
+
+def main():
+    root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Scenes")
+    os.makedirs(root, exist_ok=True)
+    with open(os.path.join(root, "Level.json"), "w") as f:
+        json.dump(scene(), f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote Scenes/Level.json")
+
+
+if __name__ == "__main__":
+    main()
