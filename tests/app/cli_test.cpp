@@ -47,7 +47,7 @@ TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
 
 TEST(HeadlessRun, AWinStoresStarsGoldAndUnlock) {
     std::string dir = TempDir("win");
-    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --draw hint --seconds 12 --dump-store");
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --draw hint --seconds 14 --dump-store");
     ASSERT_TRUE(run.json) << run.out;
     const auto& j = *run.json;
     ASSERT_GE(j["results"].size(), 1u);

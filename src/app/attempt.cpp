@@ -1,0 +1,73 @@
+#include "app/attempt.h"
+
+#include "app/app.h"
+#include "app/input_script.h"
+#include "app/run_recorder.h"
+#include "core/game_constant.h"
+#include "level/game_controller.h"
+#include "platform/audio/audio_device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/time.h"
+
+namespace game {
+
+namespace {
+constexpr ink::Vec2 kTapPoint{-3.4f, 4.6f};
+}
+
+AttemptOutcome PlayAttempt(const AttemptSpec& spec) {
+    ink::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.seed = spec.seed;
+    ink::Engine& engine = ink::Engine::Get();
+    engine.Init(cfg);
+    ink::Store::OpenInMemory();
+    if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
+    RegisterGame();
+    RunRecorder::Get().Reset();
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, spec.level - 1);
+
+    InputScript script;
+    if (!spec.stroke.empty()) {
+        for (const ScriptEvent& e : TraceStroke(spec.stroke, spec.drawAt)) script.Add(e);
+    } else if (spec.tap) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::TapAt;
+        e.t = spec.drawAt;
+        e.pos = kTapPoint;
+        script.Add(e);
+    }
+    engine.onPollDevice = [&] { script.Feed(ink::Time::time(), {}); };
+
+    AttemptOutcome out;
+    if (!engine.LoadSceneNow("Level")) {
+        engine.Shutdown();
+        return out;
+    }
+    const int maxFrames = static_cast<int>(spec.seconds * 60.0f + 0.5f);
+    for (int f = 0; f < maxFrames; ++f) {
+        engine.Frame();
+        ++out.frames;
+        RunRecorder::Get().Observe();
+        if (!RunRecorder::Get().results().empty()) break;
+    }
+    const auto& results = RunRecorder::Get().results();
+    if (!results.empty()) {
+        out.ended = true;
+        out.won = results.front().won;
+        out.stars = results.front().stars;
+        out.endTime = results.front().time;
+    } else {
+        out.stars = RunRecorder::MeterStars();
+        out.endTime = ink::Time::time();
+    }
+    out.points = RunRecorder::LinePoints();
+    out.bees = RunRecorder::BeesReleased();
+    engine.onPollDevice = nullptr;
+    engine.Shutdown();
+    return out;
+}
+
+}  // namespace game

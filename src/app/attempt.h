@@ -1,0 +1,36 @@
+// One attempt at a level, played headless in this process through the real
+// input path: the stroke is traced by scripted pointer events, exactly as
+// `--draw hint` does. Used by the level solver, tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace game {
+
+struct AttemptSpec {
+    int level = 1;                  // one-based
+    std::uint64_t seed = 0;
+    std::vector<ink::Vec2> stroke;  // world points; empty = no line
+    bool tap = false;               // with no stroke: a bare tap instead of nothing at all
+    float seconds = 14.0f;          // game time to simulate at most
+    float drawAt = 0.5f;            // when the finger goes down
+};
+
+struct AttemptOutcome {
+    bool ended = false;  // won or lost within the time
+    bool won = false;
+    int stars = 0;       // meter stars when it ended (or at the time limit)
+    int points = 0;      // points of the line
+    int bees = 0;        // bees released
+    float endTime = 0.0f;
+    int frames = 0;
+};
+
+// Runs one attempt from a fresh engine, store (in memory) and level scene.
+// Stops as soon as the attempt is won or lost, or after `seconds`.
+AttemptOutcome PlayAttempt(const AttemptSpec& spec);
+
+}  // namespace game
