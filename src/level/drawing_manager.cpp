@@ -1,0 +1,398 @@
+#include "level/drawing_manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/game_layers.h"
+#include "hud/ui_manager.h"
+#include "level/adjustment.h"
+#include "level/game_controller.h"
+#include "level/target.h"
+#include "platform/camera.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/input.h"
+#include "platform/layers.h"
+#include "platform/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/target_joint2d.h"
+#include "platform/scene.h"
+
+namespace game {
+
+using ink::GameObject;
+using ink::Vec2;
+using ink::Vec3;
+
+namespace {
+
+// "layerMask": an integer bit mask, or a list of layer names.
+std::string ReadLayerMask(DrawingManager& dm, const ink::Json& j, ink::LoadContext&) {
+    if (j.is_number_integer()) {
+        dm.layerMask = static_cast<std::uint32_t>(j.get<long long>());
+        return "";
+    }
+    if (!j.is_array()) return "expected a layer mask (integer) or a list of layer names";
+    std::uint32_t mask = 0;
+    for (const auto& e : j) {
+        if (!e.is_string()) return "expected layer names";
+        int layer = ink::Layers::NameToLayer(e.get<std::string>());
+        if (layer < 0) return "unknown layer \"" + e.get<std::string>() + "\"";
+        mask |= 1u << layer;
+    }
+    dm.layerMask = mask;
+    return "";
+}
+
+int LayerOr(const char* name, int fallback) {
+    int l = ink::Layers::NameToLayer(name);
+    return l >= 0 ? l : fallback;
+}
+
+}  // namespace
+
+INK_COMPONENT(DrawingManager, "DrawingManager") {
+    r.Field("path", &DrawingManager::path);
+    r.Field("pointPrefab", &DrawingManager::pointPrefab);
+    r.Field("blockLine", &DrawingManager::blockLine);
+    r.Field("_uiManager", &DrawingManager::_uiManager);
+    r.Field("lineMaterial", &DrawingManager::lineMaterial);
+    r.Custom("layerMask", ReadLayerMask);
+    r.Field("material", &DrawingManager::material);
+    r.Field("widthStart", &DrawingManager::widthStart);
+    r.Field("widthEnd", &DrawingManager::widthEnd);
+    r.Field("massScale", &DrawingManager::massScale);
+}
+
+DrawingManager::DrawingManager() : material(ink::PhysicsMaterial2D::Named("Line")) {}
+
+// --- first frame -----------------------------------------------------------
+
+void DrawingManager::Start() {
+    UILayer = static_cast<int>(1u << LayerOr("UIIgnorge", kLayerUIIgnorge));
+    const int onDraw = LayerOr("OnDraw", kLayerOnDraw);
+    ink::Physics2D::IgnoreLayerCollision(onDraw, onDraw, true);
+
+    mousePointer.Reset(scene()->FindByName("MousePointer"));
+    if (!mousePointer) ink::Log::Warning("DrawingManager: no \"MousePointer\" in the scene; nothing can be drawn");
+
+    cloneNumber = 0;
+    colorStart = ink::Color{0, 0, 0, 1};
+    colorEnd = ink::Color{0, 0, 0, 1};
+    verticesDistance = 0.1f;
+    massCenterPrecision = 100;
+    gravityScale = 1.0f;
+    if (Adjustment* adj = Adjustment::instance) {
+        widthStart = adj->lineThickness;
+        widthEnd = adj->lineThickness;
+        massScale = adj->lineMass;
+    }
+    // The stroke template is an asset; its copies get their renderer set up
+    // (local space, the line's material) as they are made.
+    pathLineRenderer.Reset();
+    posCount = 0;
+}
+
+// --- physics step ------------------------------------------------------------
+
+void DrawingManager::FixedUpdate() {
+    if (GameObject* pen = mousePointer.get())
+        if (auto* joint = pen->GetComponent<ink::TargetJoint2D>()) joint->SetTarget(FingerWorld().xy());
+    if (GameController* gc = GameController::instance)
+        gc->SetStar(pathLineRenderer ? pathLineRenderer->positionCount() : 0);
+}
+
+// --- frame -------------------------------------------------------------------
+
+void DrawingManager::Update() {
+    if (ink::Input::IsPointerOverUI()) return;
+    const Vec2 finger = FingerWorld().xy();
+    // The ray from the camera through the finger meets a 2D collider exactly
+    // where the finger's world point lies inside it.
+    if (ink::Physics2D::OverlapPoint(finger, static_cast<std::uint32_t>(UILayer))) return;
+    mouseRay.Reset(layerMask ? ink::Physics2D::OverlapPoint(finger, layerMask) : nullptr);
+
+    if (ink::Input::GetMouseButtonDown(0)) TouchDown();
+    if (ink::Input::GetMouseButton(0)) TouchMove();
+    if (ink::Input::GetMouseButtonUp(0)) TouchUp();
+}
+
+void DrawingManager::TouchDown() {
+    if (UIManager* ui = _uiManager.get()) ui->HideHint();
+    prepareDrawFinish = false;
+    newVerticies.clear();
+    canDraw = true;
+    isBeginDrawOnTouch = false;
+    StartTest();
+    if (canDraw) {
+        if (GameObject* pen = mousePointer.get()) {
+            pen->SetPosition(FingerWorld());
+            touchDownPosition = pen->position().xy();
+        }
+    }
+}
+
+void DrawingManager::StartTest() {
+    if (mouseRay || ink::Input::IsPointerOverUI()) canDraw = false;
+}
+
+void DrawingManager::TouchMove() {
+    if (!prepareDrawFinish) {
+        canDraw = true;
+        StartTest();
+    }
+    if (!canDraw) return;
+    if (isBeginDrawOnTouch) {
+        ExtendStroke();
+        return;
+    }
+    if (ink::Distance(FingerWorld().xy(), touchDownPosition) > 0.05f && !prepareDrawFinish) {
+        isBeginDrawOnTouch = true;
+        BeginStroke();
+    }
+}
+
+void DrawingManager::BeginStroke() {
+    GameObject* pen = mousePointer.get();
+    if (!pen) return;
+    pen->SetPosition(FingerWorld());
+    if (auto* circle = pen->GetComponent<ink::CircleCollider2D>()) circle->SetIsTrigger(true);
+    pen->SetLocalScale(widthEnd);
+
+    const Vec3 penPos = pen->position();
+    GameObject* go = ink::Assets::Instantiate(path, penPos, 0.0f);
+    auto* lr = go ? go->GetComponent<ink::LineRenderer>() : nullptr;
+    auto* rb = go ? go->GetComponent<ink::Rigidbody2D>() : nullptr;
+    auto* poly = go ? go->GetComponent<ink::PolygonCollider2D>() : nullptr;
+    if (!lr || !rb || !poly) {
+        ink::Log::Error("DrawingManager: the stroke template \"" + path.path +
+                        "\" needs a LineRenderer, a Rigidbody2D and a PolygonCollider2D");
+        if (go) scene()->Destroy(go);
+        canDraw = false;
+        return;
+    }
+    go->SetName("Drawing" + std::to_string(cloneNumber));
+    ++cloneNumber;
+    clone.Reset(go);
+    pathLineRenderer.Reset(lr);
+    pathRigidbody.Reset(rb);
+    pathPolygonCollider.Reset(poly);
+    if (auto* edge = go->GetComponent<ink::EdgeCollider2D>()) {
+        edge->SetEnabled(false);  // its shapes go now, the component at the end of the frame
+        go->RemoveComponent(edge);
+    }
+    rb->SetBodyType(ink::RigidbodyType2D::Kinematic);
+    rb->SetGravityScale(gravityScale);
+    go->SetPosition(Vec3{0.0f, 0.0f, 0.0f});
+    go->SetRotation(0.0f);
+    rb->SetCenterOfMass(Vec2{0.0f, 0.0f});
+    lr->useWorldSpace = false;
+    lr->materialColor = lineMaterial;
+    lr->startColor = colorStart;
+    lr->endColor = colorEnd;
+    lr->startWidth = widthStart;
+    lr->endWidth = widthEnd;
+
+    newVerticies.clear();
+    newVerticies_.clear();
+    newVerticies2.clear();
+    strip_.Clear();
+    // The renderer holds posCount + 1 points; a stroke left unfinished by an
+    // unseen release must not leave its count behind in the next one.
+    posCount = 0;
+    lr->SetPositionCount(1);
+    lr->SetPosition(0, Vec3{penPos.x, penPos.y, penPos.z - CameraZ()});
+    const Vec2 first = penPos.xy() - go->position().xy();
+    newVerticies.push_back(first);
+    newVerticies_.push_back(first);
+
+    poly->SetPath({});
+    poly->SetIsTrigger(true);
+
+    centerOfMassCount = 0;
+    centerOfMass = Vec2{};
+    comSumX_ = comSumY_ = 0.0;
+    prepareDrawFinish = true;
+}
+
+void DrawingManager::ExtendStroke() {
+    GameObject* pen = mousePointer.get();
+    if (!pen || !clone || newVerticies_.empty() || newVerticies.empty()) return;
+    const Vec3 p = pen->position();
+    if (ink::Distance(p.xy(), newVerticies_.back()) <= verticesDistance) return;
+    if (!canPassWhenDraw(newVerticies.back(), p.xy())) {
+        setBlockLine(Vec3{newVerticies.back(), 0.0f}, FingerWorld());
+        return;
+    }
+    AcceptPoint(p);
+}
+
+void DrawingManager::AcceptPoint(Vec3 p) {
+    if (!clone) return;
+    setBlockLineVisiable(false);
+    ++posCount;
+    if (ink::LineRenderer* lr = pathLineRenderer.get()) {
+        lr->SetPositionCount(posCount + 1);
+        lr->SetPosition(posCount, Vec3{p.x, p.y, p.z - CameraZ()});
+    }
+    const Vec2 rel = p.xy() - clone->position().xy();
+    newVerticies_.push_back(rel);
+    newVerticies.push_back(rel);
+
+    // Only the newest end of the outline moves; the collider rebuilds only the
+    // pieces whose corners changed.
+    strip_.Update(newVerticies, widthStart, widthEnd, colliderAngle);
+    if (ink::PolygonCollider2D* poly = pathPolygonCollider.get()) {
+        poly->SetStrip(strip_.plusSide(), strip_.minusSide());
+        if (!poly->isTrigger()) poly->SetIsTrigger(true);
+        if (poly->sharedMaterial() != material) poly->SetSharedMaterial(material);
+    }
+}
+
+void DrawingManager::TouchUp() {
+    setBlockLineVisiable(false);
+    if (canDraw && !isBeginDrawOnTouch) {
+        const Vec3 f = FingerWorld();
+        makeAPoint(Vec3{f.x, f.y, 0.0f});
+        return;
+    }
+    if (canDraw && isBeginDrawOnTouch && clone) {
+        GameObject* pen = mousePointer.get();
+        if (pen)
+            if (auto* circle = pen->GetComponent<ink::CircleCollider2D>()) circle->SetIsTrigger(true);
+        makeLinePhysics();
+        clone->SetLayer(LayerOr("Drawing", kLayerDrawing));
+        posCount = 0;
+        if (newVerticies.size() < 3 || (widthStart == 0.0f && widthEnd == 0.0f)) {
+            --cloneNumber;
+            scene()->Destroy(clone.get());
+            const Vec3 at = pen ? pen->position() : FingerWorld();
+            makeAPoint(Vec3{at.x, at.y, 0.0f});
+        }
+    }
+    // One line per attempt: a finished stroke, a discarded one or a refused
+    // touch all end the drawing.
+    gameObject()->SetActive(false);
+}
+
+// --- segment test and warning --------------------------------------------------
+
+bool DrawingManager::canPassWhenDraw(Vec2 begin, Vec2 end) {
+    if (ink::LineRenderer* warn = blockLine.get())
+        if (!warn->gameObject()->activeSelf()) warn->gameObject()->SetActive(true);
+    const Vec2 d = end - begin;
+    const float len = d.Length();
+    const GameObject* pen = mousePointer.get();
+    for (const ink::RaycastHit2D& hit : ink::Physics2D::RaycastAll(begin, d.Normalized(), len)) {
+        if (!hit.collider) continue;
+        const GameObject* go = hit.collider->gameObject();
+        if (go == pen) continue;
+        if (go->name().find("Drawing") != std::string::npos) continue;
+        if (go->GetComponent<Target>()) continue;
+        return false;
+    }
+    return true;
+}
+
+void DrawingManager::setBlockLine(Vec3 begin, Vec3 end) {
+    ink::LineRenderer* warn = blockLine.get();
+    if (!warn) return;
+    if (warn->positionCount() < 2) warn->SetPositionCount(2);
+    const float z0 = warn->GetPosition(0).z;
+    warn->SetPosition(0, Vec3{begin.x, begin.y, z0});
+    warn->SetPosition(1, Vec3{end.x, end.y, z0});
+}
+
+void DrawingManager::setBlockLineVisiable(bool visiable) {
+    if (ink::LineRenderer* warn = blockLine.get()) warn->gameObject()->SetActive(visiable);
+}
+
+// --- line body ------------------------------------------------------------------
+
+void DrawingManager::BuildLiveOutline() {
+    line_outline::JoinSides(strip_.plusSide(), strip_.minusSide(), newVerticies2);
+}
+
+void DrawingManager::makeLinePhysics() {
+    ink::PolygonCollider2D* poly = pathPolygonCollider.get();
+    ink::Rigidbody2D* rb = pathRigidbody.get();
+    if (!clone || !poly || !rb) return;
+    poly->SetIsTrigger(false);
+
+    newVerticies2.clear();
+    const GameObject* pen = mousePointer.get();
+    const Vec2 release = (pen ? pen->position().xy() : newVerticies.back()) - clone->position().xy();
+    newVerticies.push_back(release);
+
+    newVerticies2 = line_outline::FinalOutline(newVerticies, widthStart, widthEnd, colliderAngle);
+    poly->SetPath(newVerticies2);
+    poly->SetSharedMaterial(material);
+
+    pendingMass_ = rb->mass();
+    CalculatesPrevCenterOfMassAndMass(static_cast<float>(newVerticies.size() - 1));
+    pendingMass_ *= massScale;
+    if (pendingMass_ > 0.0f && std::isfinite(pendingMass_))
+        rb->SetMass(pendingMass_);
+    else
+        ink::Log::Warning("DrawingManager: line mass " + std::to_string(pendingMass_) + " refused; check lineMass");
+
+    if (centerOfMassCount > 0)
+        centerOfMass =
+            Vec2{static_cast<float>(comSumX_ / centerOfMassCount), static_cast<float>(comSumY_ / centerOfMassCount)};
+    else
+        centerOfMass = Vec2{};  // no segment: nothing to average
+    if (newVerticies.size() >= 3 && !(widthStart == 0.0f && widthEnd == 0.0f)) rb->SetCenterOfMass(centerOfMass);
+    rb->SetBodyType(ink::RigidbodyType2D::Dynamic);
+}
+
+void DrawingManager::CalculatesPrevCenterOfMassAndMass(float width) {
+    const std::size_t accepted = width > 0.0f ? static_cast<std::size_t>(width) : 0u;
+    for (std::size_t i = 0; i + 1 < accepted && i + 1 < newVerticies.size(); ++i) {
+        const Vec2 a = newVerticies[i];
+        const Vec2 b = newVerticies[i + 1];
+        const int n = line_outline::SegmentSampleCount(a, b, massCenterPrecision);
+        const Vec2 mid = line_outline::SegmentMidpoint(a, b);
+        comSumX_ += static_cast<double>(mid.x) * n;
+        comSumY_ += static_cast<double>(mid.y) * n;
+        centerOfMassCount += n;
+    }
+    centerOfMass = Vec2{static_cast<float>(comSumX_), static_cast<float>(comSumY_)};
+    if (newVerticies.size() >= 3) pendingMass_ += width;
+}
+
+GameObject* DrawingManager::makeAPoint(Vec3 position) {
+    GameObject* dot = ink::Assets::Instantiate(pointPrefab, position, 0.0f);
+    if (!dot) {
+        ink::Log::Error("DrawingManager: the dot template \"" + pointPrefab.path + "\" could not be made");
+        return nullptr;
+    }
+    dot->SetPosition(position);
+    if (auto* sprite = dot->GetComponent<ink::SpriteRenderer>()) sprite->color = colorStart;
+    if (auto* rb = dot->GetComponent<ink::Rigidbody2D>()) {
+        rb->SetUseAutoMass(true);
+        const float m = rb->mass();
+        rb->SetUseAutoMass(false);
+        const float factor = Adjustment::instance ? Adjustment::instance->lineMass : massScale;
+        const float mass = m * factor;
+        if (mass > 0.0f && std::isfinite(mass))
+            rb->SetMass(mass);
+        else
+            ink::Log::Warning("DrawingManager: dot mass " + std::to_string(mass) + " refused; check lineMass");
+    }
+    if (auto* col = dot->GetComponent<ink::Collider2D>()) col->SetSharedMaterial(material);
+    return dot;
+}
+
+// --- helpers ----------------------------------------------------------------------
+
+Vec3 DrawingManager::FingerWorld() const {
+    const ink::Camera* cam = ink::Camera::main();
+    if (!cam) return Vec3{};
+    return cam->ScreenToWorldPoint(ink::Input::mousePosition());
+}
+
+float DrawingManager::CameraZ() const {
+    const ink::Camera* cam = ink::Camera::main();
+    return cam ? cam->gameObject()->position().z : 0.0f;
+}
+
+}  // namespace game
