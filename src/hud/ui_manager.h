@@ -17,7 +17,14 @@ namespace game {
 class UILocalizedText;
 
 class UIManager : public ink::Component {
-public:
+  public:
+    const char* TypeName() const override { return "UIManager"; }
+
+    static constexpr float kDogFearDelay = 0.7f;      // after play starts
+    static constexpr float kWinPanelDelay = 1.0f;     // after the complete banner
+    static constexpr float kReplayDelay = 3.0f;       // after the fail banner
+    static constexpr float kHintDelaySeconds = 0.5f;  // real time, after the advert
+
     std::array<ink::Ref<ink::GameObject>, 3> _starOn;
     ink::Ref<ink::Image> _starProgress;
     ink::Ref<ink::Text> _goldRewardTxt;
@@ -48,6 +55,7 @@ public:
     static inline Event<> OnFinishEvent;
 
     void ActiveClock();
+    // The ink meter: `fill` is 1 for an unused budget, 0 when it is spent.
     void SetStarProgess(float fill);
     void HideHint();
     void Hint();
@@ -56,13 +64,20 @@ public:
     void ShowResult();
     void SaveStar();
 
+    // The star count of a meter percentage: p / 33, never below 0.
+    static int StarsOfPercent(int p);
+    // fill x 100 in single precision, rounded to the nearest whole number,
+    // ties to the even neighbour (32.5 gives 32, 33.5 gives 34).
+    static int MeterPercent(float fill);
+
     void Awake() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     ink::Routine ShowGameWinIE();
     ink::Routine ShowGameOverIE();
+    ink::Routine ShowHintIE();
 };
 
 }  // namespace game

@@ -5,9 +5,14 @@
 // the next-level path behind the star gate of each group.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/event.h"
 #include "platform/assets.h"
+#include "platform/graphics/skeleton_animation.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -16,17 +21,31 @@ class Level;
 class UIManager;
 
 class GameController : public ink::Component {
-public:
+  public:
     enum STATE { DRAWING = 0, PLAYING = 1, FINISH = 2, GAMEOVER = 3 };
 
+    const char* TypeName() const override { return "GameController"; }
+
+    static constexpr int kCoinCount = 7;
+    static constexpr float kCoinInterval = 0.05f;  // between two coins of a collect
+    static constexpr float kCoinPhaseSeconds = 0.5f;
+    static constexpr float kGoldCountSeconds = 1.2f;
+    static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
+
+    // The controller of the current level scene; null between scenes.
     static inline GameController* instance = nullptr;
     // Raised once when play starts, before currentState becomes PLAYING.
     static inline Event<> OnPlaying;
+    // Raised when a next-level request is refused because the next group of
+    // levels needs more stars (a toast tells the player how many). The win
+    // panel subscribes while it is shown, to make its buttons usable again;
+    // subscribers unsubscribe when they go away.
+    static inline Event<> OnNextLevelRefused;
 
     ink::Ref<Level> currentLevel;
     int levelIndex = 0;  // zero-based, 0..229
     ink::Ref<UIManager> uiManager;
-    int UILayer = 0;
+    int UILayer = 0;  // mask of the "UIIgnorge" layer
     STATE currentState = DRAWING;
     ink::Ref<ink::GameObject> _commingSoonPopup;
 
@@ -35,20 +54,39 @@ public:
     ink::Prefab _goldIcon;
     ink::Ref<ink::GameObject> _goldStartPos;
     ink::Ref<ink::GameObject> _goldDestinationPos;
+    ink::Ease _curveMove = ink::Ease::OutQuad;
     ink::Prefab _fxCollectGold;
 
+    // Line points of the stroke being drawn → star meter.
     void SetStar(int point);
     void DogFear();
     void DogFun();
+    // Seven coins fly to the gold counter; the first to land starts the
+    // count-up, whose end moves on to the next level. A second call while a
+    // collect is under way is ignored.
     void Collect();
     void NextLevel();
     void GoToNextLevel();
+
+    // One coin of the collect effect: waits `delay` seconds, bursts out to a
+    // random point near the start, then flies to the counter.
+    ink::Routine IEGoldCollect(float delay, std::function<void()> onDestination);
+    // Counts the gold label up to the balance, then NextLevel().
+    ink::Routine IEGoldIncrease();
+
+    // The toast shown when the next group needs more stars.
+    static std::string MoreStarsMessage(int missingStars, int group);
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    bool ReleaseOverInterface() const;
+    void ActivateLevel();
+    bool _collecting = false;
 };
 
 }  // namespace game

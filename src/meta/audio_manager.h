@@ -9,7 +9,10 @@
 namespace game {
 
 class AudioManager : public ink::Component {
-public:
+  public:
+    const char* TypeName() const override { return "AudioManager"; }
+
+    // The single manager; null when there is none.
     static inline AudioManager* instance = nullptr;
 
     ink::Ref<ink::AudioSource> musicSource;
@@ -38,7 +41,14 @@ public:
     static void Stop(const ink::Ref<ink::AudioSource>& src);
 
     void Awake() override;
+    // Applies the stored "Music" and "Sound" switches.
+    void Start() override;
     void OnDestroy() override;
+
+  private:
+    // Volume of the twelve effect sources (everything but the music).
+    void SetEffectsVolume(float volume);
+    bool _duplicate = false;
 };
 
 }  // namespace game

@@ -11,7 +11,9 @@
 namespace game {
 
 class AdsController : public SceneSingleton<AdsController> {
-public:
+  public:
+    const char* TypeName() const override { return "AdsController"; }
+
     bool initialized = false;
 
     void RequestBanner();
@@ -24,6 +26,10 @@ public:
     // The controller of the running game, made on first use when no scene
     // placed one (survives scene changes).
     static AdsController* Get();
+
+  private:
+    std::function<void()> onRewardedCompleted_;
+    std::function<void()> onRewardedSkipped_;
 };
 
 }  // namespace game

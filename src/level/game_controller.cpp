@@ -1,0 +1,287 @@
+#include "level/game_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/game_constant.h"
+#include "core/game_layers.h"
+#include "hud/toast_message.h"
+#include "hud/ui_manager.h"
+#include "level/ball_controller.h"
+#include "level/bomb_controller.h"
+#include "level/dog_controller.h"
+#include "level/level.h"
+#include "level/wind_zone.h"
+#include "meta/audio_manager.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/layers.h"
+#include "platform/log.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/random.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "services/ads_controller.h"
+#include "services/events_manager.h"
+#include "services/kiro_mobile_utils.h"
+
+namespace game {
+
+INK_COMPONENT(GameController, "GameController") {
+    r.Field("currentLevel", &GameController::currentLevel);
+    r.Field("levelIndex", &GameController::levelIndex);
+    r.Field("uiManager", &GameController::uiManager);
+    r.Field("UILayer", &GameController::UILayer);
+    r.Field("currentState", &GameController::currentState);
+    r.Field("_commingSoonPopup", &GameController::_commingSoonPopup);
+    r.Field("_goldText", &GameController::_goldText);
+    r.Field("_goldIcon", &GameController::_goldIcon);
+    r.Field("_goldStartPos", &GameController::_goldStartPos);
+    r.Field("_goldDestinationPos", &GameController::_goldDestinationPos);
+    r.Field("_curveMove", &GameController::_curveMove);
+    r.Field("_fxCollectGold", &GameController::_fxCollectGold);
+    r.Method("DogFear", &GameController::DogFear);
+    r.Method("DogFun", &GameController::DogFun);
+    r.Method("Collect", &GameController::Collect);
+    r.Method("NextLevel", &GameController::NextLevel);
+}
+
+namespace {
+
+constexpr int kLastLevelIndex = GameConstant::MAX_LEVEL - 1;
+constexpr int kDefaultInkBudget = 90;
+
+void MakeDynamic(ink::GameObject* go) {
+    if (!go) return;
+    if (auto* rb = go->GetComponent<ink::Rigidbody2D>()) rb->SetBodyType(ink::RigidbodyType2D::Dynamic);
+}
+
+// Where a coin phase stands after `left` of its 0.5 s: the eased curve,
+// clamped to 0..1.
+float PhaseProgress(ink::Ease curve, float left) {
+    float x = ink::Clamp01(1.0f - 2.0f * left);
+    return ink::Clamp01(ink::ApplyEase(curve, x));
+}
+
+ink::Vec3 PositionOr(const ink::Ref<ink::GameObject>& go, ink::Vec3 fallback) { return go ? go->position() : fallback; }
+
+}  // namespace
+
+void GameController::Awake() {
+    instance = this;
+    currentState = DRAWING;
+    levelIndex = ink::Store::GetInt(GameConstant::CURRENT_LEVEL, 0);
+    // The event carries the stored level as it is, before the clamp below.
+    EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelIndex + 1}}, true);
+    if (levelIndex < 0) {
+        ink::Log::Warning("GameController: stored level index " + std::to_string(levelIndex) +
+                          " is below the first level; playing level 1");
+        levelIndex = 0;
+    }
+    levelIndex = std::min(levelIndex, kLastLevelIndex);
+    std::string path = "Levels/Level" + std::to_string(levelIndex + 1);
+    ink::GameObject* root = ink::Assets::Instantiate(path);
+    currentLevel = root ? root->GetComponent<Level>() : nullptr;
+    if (!currentLevel)
+        ink::Log::Error("GameController: the level asset \"" + path + "\" has no Level component to play");
+    ink::Time::SetTargetFrameRate(60);
+}
+
+void GameController::Start() {
+    int layer = ink::Layers::NameToLayer("UIIgnorge");
+    if (layer < 0) layer = kLayerUIIgnorge;
+    UILayer = 1 << layer;
+}
+
+bool GameController::ReleaseOverInterface() const {
+    ink::Camera* cam = ink::Camera::main();
+    if (!cam) return false;
+    ink::Vec3 world = cam->ScreenToWorldPoint(ink::Input::mousePosition());
+    auto mask = static_cast<std::uint32_t>(UILayer != 0 ? UILayer : 1 << kLayerUIIgnorge);
+    return ink::Physics2D::OverlapPoint(world.xy(), mask) != nullptr;
+}
+
+void GameController::Update() {
+    if (!ink::Input::GetMouseButtonUp(0) || currentState != DRAWING) return;
+    // A release over an in-level interface area never starts play.
+    if (ReleaseOverInterface()) return;
+    OnPlaying.Invoke();
+    currentState = PLAYING;
+    ActivateLevel();
+    if (uiManager) uiManager->ActiveClock();
+}
+
+void GameController::ActivateLevel() {
+    Level* level = currentLevel.get();
+    if (!level) return;
+    // Copies: what the calls below do to the level cannot disturb the walk.
+    auto dogs = level->dogList;
+    auto bombs = level->Bombs;
+    auto balls = level->Balls;
+    auto boxes = level->Boxs;
+    auto winds = level->WindZones;
+    for (auto& dog : dogs) MakeDynamic(dog.get());
+    for (auto& bomb : bombs) {
+        if (!bomb) continue;
+        MakeDynamic(bomb->gameObject());
+        bomb->SetPlaying(level);
+    }
+    for (auto& ball : balls) {
+        if (!ball) continue;
+        MakeDynamic(ball.get());
+        if (auto* bc = ball->GetComponent<BallController>()) bc->OnActive();
+    }
+    for (auto& box : boxes) MakeDynamic(box.get());
+    for (auto& wind : winds)
+        if (wind) wind->ActiveWind();
+}
+
+void GameController::SetStar(int point) {
+    // The budget is at least one point, so the meter never divides by zero.
+    int budget = std::max(1, currentLevel ? currentLevel->numberPointStar : kDefaultInkBudget);
+    float fill = 1.0f - static_cast<float>(point - 2) / static_cast<float>(budget);
+    if (uiManager) uiManager->SetStarProgess(fill);
+}
+
+void GameController::DogFear() {
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->DogFear);
+    if (!currentLevel) return;
+    auto dogs = currentLevel->dogList;
+    for (auto& dog : dogs)
+        if (dog)
+            if (auto* dc = dog->GetComponent<DogController>()) dc->Fear();
+}
+
+void GameController::DogFun() {
+    int pick = ink::Random::Range(0, 1);
+    if (AudioManager* audio = AudioManager::instance)
+        AudioManager::Play(pick == 1 ? audio->DogLaugh2 : audio->DogLaugh1);
+    if (!currentLevel) return;
+    auto dogs = currentLevel->dogList;
+    for (auto& dog : dogs)
+        if (dog)
+            if (auto* dc = dog->GetComponent<DogController>()) dc->Fun();
+}
+
+void GameController::Collect() {
+    if (_collecting) return;
+    _collecting = true;
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->CoinCollect);
+    for (int i = 0; i < kCoinCount; ++i) {
+        std::function<void()> onDestination;
+        if (i == 0) onDestination = [this] { StartRoutine(IEGoldIncrease()); };
+        StartRoutine(IEGoldCollect(static_cast<float>(i) * kCoinInterval, std::move(onDestination)));
+    }
+}
+
+ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> onDestination) {
+    co_await ink::WaitSeconds{delay};
+    ink::Ref<ink::GameObject> coin = _goldIcon.empty() ? nullptr : ink::Assets::Instantiate(_goldIcon);
+    float left = kCoinPhaseSeconds;
+    ink::Vec3 start = PositionOr(_goldStartPos, ink::Vec3{});
+    int angle = ink::Random::Range(0, 359);
+    ink::Vec2 direction = ink::Rotate(ink::Vec2{0.0f, 1.0f}, static_cast<float>(angle));
+    float distance = ink::Random::Range(0.5f, 1.5f);
+    ink::Vec3 scatter = start + ink::Vec3{direction * distance, 0.0f};
+    co_await ink::WaitEndOfFrame{};
+
+    // Burst: from the start point (which may move) out to the scatter point.
+    for (;;) {
+        left -= ink::Time::deltaTime();
+        float t = PhaseProgress(_curveMove, left);
+        ink::Vec3 from = PositionOr(_goldStartPos, start);
+        if (coin) coin->SetPosition(from + (scatter - from) * t);
+        if (left <= 0.0f) break;
+        co_await ink::WaitEndOfFrame{};
+    }
+    left = kCoinPhaseSeconds;
+    co_await ink::WaitEndOfFrame{};
+
+    // Flight: on to the counter's coin icon.
+    ink::Vec3 to = PositionOr(_goldDestinationPos, scatter);
+    for (;;) {
+        left -= ink::Time::deltaTime();
+        float t = PhaseProgress(_curveMove, left);
+        to = PositionOr(_goldDestinationPos, to);
+        if (coin) coin->SetPosition(scatter + (to - scatter) * t);
+        if (left <= 0.0f) break;
+        co_await ink::WaitEndOfFrame{};
+    }
+
+    if (!_fxCollectGold.empty())
+        if (ink::GameObject* fx = ink::Assets::Instantiate(_fxCollectGold)) {
+            fx->SetPosition(to);
+            fx->SetLocalScale(0.5f);
+        }
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->Coin);
+    if (onDestination) onDestination();
+    if (coin) coin->scene()->Destroy(coin.get());
+}
+
+ink::Routine GameController::IEGoldIncrease() {
+    float left = kGoldCountSeconds;
+    const int start = _goldText ? KiroMobileUtils::ParseCoin(_goldText->text) : 0;
+    const int target = GameConstant::GOLD();
+    while (left > 0.0f) {
+        left -= ink::Time::deltaTime();
+        double t = ink::Clamp01(1.0f - left * 0.5f);
+        // In double precision: balances beyond 2^24 still count exactly.
+        double shown = static_cast<double>(start) + (static_cast<double>(target) - static_cast<double>(start)) * t;
+        if (_goldText) _goldText->text = std::to_string(static_cast<long long>(std::trunc(shown)));
+        co_await ink::WaitEndOfFrame{};
+    }
+    if (_goldText) _goldText->text = std::to_string(target);
+    co_await ink::WaitSeconds{kNextLevelDelay};
+    NextLevel();
+}
+
+void GameController::NextLevel() {
+    AdsController::Get()->ShowInterstitial(nullptr);
+    GoToNextLevel();
+}
+
+std::string GameController::MoreStarsMessage(int missingStars, int group) {
+    return "Collect " + std::to_string(missingStars) + (missingStars == 1 ? " more star" : " more stars") +
+           " to open levels " + std::to_string(group * 10 + 1) + "-" + std::to_string(group * 10 + 10) + "!";
+}
+
+void GameController::GoToNextLevel() {
+    levelIndex += 1;
+    const int total = GameConstant::TotalStars();
+    const int group = levelIndex / 10;
+    if (group >= static_cast<int>(GameConstant::STAR_REQUIRE.size())) {
+        // Past the last level: more levels are coming. Nothing is stored, so
+        // a later play starts the last level again.
+        if (_commingSoonPopup)
+            _commingSoonPopup->SetActive(true);
+        else
+            ink::Log::Warning("GameController: no coming-soon panel to show after the last level");
+        _collecting = false;
+        return;
+    }
+    const int required = GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)];
+    if (total < required) {
+        // The next group is closed: stay on this level and tell the player
+        // how far they are from opening it.
+        levelIndex -= 1;
+        ToastMessage::SpawnToast(MoreStarsMessage(required - total, group));
+        _collecting = false;
+        OnNextLevelRefused.Invoke();
+        return;
+    }
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, levelIndex);
+    ink::Engine::Get().LoadScene("Level");
+}
+
+void GameController::OnDisable() {
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Stop(audio->DogFear);
+}
+
+void GameController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// KiroMobileUtils: small stateless helpers of the screens and services:
+// gold formatting and parsing, list shuffling, and what the game needs to
+// know about the device (network reachability, platform name, version).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace game {
+
+class KiroMobileUtils {
+  public:
+    // The number with its digits in groups of three separated by ",", no
+    // decimals: 1234567 → "1,234,567", -1000 → "-1,000".
+    static std::string FormatNumber(int value);
+
+    // Reads a gold label back: every "," and "." is removed and the rest is
+    // read as a 32-bit decimal integer (surrounding white space and one sign
+    // allowed). Anything else, an empty text or a number out of range gives 0.
+    static int ParseCoin(const std::string& value);
+
+    // Shuffles in place: for n from the length down to 2, swap entry n - 1
+    // with a uniformly drawn entry 0..n-1.
+    template <class T>
+    static void Shuffle(std::vector<T>& list) {
+        for (std::size_t n = list.size(); n >= 2; --n) {
+            int k = ink::Random::Range(0, static_cast<int>(n) - 1);
+            std::swap(list[static_cast<std::size_t>(k)], list[n - 1]);
+        }
+    }
+
+    // Whether the device can reach the network. A desktop build has no
+    // reachability service and reports true; tests and the offline switch
+    // of a platform layer set it.
+    static bool IsNetworkReachable() { return networkReachable_; }
+    static void SetNetworkReachable(bool reachable) { networkReachable_ = reachable; }
+
+    // Name of the running platform: "Android", "LinuxPlayer", "WindowsPlayer"
+    // or "OSXPlayer".
+    static std::string PlatformName();
+    // The application's version string.
+    static std::string AppVersion();
+
+  private:
+    static inline bool networkReachable_ = true;
+};
+
+}  // namespace game
