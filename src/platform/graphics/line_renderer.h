@@ -10,7 +10,9 @@
 namespace ink {
 
 class LineRenderer : public Renderer {
-public:
+  public:
+    const char* TypeName() const override { return "LineRenderer"; }
+
     bool useWorldSpace = true;
     float startWidth = 0.1f;  // world units
     float endWidth = 0.1f;
@@ -30,7 +32,7 @@ public:
 
     void Draw(DrawContext& ctx) override;
 
-private:
+  private:
     std::vector<Vec3> points_;
 };
 

@@ -1,6 +1,12 @@
 // Button: taps on its widget rect. While pressed it darkens its target image;
 // when not interactable it greys out and ignores taps. Handlers run on the
 // release of a press that started on the button.
+//
+// A press starts when the pointer goes down inside the button's rect, the
+// button is interactable and the topmost raycast target there belongs to it
+// (its own image or a child of it). Releasing inside the rect clicks; moving
+// out and releasing cancels, and so does dragging the scroll list the button
+// sits in.
 #pragma once
 
 #include <functional>
@@ -19,11 +25,15 @@ struct MethodBinding {
     Ref<GameObject> target;
     std::string component;
     std::string method;
+    // Finds the target's component by its registered type name and calls
+    // the registered method; a missing piece logs a warning.
     void Invoke() const;
 };
 
 class Button : public Component {
-public:
+  public:
+    const char* TypeName() const override { return "Button"; }
+
     bool interactable = true;
     Color pressedTint{0.82f, 0.82f, 0.82f, 1};
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.7f};
@@ -35,11 +45,15 @@ public:
     bool pressed() const { return pressed_; }
     // Runs every handler, as a completed tap does.
     void Click();
+    int clickCount() const { return clicks_; }
 
     void Update() override;
+    void OnDisable() override;
 
-private:
+  private:
+    void ApplyLook();
     bool pressed_ = false;
+    int clicks_ = 0;
 };
 
 template <>

@@ -1,9 +1,14 @@
 // Text: a label in a widget rect. With richText on, a small markup subset is
 // honoured: <b>bold</b> and <color=#RRGGBB>...</color>.
+//
+// The font size is in canvas units and is rasterised at the size it takes in
+// view pixels, so labels stay crisp at every scale. Long lines wrap at the
+// rect's width when `wrap` is on; lines break at '\n' always.
 #pragma once
 
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/ui/graphic.h"
 
 namespace ink {
@@ -11,7 +16,9 @@ namespace ink {
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 class Text : public Graphic {
-public:
+  public:
+    const char* TypeName() const override { return "Text"; }
+
     std::string text;
     float fontSize = 48.0f;  // canvas units
     bool bold = false;
@@ -20,9 +27,25 @@ public:
     float outlineWidth = 0.0f;  // canvas units; a darker rim for captions over busy backgrounds
     Color outlineColor{0, 0, 0, 0.6f};
     bool wrap = true;
+    // Shrinks the font (down to half) when the text would not fit the rect.
+    bool bestFit = false;
+    Vec2 shadowOffset{0, 0};  // canvas units, y down; zero = no shadow
+    Color shadowColor{0, 0, 0, 0.3f};
+    float lineSpacing = 1.0f;
+    bool tabularDigits = false;  // digits of equal width: counters that do not wobble
 
     Text() { raycastTarget = false; }
     void DrawUI(DrawContext& ctx, const Rect& canvasRect) override;
+};
+
+class Font;
+// The game's font (loaded once from the assets' fonts/ folder); null when
+// it cannot be loaded.
+const Font* GameFont();
+
+template <>
+struct FieldCodec<TextAlign> {
+    static std::string Read(const Json& j, TextAlign& out, LoadContext& ctx);
 };
 
 }  // namespace ink

@@ -1,0 +1,129 @@
+#include "platform/graphics/draw_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/graphics/renderer.h"
+#include "platform/render/canvas2d.h"
+#include "platform/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace ink {
+
+// The camera is engine code; assets name it like any other component.
+INK_COMPONENT(Camera, "Camera") {
+    r.Field("orthographicSize", &Camera::orthographicSize);
+    r.Field("backgroundColor", &Camera::backgroundColor);
+}
+
+namespace SortingLayers {
+
+const std::vector<const char*>& Names() {
+    static const std::vector<const char*> names = {"Background", "Default", "Character", "Foreground", "Effects", "UI"};
+    return names;
+}
+
+int IndexOf(const std::string& name) {
+    const auto& n = Names();
+    for (std::size_t i = 0; i < n.size(); ++i)
+        if (name == n[i]) return static_cast<int>(i);
+    return 1;  // "Default"
+}
+
+}  // namespace SortingLayers
+
+RenderSystem& RenderSystem::Get() {
+    static RenderSystem rs;
+    return rs;
+}
+
+std::vector<Renderer*> RenderSystem::SortedRenderers(const Scene& scene) {
+    struct Item {
+        Renderer* r;
+        int layer;
+        int order;
+    };
+    std::vector<Item> items;
+    for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
+        if (!r->enabled() || !r->visible || r->gameObject()->pendingDestroy()) continue;
+        items.push_back({r, SortingLayers::IndexOf(r->sortingLayer), r->sortingOrder});
+    }
+    // Stable: equal keys keep creation order.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order < b.order;
+    });
+    std::vector<Renderer*> out;
+    out.reserve(items.size());
+    for (const Item& i : items) out.push_back(i.r);
+    return out;
+}
+
+void RenderSystem::DrawFrame(Canvas2D& canvas) {
+    DrawFrame(canvas, Rect{0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
+}
+
+void RenderSystem::DrawFrame(Canvas2D& canvas, Rect viewport, const RenderOptions& options) {
+    stats_ = {};
+    DrawContext ctx(canvas, viewport);
+    const Camera* cam = options.camera ? options.camera : Camera::main();
+    ctx.camera = cam;
+    Color background = cam ? cam->backgroundColor : Color::Hex(0xBFE8FF);
+    float ortho = cam ? std::max(cam->orthographicSize, 1e-3f) : 8.0f;
+    Vec2 centre = cam ? cam->gameObject()->position().xy() : Vec2{};
+    ctx.pixelsPerUnit = viewport.h / (2.0f * ortho);
+    ctx.worldToPixel = Affine2D::Translate({viewport.x, viewport.y}) *
+                       Affine2D::WorldToPixels(centre, ctx.pixelsPerUnit, viewport.w, viewport.h);
+
+    canvas.PushClip(viewport);
+    canvas.FillRect(viewport, background);
+
+    Engine& engine = Engine::Get();
+    if (engine.initialized()) {
+        if (options.drawWorld) {
+            canvas.PushTransform(ctx.worldToPixel);
+            for (Renderer* r : SortedRenderers(engine.scene())) {
+                r->Draw(ctx);
+                ++stats_.renderers;
+            }
+            canvas.PopTransform();
+        }
+        if (options.drawInterface)
+            for (Canvas* c : Canvas::All()) DrawCanvas(ctx, *c);
+    }
+    canvas.PopClip();
+    canvas.Flush();
+}
+
+void RenderSystem::DrawCanvas(DrawContext& ctx, const Canvas& c) {
+    Canvas2D& canvas = ctx.canvas;
+    // Canvas units → pixels of this target (the view may be drawn at a
+    // size other than Screen's, as in a screenshot of a small window).
+    float viewScale = Screen::height() > 0 ? ctx.viewport.h / static_cast<float>(Screen::height()) : 1.0f;
+    ctx.canvasScale = c.ScaleToScreen() * viewScale;
+    ctx.canvasToPixel = Affine2D::Translate({ctx.viewport.x, ctx.viewport.y}) * Affine2D::Scale(ctx.canvasScale);
+    for (const UI::WidgetStep& s : UI::Walk(c)) {
+        switch (s.kind) {
+            case UI::WidgetStep::Kind::PushClip:
+                canvas.PushClip(TransformRectBounds(ctx.canvasToPixel * s.toCanvas, s.rect));
+                break;
+            case UI::WidgetStep::Kind::PopClip:
+                canvas.PopClip();
+                break;
+            case UI::WidgetStep::Kind::Graphic:
+                canvas.PushTransform(ctx.canvasToPixel * s.toCanvas);
+                s.graphic->DrawUI(ctx, s.rect);
+                canvas.PopTransform();
+                ++stats_.widgets;
+                break;
+        }
+    }
+}
+
+}  // namespace ink

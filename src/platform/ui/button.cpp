@@ -1,0 +1,113 @@
+#include "platform/ui/button.h"
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_list.h"
+#include "platform/ui/ui_system.h"
+
+namespace ink {
+
+INK_COMPONENT(Button, "Button") {
+    r.Field("interactable", &Button::interactable);
+    r.Field("pressedTint", &Button::pressedTint);
+    r.Field("disabledTint", &Button::disabledTint);
+    r.Field("onClick", &Button::onClick);
+}
+
+std::string FieldCodec<MethodBinding>::Read(const Json& j, MethodBinding& out, LoadContext& ctx) {
+    if (!j.is_object()) return "expected {\"target\": \"@id\", \"component\": \"...\", \"method\": \"...\"}";
+    auto comp = j.find("component");
+    auto method = j.find("method");
+    if (comp == j.end() || !comp->is_string()) return "a handler needs a \"component\" name";
+    if (method == j.end() || !method->is_string()) return "a handler needs a \"method\" name";
+    out.component = comp->get<std::string>();
+    out.method = method->get<std::string>();
+    const auto* entry = ComponentRegistry::Get().Find(out.component);
+    if (!entry) return "unknown component \"" + out.component + "\"";
+    if (!entry->methods.count(out.method))
+        return "component " + out.component + " has no tap handler \"" + out.method + "\"";
+    auto target = j.find("target");
+    if (target == j.end()) return "a handler needs a \"target\" reference";
+    return FieldCodec<Ref<GameObject>>::Read(*target, out.target, ctx);
+}
+
+void MethodBinding::Invoke() const {
+    GameObject* go = target.get();
+    if (!go) {
+        Log::Warning("Button: the target of " + component + "." + method + " is gone");
+        return;
+    }
+    const auto* entry = ComponentRegistry::Get().Find(component);
+    if (!entry) {
+        Log::Warning("Button: unknown component " + component);
+        return;
+    }
+    auto m = entry->methods.find(method);
+    if (m == entry->methods.end()) {
+        Log::Warning("Button: " + component + " has no tap handler " + method);
+        return;
+    }
+    for (auto& c : go->components()) {
+        if (!c->IsAlive() || ComponentRegistry::Get().NameOf(*c) != component) continue;
+        m->second(*c);
+        return;
+    }
+    Log::Warning("Button: object '" + go->name() + "' has no " + component + " for " + method);
+}
+
+void Button::Click() {
+    ++clicks_;
+    // Copies: a handler may rebind the button or destroy it.
+    auto bindings = onClick;
+    auto fns = listeners;
+    for (const MethodBinding& b : bindings) b.Invoke();
+    for (auto& fn : fns)
+        if (fn) fn();
+}
+
+void Button::ApplyLook() {
+    if (Image* img = GetComponent<Image>()) {
+        if (!interactable)
+            img->stateTint = disabledTint;
+        else if (pressed_)
+            img->stateTint = pressedTint;
+        else
+            img->stateTint = Color{1, 1, 1, 1};
+    }
+}
+
+void Button::Update() {
+    if (!interactable) pressed_ = false;
+    if (Input::GetMouseButtonDown() && interactable) {
+        Vec2 p = Input::mousePosition();
+        auto* rt = GetComponent<RectTransform>();
+        bool inside = rt ? rt->ContainsScreenPoint(p) : false;
+        if (inside) {
+            Graphic* top = UI::RaycastTopmost(p);
+            // The press goes to the nearest button above the widget it lands on.
+            Button* owner = top ? UI::FindInParents<Button>(top->gameObject()) : this;
+            if (owner == this) pressed_ = true;
+        }
+    }
+    if (pressed_) {
+        if (ScrollList* list = UI::FindInParents<ScrollList>(gameObject()); list && list->dragging()) pressed_ = false;
+    }
+    if (pressed_ && (Input::GetMouseButtonUp() || !Input::GetMouseButton())) {
+        pressed_ = false;
+        auto* rt = GetComponent<RectTransform>();
+        bool inside = rt && rt->ContainsScreenPoint(Input::mousePosition());
+        ApplyLook();
+        if (inside && interactable) Click();
+        return;
+    }
+    ApplyLook();
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    ApplyLook();
+}
+
+}  // namespace ink

@@ -1,0 +1,113 @@
+#include "platform/ui/text.h"
+
+#include <filesystem>
+
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/enum_names.h"
+#include "platform/log.h"
+#include "platform/render/canvas2d.h"
+#include "platform/render/font.h"
+
+namespace ink {
+
+namespace {
+constexpr std::pair<const char*, TextAlign> kAlignNames[] = {
+    {"TopLeft", TextAlign::TopLeft},         {"Top", TextAlign::Top},
+    {"TopRight", TextAlign::TopRight},       {"Left", TextAlign::Left},
+    {"Center", TextAlign::Center},           {"Right", TextAlign::Right},
+    {"BottomLeft", TextAlign::BottomLeft},   {"Bottom", TextAlign::Bottom},
+    {"BottomRight", TextAlign::BottomRight},
+};
+}  // namespace
+
+std::string FieldCodec<TextAlign>::Read(const Json& j, TextAlign& out, LoadContext&) {
+    return ReadEnumByName<TextAlign>(j, out, kAlignNames);
+}
+
+INK_COMPONENT(Text, "Text") {
+    r.Field("text", &Text::text);
+    r.Field("color", &Text::color);
+    r.Field("raycastTarget", &Text::raycastTarget);
+    r.Field("fontSize", &Text::fontSize);
+    r.Field("bold", &Text::bold);
+    r.Field("richText", &Text::richText);
+    r.Field("alignment", &Text::alignment);
+    r.Field("outlineWidth", &Text::outlineWidth);
+    r.Field("outlineColor", &Text::outlineColor);
+    r.Field("wrap", &Text::wrap);
+    r.Field("bestFit", &Text::bestFit);
+    r.Field("shadowOffset", &Text::shadowOffset);
+    r.Field("shadowColor", &Text::shadowColor);
+    r.Field("lineSpacing", &Text::lineSpacing);
+    r.Field("tabularDigits", &Text::tabularDigits);
+}
+
+const Font* GameFont() {
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    if (!font && !tried) {
+        tried = true;
+        namespace fs = std::filesystem;
+        std::vector<std::string> dirs;
+        if (!Assets::Root().empty()) dirs.push_back(Assets::Root() + "/fonts");
+#ifdef INK_SOURCE_ASSETS
+        dirs.push_back(std::string(INK_SOURCE_ASSETS) + "/fonts");
+#endif
+        std::error_code ec;
+        for (const std::string& d : dirs)
+            if (fs::exists(d + "/Comfortaa-Regular.ttf", ec)) {
+                font = Font::LoadGameFont(d);
+                if (font) break;
+            }
+        if (!font) Log::Error("Text: the game font could not be loaded; labels will not show");
+    }
+    return font.get();
+}
+
+void Text::DrawUI(DrawContext& ctx, const Rect& r) {
+    if (text.empty()) return;
+    Color col = EffectiveColor();
+    if (col.a <= 0.0f) return;
+    const Font* font = GameFont();
+    if (!font) return;
+
+    TextStyle st;
+    st.size = fontSize;
+    st.color = col;
+    st.bold = bold;
+    st.richText = richText;
+    st.wrapWidth = wrap ? std::max(r.w, 1.0f) : 0.0f;
+    st.lineSpacing = lineSpacing;
+    st.tabularDigits = tabularDigits;
+    st.outlineWidth = outlineWidth;
+    st.outlineColor = outlineColor.WithAlpha(outlineColor.a * col.a);
+    st.shadowOffset = shadowOffset;
+    st.shadowColor = shadowColor.WithAlpha(shadowColor.a * col.a);
+
+    int a = static_cast<int>(alignment);
+    int column = a % 3, row = a / 3;
+    st.hAlign = column == 0 ? HAlign::Left : column == 1 ? HAlign::Center : HAlign::Right;
+    st.vAlign = row == 0 ? VAlign::Top : row == 1 ? VAlign::Middle : VAlign::Bottom;
+    Vec2 anchor{column == 0   ? r.x
+                : column == 1 ? r.x + r.w * 0.5f
+                              : r.x + r.w,
+                row == 0   ? r.y
+                : row == 1 ? r.y + r.h * 0.5f
+                           : r.y + r.h};
+
+    if (bestFit) {
+        // Shrink in steps until the block fits (at most to half size).
+        for (int i = 0; i < 10; ++i) {
+            Vec2 m = font->Measure(text, st);
+            if (m.x <= r.w + 0.5f && m.y <= r.h + 0.5f) break;
+            st.size *= 0.93f;
+            if (st.size < fontSize * 0.5f) {
+                st.size = fontSize * 0.5f;
+                break;
+            }
+        }
+    }
+    ctx.canvas.DrawText(*font, text, anchor, st);
+}
+
+}  // namespace ink

@@ -1,0 +1,276 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/canvas2d.h"
+#include "platform/screen.h"
+#include "platform/screenshot.h"
+#include "platform/time.h"
+
+namespace ink {
+
+namespace {
+const Color kLetterbox = Color::Hex(0x1B1D2A);
+
+bool MapKey(SDL_Keycode k, Key& out) {
+    switch (k) {
+        case SDLK_ESCAPE:
+            out = Key::Escape;
+            return true;
+        case SDLK_KP_PLUS:
+            out = Key::KeypadPlus;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            out = Key::Enter;
+            return true;
+        case SDLK_BACKSPACE:
+            out = Key::Backspace;
+            return true;
+        case SDLK_SPACE:
+            out = Key::Space;
+            return true;
+        case SDLK_LEFT:
+            out = Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDLK_UP:
+            out = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = Key::Down;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const std::string& title, int width, int height, bool vsync) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Window: no video: ") + SDL_GetError());
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 1280, 800};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        height = std::max(320, static_cast<int>(usable.h * 0.9f));
+        width = height * Screen::kDesignWidth / Screen::kDesignHeight;
+        if (width > usable.w * 0.95f) {
+            width = static_cast<int>(usable.w * 0.95f);
+            height = width * Screen::kDesignHeight / Screen::kDesignWidth;
+        }
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        Log::Error(std::string("Window: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    canvas_ = Canvas2D::CreateForWindow(window_, vsync);
+    if (!canvas_) {
+        Log::Error("Window: no renderer for the window");
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    vsync_ = vsync;
+    SetWindowCanvas(canvas_.get());
+    SDL_StartTextInput();
+    UpdateView();
+    Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + " points, view " +
+              std::to_string(static_cast<int>(view_.w)) + "x" + std::to_string(static_cast<int>(view_.h)) + " pixels" +
+              (canvas_->IsSoftware() ? " (software)" : ""));
+    return true;
+}
+
+void Window::Close() {
+    if (!window_) return;
+    SetWindowCanvas(nullptr);
+    canvas_.reset();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::UpdateView() {
+    if (!window_ || !canvas_) return;
+    int pw = canvas_->Width(), ph = canvas_->Height();
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    pixelsPerPoint_ = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    // The largest 9:16 rect in the drawable area, centred, whole pixels.
+    float aspect = static_cast<float>(Screen::kDesignWidth) / Screen::kDesignHeight;
+    int vw = pw, vh = static_cast<int>(std::lround(pw / aspect));
+    if (vh > ph) {
+        vh = ph;
+        vw = static_cast<int>(std::lround(ph * aspect));
+    }
+    vw = std::max(vw, 1);
+    vh = std::max(vh, 1);
+    view_ = {static_cast<float>((pw - vw) / 2), static_cast<float>((ph - vh) / 2), static_cast<float>(vw),
+             static_cast<float>(vh)};
+    Screen::SetSize(vw, vh);
+}
+
+Vec2 Window::WindowToView(float x, float y) const {
+    return {x * pixelsPerPoint_ - view_.x, y * pixelsPerPoint_ - view_.y};
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+    Engine& engine = Engine::Get();
+    switch (e.type) {
+        case SDL_QUIT:
+            engine.RequestQuit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (!engine.paused()) {
+                engine.SetPaused(true);
+                pausedByUs_ = true;
+            }
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (pausedByUs_) engine.SetPaused(false);
+            pausedByUs_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateView();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!engine.paused()) {
+                        engine.SetPaused(true);
+                        pausedByUs_ = true;
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (pausedByUs_) engine.SetPaused(false);
+                    pausedByUs_ = false;
+                    UpdateView();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    engine.RequestQuit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            Key k;
+            if (!MapKey(e.key.keysym.sym, k)) break;
+            if (e.key.repeat && k != Key::Backspace) break;
+            Input::FeedKeyDown(k);
+            if (k == Key::Escape) engine.RequestQuit();
+            break;
+        }
+        case SDL_KEYUP: {
+            Key k;
+            if (MapKey(e.key.keysym.sym, k)) Input::FeedKeyUp(k);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            Input::FeedText(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Input::FeedPointerDown(WindowToView(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Input::FeedPointerUp(WindowToView(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Input::FeedPointerMove(WindowToView(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = static_cast<std::int64_t>(e.tfinger.fingerId);
+            if (static_cast<std::int64_t>(e.tfinger.fingerId) != finger_) break;
+            int ww = 1, wh = 1;
+            if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+            Vec2 p = WindowToView(e.tfinger.x * ww, e.tfinger.y * wh);
+            if (e.type == SDL_FINGERDOWN)
+                Input::FeedPointerDown(p);
+            else if (e.type == SDL_FINGERMOTION)
+                Input::FeedPointerMove(p);
+            else {
+                Input::FeedPointerUp(p);
+                finger_ = -1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void Window::DrawFrame() {
+    if (!canvas_) return;
+    canvas_->BeginFrame(kLetterbox);
+    RenderSystem::Get().DrawFrame(*canvas_, view_);
+    canvas_->EndFrame();
+}
+
+bool Window::CaptureFrame(std::vector<std::uint32_t>& rgba, int& width, int& height) {
+    if (!canvas_) return false;
+    canvas_->BeginFrame(kLetterbox);
+    RenderSystem::Get().DrawFrame(*canvas_, view_);
+    canvas_->Flush();
+    std::vector<std::uint32_t> all;
+    int aw = 0, ah = 0;
+    bool ok = canvas_->ReadPixels(all, aw, ah);
+    canvas_->EndFrame();
+    if (!ok) return false;
+    width = static_cast<int>(view_.w);
+    height = static_cast<int>(view_.h);
+    int x0 = static_cast<int>(view_.x), y0 = static_cast<int>(view_.y);
+    if (x0 + width > aw || y0 + height > ah) return false;
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(all.begin() + static_cast<std::ptrdiff_t>((y0 + y) * aw + x0), width,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
+    return true;
+}
+
+void Window::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+    int fps = Time::targetFrameRate();
+    if (fps <= 0) return;
+    using namespace std::chrono;
+    auto budget = duration<double>(1.0 / fps);
+    auto end = frameStart + duration_cast<steady_clock::duration>(budget);
+    auto now = steady_clock::now();
+    if (now >= end) return;
+    // Sleep most of the rest, then yield up to the deadline for precision.
+    auto left = duration_cast<milliseconds>(end - now).count();
+    if (left > 1) SDL_Delay(static_cast<Uint32>(left - 1));
+    while (steady_clock::now() < end) std::this_thread::yield();
+}
+
+}  // namespace ink
