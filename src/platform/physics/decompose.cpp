@@ -507,8 +507,9 @@ struct EdgeGrid {
     int cols = 1, rows = 1;
     static constexpr double kPad = 1e-7;  // in cells
 
-    int Col(double u) const { return int(std::clamp(std::floor(u), 0.0, double(cols - 1))); }
-    int Row(double v) const { return int(std::clamp(std::floor(v), 0.0, double(rows - 1))); }
+    // Clamped first, then truncated (the same as floor there, and no library call).
+    int Col(double u) const { return u <= 0.0 ? 0 : (u >= cols - 1 ? cols - 1 : int(u)); }
+    int Row(double v) const { return v <= 0.0 ? 0 : (v >= rows - 1 ? rows - 1 : int(v)); }
 
     template <typename F>
     void Cells(P a, P b, F&& f) const {
@@ -545,11 +546,18 @@ bool VisitMeetingEdges(const std::vector<P>& q, F&& stop) {
                 if (EdgePairMeets(q.data(), n, i, j) && stop(i, j)) return true;
         return false;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        const P a = q[i], b = q[Nx(i, n)];
+        const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
         for (int k = 1; k <= kLocalWindow; ++k) {
             const int j = i + k < n ? i + k : i + k - n;
+            const P c = q[j], d = q[Nx(j, n)];
+            if (k > 1 && (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 ||
+                          std::min(c.y, d.y) > y1))
+                continue;  // boxes apart: the usual case, decided here without a call
             if (EdgePairMeets(q.data(), n, i, j) && stop(i, j)) return true;
         }
+    }
 
     double minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
     for (const P& p : q) {
@@ -573,17 +581,29 @@ bool VisitMeetingEdges(const std::vector<P>& q, F&& stop) {
     g.icw = w > 0.0 ? g.cols / w : 1.0;
     g.ich = h > 0.0 ? g.rows / h : 1.0;
 
+    // Edges by cell (counting sort). The buffers are kept per thread: allocating them afresh for every path
+    // costs more than the test itself.
+    struct Scratch {
+        std::vector<std::pair<int, int>> hits;  // (cell, edge)
+        std::vector<int> end, items;
+    };
+    thread_local Scratch scratch;
     const int cells = g.cols * g.rows;
-    std::vector<int> start(cells + 1, 0);
-    for (int i = 0; i < n; ++i) g.Cells(q[i], q[Nx(i, n)], [&](int c) { ++start[c + 1]; });
-    for (int c = 0; c < cells; ++c) start[c + 1] += start[c];
-    std::vector<int> items(start[cells]);
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int i = 0; i < n; ++i) g.Cells(q[i], q[Nx(i, n)], [&](int c) { items[fill[c]++] = i; });
+    std::vector<std::pair<int, int>>& hits = scratch.hits;
+    hits.clear();
+    for (int i = 0; i < n; ++i) g.Cells(q[i], q[Nx(i, n)], [&](int c) { hits.push_back({c, i}); });
+    std::vector<int>& end = scratch.end;
+    end.assign(cells, 0);
+    for (const auto& h : hits) ++end[h.first];
+    for (int c = 1; c < cells; ++c) end[c] += end[c - 1];
+    std::vector<int>& items = scratch.items;
+    items.resize(hits.size());
+    for (size_t k = hits.size(); k-- > 0;) items[--end[hits[k].first]] = hits[k].second;  // end[c]: start of c
+    end.push_back(int(hits.size()));
 
     for (int c = 0; c < cells; ++c) {
-        for (int a = start[c]; a < start[c + 1]; ++a) {
-            for (int b = a + 1; b < start[c + 1]; ++b) {
+        for (int a = end[c]; a < end[c + 1]; ++a) {
+            for (int b = a + 1; b < end[c + 1]; ++b) {
                 const int i = std::min(items[a], items[b]), j = std::max(items[a], items[b]);
                 const int d = std::min(j - i, n - (j - i));
                 if (d <= kLocalWindow) continue;  // tried above
@@ -705,7 +725,7 @@ std::vector<std::vector<P>> SplitIntoLoops(const std::vector<P>& q) {
 struct PointGrid {
     double x0 = 0.0, y0 = 0.0, inv = 1.0;
     int cols = 1, rows = 1;
-    std::vector<int> start, items;
+    std::vector<int> start, count, items;  // cell c holds items[start[c] .. start[c] + count[c])
 
     void Build(const std::vector<P>& q, const std::vector<int>& ids) {
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -725,11 +745,30 @@ struct PointGrid {
         for (int i : ids) ++start[Cell(q[i]) + 1];
         for (int c = 0; c < cols * rows; ++c) start[c + 1] += start[c];
         items.resize(ids.size());
-        std::vector<int> fill(start.begin(), start.end() - 1);
-        for (int i : ids) items[fill[Cell(q[i])]++] = i;
+        count.assign(cols * rows, 0);
+        for (int i : ids) {
+            const int c = Cell(q[i]);
+            items[start[c] + count[c]++] = i;
+        }
     }
-    int Col(double x) const { return int(std::clamp(std::floor((x - x0) * inv), 0.0, double(cols - 1))); }
-    int Row(double y) const { return int(std::clamp(std::floor((y - y0) * inv), 0.0, double(rows - 1))); }
+    // Takes point id (at p) out of its cell, so that later queries no longer walk past it.
+    void Remove(P p, int id) {
+        const int c = Cell(p);
+        for (int k = start[c], last = start[c] + count[c] - 1; k <= last; ++k)
+            if (items[k] == id) {
+                items[k] = items[last];
+                --count[c];
+                return;
+            }
+    }
+    int Col(double x) const {
+        const double u = (x - x0) * inv;
+        return u <= 0.0 ? 0 : (u >= cols - 1 ? cols - 1 : int(u));
+    }
+    int Row(double y) const {
+        const double v = (y - y0) * inv;
+        return v <= 0.0 ? 0 : (v >= rows - 1 ? rows - 1 : int(v));
+    }
     int Cell(P p) const { return Row(p.y) * cols + Col(p.x); }
 
     template <typename F>
@@ -739,7 +778,7 @@ struct PointGrid {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const int cell = r * cols + c;
-                for (int k = start[cell]; k < start[cell + 1]; ++k)
+                for (int k = start[cell], e = start[cell] + count[cell]; k < e; ++k)
                     if (f(items[k])) return true;
             }
         return false;
@@ -784,7 +823,15 @@ class EarClipper {
   private:
     double Turn(int i) const { return DCross(q_[i] - q_[prev_[i]], q_[next_[i]] - q_[i]); }
     double Tol(int i) const { return FlatTol(DLen(q_[i] - q_[prev_[i]]), DLen(q_[next_[i]] - q_[i]), m_, 1.0); }
-    void UpdateConcave(int i) { concave_[i] = Turn(i) <= Tol(i); }
+    void UpdateConcave(int i) {
+        concave_[i] = Turn(i) <= Tol(i);
+        if (!concave_[i]) Drop(i);
+    }
+    void Drop(int i) {
+        if (!inGrid_[i]) return;
+        grid_.Remove(q_[i], i);
+        inGrid_[i] = 0;
+    }
 
     bool Blocked(int p, int v, int x) const {
         const P a = q_[p], b = q_[v], c = q_[x];
@@ -809,6 +856,7 @@ class EarClipper {
         next_[prev_[v]] = next_[v];
         prev_[next_[v]] = prev_[v];
         alive_[v] = 0;
+        Drop(v);
         --remaining_;
     }
 
@@ -840,9 +888,10 @@ class EarClipper {
             m_ = std::max({m_, std::fabs(q_[i].x), std::fabs(q_[i].y)});
         }
         std::vector<int> reflex;
+        inGrid_.assign(n, 0);
         for (int i = 0; i < n; ++i) {
             UpdateConcave(i);
-            if (concave_[i]) reflex.push_back(i);
+            if (concave_[i]) reflex.push_back(i), inGrid_[i] = 1;
         }
         grid_.Build(q_, reflex);
         remaining_ = n;
@@ -970,7 +1019,7 @@ class EarClipper {
     double m_ = 0.0;
     int remaining_ = 0;
     std::vector<int> prev_, next_, edgeTri_, parent_;
-    std::vector<char> alive_, concave_, positive_;
+    std::vector<char> alive_, concave_, inGrid_, positive_;
     PointGrid grid_;
     std::vector<Poly> polys_;
     std::vector<Link> links_;
