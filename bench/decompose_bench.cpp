@@ -83,23 +83,30 @@ void BM_IsSimple(benchmark::State& state) {
 }
 BENCHMARK(BM_IsSimple)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-// Ear clipping and merging a large simple polygon that is not a stroke (a random star-shaped outline).
-void BM_DecomposeSimplePolygon(benchmark::State& state) {
+// Ear clipping and merging a large simple polygon that is not a stroke: a lobed rock outline whose radius
+// jitters by a few millimetres (about half the corners reflex), or with `spiky` by a whole unit (every ear a
+// sliver, edges crossing many grid cells: the worst case we know).
+std::vector<Vec2> Rock(int n, bool spiky) {
     std::mt19937 rng(5);
-    std::uniform_real_distribution<float> radius(5.0f, 6.0f);
+    std::uniform_real_distribution<float> jitter(spiky ? -0.5f : -0.004f, spiky ? 0.5f : 0.004f);
     std::vector<Vec2> poly;
-    const int n = int(state.range(0));
     for (int i = 0; i < n; ++i) {
-        float a = 2.0f * kPi * i / n, r = radius(rng);
+        float a = 2.0f * kPi * i / n, r = 5.0f + (spiky ? 0.0f : 0.8f * std::sin(5.0f * a)) + jitter(rng);
         poly.push_back({r * std::cos(a), r * std::sin(a)});
     }
+    return poly;
+}
+
+void BM_DecomposeSimplePolygon(benchmark::State& state) {
+    const std::vector<Vec2> poly = Rock(int(state.range(0)), state.range(1) != 0);
+    const int n = int(poly.size());
     for (auto _ : state) {
         std::vector<ConvexPiece> pieces = DecomposePath(poly);
         benchmark::DoNotOptimize(pieces.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_DecomposeSimplePolygon)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecomposeSimplePolygon)->Args({4000, 0})->Args({4000, 1})->Unit(benchmark::kMicrosecond);
 
 // A folded stroke outline with one point missing (odd length, so no pairs): cut into loops at its
 // crossings and each loop ear-clipped.

@@ -621,10 +621,11 @@ bool IsSimpleImpl(const std::vector<P>& q) {
 // ---------------------------------------------------------------------------------------------------------
 // Splitting a self-intersecting path into loops
 
-// Where edges of the closed path meet, the meeting point is inserted into each edge it lies inside (farther
-// than a weld from the edge's ends), so that every crossing or touch becomes a repeated corner. Returns false
-// (and leaves *out alone) when there are too many meetings to be worth it.
-bool InsertMeetings(const std::vector<P>& q, std::vector<P>* out) {
+// Where edges of the closed path meet, the meeting point is inserted into each edge it lies inside, so that
+// every crossing or touch becomes a repeated corner: (*group)[k] is the same number for every copy of one
+// meeting point in *out, or -1 for a corner met only once. A meeting within a weld of a corner is moved onto
+// that corner. Returns false (and leaves the outputs alone) when there are too many meetings to be worth it.
+bool InsertMeetings(const std::vector<P>& q, std::vector<P>* out, std::vector<int>* group) {
     const int n = int(q.size());
     struct Hit {
         int edge;
@@ -632,87 +633,110 @@ bool InsertMeetings(const std::vector<P>& q, std::vector<P>* out) {
         P at;
     };
     std::vector<Hit> hits;
+    std::vector<char> pinned(n, 0);  // a meeting lies on this corner
     const size_t cap = 8 * q.size() + 64;
-    auto onEdge = [&](int e, P x) {  // x lies on edge e: insert it unless it is at an end
-        const P a = q[e], b = q[Nx(e, n)];
-        if (DDist2(x, a) < kWeld2 || DDist2(x, b) < kWeld2) return;
-        const double l2 = DDist2(a, b);
-        hits.push_back({e, l2 > 0.0 ? DDot(x - a, b - a) / l2 : 0.0, x});
+    auto meet = [&](int i, int j, P x) {
+        const int ends[4] = {i, Nx(i, n), j, Nx(j, n)};
+        for (int v : ends)
+            if (DDist2(q[v], x) < kWeld2) {
+                x = q[v];
+                break;
+            }
+        for (int e : {i, j}) {
+            const P a = q[e], b = q[Nx(e, n)];
+            if (DDist2(x, a) < kWeld2) {
+                pinned[e] = 1;
+            } else if (DDist2(x, b) < kWeld2) {
+                pinned[Nx(e, n)] = 1;
+            } else {
+                const double l2 = DDist2(a, b);
+                hits.push_back({e, l2 > 0.0 ? DDot(x - a, b - a) / l2 : 0.0, x});
+            }
+        }
     };
     bool overflow = VisitMeetingEdges(q, [&](int i, int j) {
         const P a = q[i], b = q[Nx(i, n)], c = q[j], d = q[Nx(j, n)];
         const int o1 = Orient(c, d, a), o2 = Orient(c, d, b), o3 = Orient(a, b, c), o4 = Orient(a, b, d);
         if (o1 * o2 < 0 && o3 * o4 < 0) {
-            const double den = DCross(b - a, d - c);
-            const double t = DCross(c - a, d - c) / den;
-            const P x = a + (b - a) * t;
-            onEdge(i, x);
-            onEdge(j, x);
+            const double t = DCross(c - a, d - c) / DCross(b - a, d - c);
+            meet(i, j, a + (b - a) * t);
         } else {  // touching or overlapping along a line: ends lying on the other edge
-            if (o1 == 0 && WithinBox(c, d, a)) onEdge(j, a);
-            if (o2 == 0 && WithinBox(c, d, b)) onEdge(j, b);
-            if (o3 == 0 && WithinBox(a, b, c)) onEdge(i, c);
-            if (o4 == 0 && WithinBox(a, b, d)) onEdge(i, d);
+            if (o1 == 0 && WithinBox(c, d, a)) meet(i, j, a);
+            if (o2 == 0 && WithinBox(c, d, b)) meet(i, j, b);
+            if (o3 == 0 && WithinBox(a, b, c)) meet(i, j, c);
+            if (o4 == 0 && WithinBox(a, b, d)) meet(i, j, d);
         }
         return hits.size() > cap;
     });
     if (overflow) return false;
-    std::sort(hits.begin(), hits.end(),
-              [](const Hit& l, const Hit& r) { return l.edge != r.edge ? l.edge < r.edge : l.t < r.t; });
+    // By edge (counting), then along each edge (few hits per edge: insertion sort).
+    std::vector<int> first(n + 1, 0);
+    for (const Hit& hit : hits) ++first[hit.edge + 1];
+    for (int e = 0; e < n; ++e) first[e + 1] += first[e];
+    std::vector<Hit> sorted(hits.size());
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (const Hit& hit : hits) sorted[fill[hit.edge]++] = hit;
+    }
     out->clear();
     out->reserve(q.size() + hits.size());
-    size_t h = 0;
+    std::vector<int> candidates;  // corners of *out that may repeat
     for (int e = 0; e < n; ++e) {
+        for (int a = first[e] + 1; a < first[e + 1]; ++a)
+            for (int b = a; b > first[e] && sorted[b].t < sorted[b - 1].t; --b) std::swap(sorted[b], sorted[b - 1]);
+        if (pinned[e]) candidates.push_back(int(out->size()));
         out->push_back(q[e]);
-        for (; h < hits.size() && hits[h].edge == e; ++h) {
-            if (DDist2(hits[h].at, out->back()) == 0.0) continue;  // reported twice
-            out->push_back(hits[h].at);
+        for (int k = first[e]; k < first[e + 1]; ++k) {
+            if (DDist2(sorted[k].at, out->back()) == 0.0) continue;  // reported twice
+            candidates.push_back(int(out->size()));
+            out->push_back(sorted[k].at);
         }
+    }
+    // Copies of one point are bitwise equal (the same computed value, or a corner's own): group by sorting.
+    std::sort(candidates.begin(), candidates.end(), [&](int l, int r) {
+        const P a = (*out)[l], b = (*out)[r];
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    group->assign(out->size(), -1);
+    int groups = 0;
+    for (size_t k = 0; k < candidates.size();) {
+        size_t e = k + 1;
+        const P v = (*out)[candidates[k]];
+        while (e < candidates.size() && (*out)[candidates[e]].x == v.x && (*out)[candidates[e]].y == v.y) ++e;
+        if (e - k > 1) {
+            for (size_t m = k; m < e; ++m) (*group)[candidates[m]] = groups;
+            ++groups;
+        }
+        k = e;
     }
     return true;
 }
 
-// Cuts the closed path at every repeated corner (within a weld) into loops: walking the path, a corner
-// that matches one still open closes the loop since then. Each loop is free of repeated corners.
-std::vector<std::vector<P>> SplitIntoLoops(const std::vector<P>& q) {
+// Cuts the closed path at every repeated corner (same group) into loops: walking the path, a corner whose
+// group is open on the stack closes the loop since then. Each loop is free of repeated corners.
+std::vector<std::vector<P>> SplitIntoLoops(const std::vector<P>& q, const std::vector<int>& group) {
     std::vector<std::vector<P>> loops;
+    int groups = 0;
+    for (int g : group) groups = std::max(groups, g + 1);
+    std::vector<int> open(groups, -1);  // stack position of the group's open corner
     std::vector<P> stack;
-    stack.reserve(q.size());
-    // Open corners by weld-sized cell; a corner's neighbours are looked up in the 3 x 3 cells around it.
-    std::vector<std::vector<int>> buckets(std::max<size_t>(64, q.size()));
-    auto cellOf = [](P p, long long* cx, long long* cy) {
-        *cx = (long long)std::floor(p.x / kWeld);
-        *cy = (long long)std::floor(p.y / kWeld);
-    };
-    auto bucket = [&](long long cx, long long cy) -> std::vector<int>& {
-        unsigned long long hsh = (unsigned long long)(cx * 73856093LL) ^ (unsigned long long)(cy * 19349663LL);
-        return buckets[hsh % buckets.size()];
-    };
-    for (const P& v : q) {
-        long long cx, cy;
-        cellOf(v, &cx, &cy);
-        int match = -1;
-        for (long long dx = -1; dx <= 1 && match < 0; ++dx)
-            for (long long dy = -1; dy <= 1 && match < 0; ++dy)
-                for (int pos : bucket(cx + dx, cy + dy))
-                    if (pos < int(stack.size()) && DDist2(stack[pos], v) < kWeld2 && pos + 1 < int(stack.size())) {
-                        match = pos;
-                        break;
-                    }
-        if (match < 0) {
-            bucket(cx, cy).push_back(int(stack.size()));
-            stack.push_back(v);
+    std::vector<int> stackGroup;
+    stack.reserve(q.size()), stackGroup.reserve(q.size());
+    for (size_t k = 0; k < q.size(); ++k) {
+        const int g = group[k], top = int(stack.size());
+        if (g >= 0 && open[g] >= 0) {
+            const int m = open[g];
+            if (m + 1 == top) continue;  // the same corner twice in a row
+            // Close the loop stack[m .. top); stack[m] stays as the corner both loops share.
+            loops.emplace_back(stack.begin() + m, stack.end());
+            for (int pos = m + 1; pos < top; ++pos)
+                if (stackGroup[pos] >= 0 && open[stackGroup[pos]] == pos) open[stackGroup[pos]] = -1;
+            stack.resize(m + 1), stackGroup.resize(m + 1);
             continue;
         }
-        // Close the loop stack[match .. top]; stack[match] stays as the corner both loops share.
-        loops.emplace_back(stack.begin() + match, stack.end());
-        for (int pos = match + 1; pos < int(stack.size()); ++pos) {
-            long long px, py;
-            cellOf(stack[pos], &px, &py);
-            std::vector<int>& b = bucket(px, py);
-            b.erase(std::remove(b.begin(), b.end(), pos), b.end());
-        }
-        stack.resize(match + 1);
+        if (g >= 0) open[g] = top;
+        stack.push_back(q[k]);
+        stackGroup.push_back(g);
     }
     if (!stack.empty()) loops.push_back(std::move(stack));
     return loops;
@@ -823,8 +847,10 @@ class EarClipper {
   private:
     double Turn(int i) const { return DCross(q_[i] - q_[prev_[i]], q_[next_[i]] - q_[i]); }
     double Tol(int i) const { return FlatTol(DLen(q_[i] - q_[prev_[i]]), DLen(q_[next_[i]] - q_[i]), m_, 1.0); }
+    // Caches the corner's turn and tolerance (they change only when a neighbour goes).
     void UpdateConcave(int i) {
-        concave_[i] = Turn(i) <= Tol(i);
+        turn_[i] = Turn(i), tol_[i] = Tol(i);
+        concave_[i] = turn_[i] <= tol_[i];
         if (!concave_[i]) Drop(i);
     }
     void Drop(int i) {
@@ -889,6 +915,7 @@ class EarClipper {
         }
         std::vector<int> reflex;
         inGrid_.assign(n, 0);
+        turn_.resize(n), tol_.resize(n);
         for (int i = 0; i < n; ++i) {
             UpdateConcave(i);
             if (concave_[i]) reflex.push_back(i), inGrid_[i] = 1;
@@ -899,7 +926,7 @@ class EarClipper {
         int sliver = -1, lookahead = 0;  // a valid but thin ear, and how far we looked past it
         while (remaining_ > 3) {
             const int p = prev_[ear], x = next_[ear];
-            const double turn = Turn(ear), tol = Tol(ear);
+            const double turn = turn_[ear], tol = tol_[ear];
             if (std::fabs(turn) <= tol && DDot(q_[ear] - q_[p], q_[x] - q_[ear]) > 0.0) {
                 // A corner that goes straight on: drop it, the edge p -> x runs along the same line.
                 Unlink(ear);
@@ -1020,6 +1047,7 @@ class EarClipper {
     int remaining_ = 0;
     std::vector<int> prev_, next_, edgeTri_, parent_;
     std::vector<char> alive_, concave_, inGrid_, positive_;
+    std::vector<double> turn_, tol_;
     PointGrid grid_;
     std::vector<Poly> polys_;
     std::vector<Link> links_;
@@ -1032,6 +1060,22 @@ void AddPiece(const P* pts, int n, std::vector<ConvexPiece>* pieces, int* skippe
     } else {
         pieces->push_back(piece);
     }
+}
+
+// Turns one way at every corner and goes round exactly once.
+bool IsConvexLoop(const std::vector<P>& c) {
+    const int n = int(c.size());
+    int sign = 0;
+    double turning = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const P e1 = c[i] - c[Pv(i, n)], e2 = c[Nx(i, n)] - c[i];
+        const double cr = DCross(e1, e2);
+        const int s = cr > 0.0 ? 1 : (cr < 0.0 ? -1 : 0);
+        if (s != 0 && sign != 0 && s != sign) return false;
+        if (s != 0) sign = s;
+        turning += std::atan2(cr, DDot(e1, e2));
+    }
+    return sign != 0 && std::fabs(std::fabs(turning) - 2.0 * kPi) < 1e-3;
 }
 
 void ClipRing(std::vector<P> ring, std::vector<ConvexPiece>* pieces, int* skipped) {
@@ -1058,15 +1102,18 @@ void DecomposeRing(const std::vector<P>& ring, bool simple, std::vector<ConvexPi
     // too many crossings (garbage), or a loop is still not simple after rounding, tolerant ear clipping
     // covers its edges all the same.
     std::vector<P> split;
-    if (!InsertMeetings(ring, &split)) {
+    std::vector<int> group;
+    if (!InsertMeetings(ring, &split, &group)) {
         ClipRing(ring, pieces, skipped);
         return;
     }
-    for (std::vector<P>& loop : SplitIntoLoops(split)) {
+    for (std::vector<P>& loop : SplitIntoLoops(split, group)) {
         std::vector<P> c = CleanRing(loop);
         if (c.empty()) continue;
         if (c.size() < 3 || OnOneLine(c, &a, &b)) {
             DecomposeRing(c, false, pieces, skipped);
+        } else if (c.size() <= size_t(kMaxPieceVertices) && IsConvexLoop(c)) {
+            AddPiece(c.data(), int(c.size()), pieces, skipped);  // most loops at a fold: no clipping needed
         } else {
             ClipRing(std::move(c), pieces, skipped);
         }
