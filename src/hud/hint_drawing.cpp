@@ -2,6 +2,7 @@
 
 #include "platform/assets.h"
 #include "platform/graphics/line_renderer.h"
+#include "platform/scene.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void HintDrawing::Awake() {
     std::vector<ink::Vec3> pts;
     pts.reserve(stroke.size());
     for (ink::Vec2 p : stroke) pts.push_back({p.x, p.y, 0});
-    for (ink::LineRenderer* lr : {rim, dash}) {
+    for (ink::LineRenderer* lr : std::initializer_list<ink::LineRenderer*>{rim, dash}) {
         lr->useWorldSpace = true;
         lr->SetPositions(pts);
         lr->dashLength = dashLength;

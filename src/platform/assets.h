@@ -245,10 +245,10 @@ TypeBuilder<T> RegisterComponent(const char* name) {
 #define INK_CONCAT2(a, b) a##b
 #define INK_CONCAT(a, b) INK_CONCAT2(a, b)
 #define INK_COMPONENT(Type, Name)                                                                          \
-    static void INK_CONCAT(ink_register_, __LINE__)(::ink::TypeBuilder<Type> & r);                         \
+    static void INK_CONCAT(ink_register_, __LINE__)(::ink::TypeBuilder<Type> r);                         \
     static const bool INK_CONCAT(ink_registered_, __LINE__) =                                              \
         (INK_CONCAT(ink_register_, __LINE__)(::ink::RegisterComponent<Type>(Name)), true);                 \
-    static void INK_CONCAT(ink_register_, __LINE__)([[maybe_unused]] ::ink::TypeBuilder<Type> & r)
+    static void INK_CONCAT(ink_register_, __LINE__)([[maybe_unused]] ::ink::TypeBuilder<Type> r)
 
 namespace Assets {
 
