@@ -661,6 +661,27 @@ TEST(DecomposeTest, SelfIntersectingPolygonsAreFilled) {
     }
 }
 
+TEST(DecomposeTest, StrokeOutlineWithoutPairsIsFilledAsLoops) {
+    // A folded stroke outline with one corner missing: odd length, so no facing pairs. It is cut at its
+    // crossings into loops; every loop lies inside the outline, so no piece reaches farther from the centre
+    // line than the outline does.
+    const std::vector<Vec2> centre = ZigZag(120, 0.1f, 150.0f);
+    std::vector<Vec2> path = StrokePath(StrokeSides(centre, 0.2f, Normals::kOutgoing));
+    path.erase(path.begin() + 7);
+    DecomposeStats stats;
+    std::vector<ConvexPiece> pieces = DecomposePath(path, &stats);
+    EXPECT_FALSE(stats.usedStrip);
+    ExpectAllAccepted(pieces, "odd outline");
+    ExpectEdgesCovered(path, pieces, 2.0 * kWeldDistance, "odd outline");
+    PieceIndex index(pieces);
+    // Where the outline folds, the centre line can lie just outside what the outline encloses (winding 0);
+    // it is still within half the width of a piece.
+    for (size_t i = 0; i < centre.size(); ++i) EXPECT_LE(index.Dist(centre[i], 0.1), 0.1) << "centre " << i;
+    for (const ConvexPiece& p : pieces)
+        for (int k = 0; k < p.count; ++k)
+            ASSERT_LE(DistToPolyline(p.v[k], centre), 0.1 + kMinPieceThickness) << "a piece reaches out";
+}
+
 TEST(DecomposeTest, TinyAndDegeneratePaths) {
     struct Case {
         const char* name;
@@ -930,6 +951,17 @@ std::vector<Vec2> RandomPath(std::mt19937& rng, int mode) {
             for (int i = 0; i < n; ++i) p.push_back(d * unit(rng) * 3.0f);
             break;
         }
+        case 8: {  // a longer random walk: many crossings, cut into loops
+            const int m = 50 + int(rng() % 250);
+            p.push_back({0, 0});
+            for (int i = 1; i < m; ++i) p.push_back(p.back() + Vec2{unit(rng), unit(rng)} * 0.3f);
+            break;
+        }
+        case 9: {  // many long crossing edges: more crossings than are worth cutting
+            const int m = 100 + int(rng() % 200);
+            for (int i = 0; i < m; ++i) p.push_back({unit(rng) * 5.0f, unit(rng) * 5.0f});
+            break;
+        }
         default:  // random points, some repeated
             for (int i = 0; i < n; ++i) {
                 if (!p.empty() && rng() % 3 == 0) {
@@ -946,7 +978,7 @@ std::vector<Vec2> RandomPath(std::mt19937& rng, int mode) {
 TEST(DecomposeTest, RandomGarbageNeverGivesABadPiece) {
     std::mt19937 rng(20240611);
     for (int iter = 0; iter < 4000; ++iter) {
-        const int mode = iter % 8;
+        const int mode = iter % 50 == 49 ? 8 + (iter / 50) % 2 : iter % 8;
         std::vector<Vec2> path = RandomPath(rng, mode);
         std::string where = "iteration " + std::to_string(iter) + " mode " + std::to_string(mode);
         DecomposeStats stats;

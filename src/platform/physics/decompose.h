@@ -9,8 +9,12 @@
 //    and its hull overlaps its neighbours a little. O(n), and piece i depends only on pairs i and i+1.
 //  * Ear clipping: a simple polygon is triangulated (grid-accelerated ear clipping) and the triangles are
 //    merged into convex pieces of at most 8 vertices (Hertel-Mehlhorn). The pieces tile the polygon exactly.
-//  * Tolerant ear clipping: any other self-intersecting path. When no valid ear exists the most convex
-//    vertex is clipped anyway, so the triangles still cover every edge of the path.
+//  * Loops: any other self-intersecting path is cut at its crossings and touches into loops (each crossing
+//    point is inserted into both edges, and the path is split where a point repeats); every loop is filled
+//    by ear clipping, so the pieces together cover everything the path encloses, and overlap where loops
+//    nest. With more than 8n crossings (garbage), or a loop still not simple after rounding, tolerant ear
+//    clipping: when no valid ear exists the most convex corner is clipped anyway, so the triangles still
+//    cover every edge of the path.
 //
 // Choice for a path. A path "looks like a stroke" when it is paired and its rungs (facing pairs) have similar
 // lengths (longest <= kStrokeWidthRatio * shortest + kMinPieceThickness).
@@ -18,7 +22,7 @@
 //     polygon exactly (they add up to its winding number), so this agrees with ear clipping on a simple one.
 //  2. The cleaned path is simple: ear clipping.
 //  3. Looks like a stroke (it folds or crosses itself): the strip.
-//  4. All points on one line: one box over its extent. Otherwise tolerant ear clipping.
+//  4. All points on one line: one box over its extent. Otherwise loops.
 //
 // Every returned piece is counter-clockwise, strictly convex, has 3 to 8 vertices at least kWeldDistance
 // apart and positive area, so b2PolygonShape::Set keeps exactly these vertices. A piece narrower than
@@ -40,7 +44,7 @@ namespace ink {
 
 constexpr int kMaxPieceVertices = 8;         // b2_maxPolygonVertices
 constexpr float kWeldDistance = 0.0025f;     // world units, = 0.5 * b2_linearSlop: Box2D welds closer points
-constexpr float kMinPieceThickness = 0.01f;  // thinner pieces are widened to this (= 2 * b2_linearSlop)
+constexpr float kMinPieceThickness = 0.01f;  // slivers are widened to this (= 2 * b2_linearSlop)
 constexpr float kMaxCoordinate = 1.0e8f;     // points farther out (or not finite) are ignored
 constexpr float kStrokeWidthRatio = 1.5f;    // longest / shortest rung of a path taken as a stroke
 
@@ -68,8 +72,9 @@ std::vector<ConvexPiece> DecomposePath(const std::vector<Vec2>& path, DecomposeS
 // i. Piece i (when there is one) is StripPiece(plus[i], minus[i], plus[i+1], minus[i+1]), in order; when
 // no quad gives a piece (a single pair, or a stroke that never moved more than a weld), one box of
 // kMinPieceThickness along the longest extent of all the corners. Identical to
-// DecomposePath on [minus[n-1] .. minus[0], plus[0] .. plus[n-1]] whenever that path looks like a stroke,
-// except for a simple outline with a concave quad, which DecomposePath ear-clips (exact area) instead.
+// DecomposePath on [minus[n-1] .. minus[0], plus[0] .. plus[n-1]] whenever that path looks like a stroke
+// (all points usable), except for a simple outline with a concave quad, which DecomposePath ear-clips
+// (exact area) instead.
 // Sides of different lengths: the extra points are ignored.
 std::vector<ConvexPiece> DecomposeStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide,
                                         DecomposeStats* stats = nullptr);
@@ -81,10 +86,11 @@ ConvexPiece StripPiece(Vec2 plusA, Vec2 minusA, Vec2 plusB, Vec2 minusB, bool* o
 
 // True when the closed path has at least 3 points, all usable, and no two edges meet except consecutive
 // edges at their shared point. Touching counts as meeting, so a repeated point, a vertex on another edge or an
-// edge folding back along its predecessor all make the path not simple. Edges are bucketed in a uniform grid
-// of about n cells and only edges sharing a cell are tested, after a cheap check of each edge against its
-// next few neighbours (where a stroke's folds are): O(n) for paths whose edges are short against their
-// extent, O(n^2) only when most edges are long and crowded into the same cells.
+// edge folding back along its predecessor all make the path not simple. Each edge is first tested against
+// its next few neighbours (where a stroke folds: found without more work), then edges are bucketed in a
+// uniform grid (cells about twice the mean edge, at most 8n of them) and only edges sharing a cell are
+// tested: O(n) for paths whose edges are short against their extent, O(n^2) only when most edges are long
+// and crowd into the same cells.
 bool IsSimplePolygon(const std::vector<Vec2>& path);
 
 // Signed area (shoelace), counter-clockwise positive. Fewer than 3 points: 0.
