@@ -1,0 +1,70 @@
+// The audio device the engine plays through: SDL_mixer on a real sound card,
+// or a silent device (headless runs, machines without sound) that keeps the
+// very same bookkeeping so game logic that asks "is it still playing?" sees
+// the same answers either way.
+//
+// Clips come from the catalogue in audio/clips.h, rendered in memory on
+// first use. A voice is one playing sound; a voice id stays valid until the
+// sound ends or is stopped, and a stale id never touches a newer sound that
+// happens to reuse the same mixer channel. One extra stream plays music.
+//
+// Call from the main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/audio/synth.h"
+
+namespace ink {
+namespace Audio {
+
+// Mixer channels: channel 0 carries the music, the rest the voices.
+constexpr int kChannels = 64;
+constexpr int kVoiceChannels = kChannels - 1;
+
+// silent = headless: no SDL audio at all. When the real device cannot be
+// opened a warning is logged and the silent device is used instead; true in
+// both cases. Calling Init again restarts the device.
+bool Init(bool silent);
+void Shutdown();
+// True for the silent device, and before Init.
+bool IsSilent();
+bool IsInitialised();
+
+using ClipId = int;  // -1 invalid
+// By catalogue name; rendered in memory once and cached (no file needed).
+// -1 (with a warning) for names not in the catalogue. Works before Init.
+ClipId LoadClip(const std::string& name);
+// The rendered clip, or nullptr for an invalid id.
+const PcmClip* GetClip(ClipId clip);
+// Length of the clip in seconds; 0 for an invalid id.
+float ClipSeconds(ClipId clip);
+
+using VoiceId = int;  // -1 invalid
+// Starts the clip from its beginning at volume 0..1; -1 when the clip is
+// invalid, the device is not initialised or every voice channel is busy.
+VoiceId Play(ClipId clip, float volume, bool loop);
+void Stop(VoiceId v);
+// Applies at once to a playing voice; ignored for finished or stale ids.
+void SetVolume(VoiceId v, float volume);
+// The voice's volume, or -1 when it is not playing.
+float GetVolume(VoiceId v);
+// Silent device: true until the clip's length has elapsed in Advance time
+// (a loop plays until stopped). Real device: while the mixer plays it.
+bool IsPlaying(VoiceId v);
+// Called once per frame by the engine with the real frame time; lets the
+// silent device finish voices deterministically.
+void Advance(float realSeconds);
+
+// One music stream; starting music replaces the current one.
+void PlayMusic(ClipId clip, float volume, bool loop);
+void StopMusic();
+void SetMusicVolume(float volume);
+float GetMusicVolume();
+bool IsMusicPlaying();
+
+// Voices playing now (the music stream not counted).
+int ActiveVoiceCount();
+
+}  // namespace Audio
+}  // namespace ink
