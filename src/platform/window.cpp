@@ -231,18 +231,32 @@ void Window::PollEvents() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+void Window::DrawInto() {
+    // Clearing the whole window to the sky is cheap; only the letterbox
+    // bars are filled on top.
+    canvas_->BeginFrame(BackgroundColor(nullptr));
+    RenderOptions options;
+    options.clearBackground = false;
+    RenderSystem::Get().DrawFrame(*canvas_, view_, options);
+    float pw = static_cast<float>(canvas_->Width()), ph = static_cast<float>(canvas_->Height());
+    const Rect bars[] = {{-4, -4, view_.x + 4, ph + 8},
+                         {view_.x + view_.w, -4, pw - view_.x - view_.w + 4, ph + 8},
+                         {-4, -4, pw + 8, view_.y + 4},
+                         {-4, view_.y + view_.h, pw + 8, ph - view_.y - view_.h + 4}};
+    for (const Rect& b : bars)
+        if (b.w > 4.5f && b.h > 4.5f) canvas_->FillRect(b, kLetterbox);
+    canvas_->Flush();
+}
+
 void Window::DrawFrame() {
     if (!canvas_) return;
-    canvas_->BeginFrame(kLetterbox);
-    RenderSystem::Get().DrawFrame(*canvas_, view_);
+    DrawInto();
     canvas_->EndFrame();
 }
 
 bool Window::CaptureFrame(std::vector<std::uint32_t>& rgba, int& width, int& height) {
     if (!canvas_) return false;
-    canvas_->BeginFrame(kLetterbox);
-    RenderSystem::Get().DrawFrame(*canvas_, view_);
-    canvas_->Flush();
+    DrawInto();
     std::vector<std::uint32_t> all;
     int aw = 0, ah = 0;
     bool ok = canvas_->ReadPixels(all, aw, ah);

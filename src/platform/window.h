@@ -60,6 +60,7 @@ class Window {
 
   private:
     void UpdateView();
+    void DrawInto();
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Canvas2D> canvas_;
     Rect view_;

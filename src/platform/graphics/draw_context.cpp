@@ -38,6 +38,11 @@ int IndexOf(const std::string& name) {
 
 }  // namespace SortingLayers
 
+Color BackgroundColor(const Camera* camera) {
+    if (!camera) camera = Camera::main();
+    return camera ? camera->backgroundColor : Color::Hex(0xBFE8FF);
+}
+
 RenderSystem& RenderSystem::Get() {
     static RenderSystem rs;
     return rs;
@@ -74,15 +79,26 @@ void RenderSystem::DrawFrame(Canvas2D& canvas, Rect viewport, const RenderOption
     DrawContext ctx(canvas, viewport);
     const Camera* cam = options.camera ? options.camera : Camera::main();
     ctx.camera = cam;
-    Color background = cam ? cam->backgroundColor : Color::Hex(0xBFE8FF);
+    Color background = BackgroundColor(cam);
     float ortho = cam ? std::max(cam->orthographicSize, 1e-3f) : 8.0f;
     Vec2 centre = cam ? cam->gameObject()->position().xy() : Vec2{};
     ctx.pixelsPerUnit = viewport.h / (2.0f * ortho);
     ctx.worldToPixel = Affine2D::Translate({viewport.x, viewport.y}) *
                        Affine2D::WorldToPixels(centre, ctx.pixelsPerUnit, viewport.w, viewport.h);
 
+    if (options.clearBackground) {
+        bool whole = viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= canvas.Width() &&
+                     viewport.y + viewport.h >= canvas.Height();
+        if (whole) {
+            canvas.Clear(background);  // far cheaper than a fill on a software renderer
+        } else {
+            // Past the view's edges, so that the feathered rim of the fill is clipped away.
+            canvas.PushClip(viewport);
+            canvas.FillRect({viewport.x - 4, viewport.y - 4, viewport.w + 8, viewport.h + 8}, background);
+            canvas.PopClip();
+        }
+    }
     canvas.PushClip(viewport);
-    canvas.FillRect(viewport, background);
 
     Engine& engine = Engine::Get();
     if (engine.initialized()) {

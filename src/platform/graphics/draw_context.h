@@ -48,7 +48,11 @@ struct RenderOptions {
     bool drawWorld = true;           // the renderers
     bool drawInterface = true;       // the canvases
     const Camera* camera = nullptr;  // null: the main camera
+    bool clearBackground = true;     // fill the view with the camera's background colour first
 };
+
+// The background colour of a frame: the camera's, or the sky blue default.
+Color BackgroundColor(const Camera* camera);
 
 // Draws frames of the active scene. DrawFrame does not begin or end the
 // canvas's frame (the caller does, so that it can also draw into a

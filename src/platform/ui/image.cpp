@@ -91,8 +91,9 @@ void StarOutline(std::vector<Vec2>& out, Vec2 centre, float outer, float inner) 
 }
 
 void HeartOutline(std::vector<Vec2>& out, const Rect& r) {
-    // The classic heart curve: 32 wide and 22 tall in its own units.
-    float s = std::min(r.w / 32.0f, r.h / 22.0f) * 0.98f;
+    // The classic heart curve: 32 wide and about 29 tall in its own units
+    // (y from -17 at the tip to 12 at the lobes).
+    float s = std::min(r.w / 32.5f, r.h / 29.5f);
     Vec2 c = r.Center();
     const int n = 96;
     for (int i = 0; i < n; ++i) {
@@ -100,7 +101,7 @@ void HeartOutline(std::vector<Vec2>& out, const Rect& r) {
         float st = std::sin(t);
         float x = 16.0f * st * st * st;
         float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
-        out.push_back({c.x + x * s, c.y - (y + 6.0f) * s});
+        out.push_back({c.x + x * s, c.y - (y + 2.5f) * s});
     }
 }
 
