@@ -282,6 +282,11 @@ Quad MakeStripQuad(Vec2 plusA, Vec2 minusA, Vec2 plusB, Vec2 minusB, ConvexPiece
     if (DDist2(pa, pb) < kWeld2 && DDist2(ma, mb) < kWeld2) return Quad::kMerged;
     const P loop[4] = {mb, ma, pa, pb};  // path order: down the minus side, across, up the plus side
     if (FastConvexQuad(loop, out, orient)) return Quad::kExact;
+    // A bow-tie (a fold): its hull is usually the same four corners in another order.
+    const P crossed[2][4] = {{mb, ma, pb, pa}, {mb, pa, ma, pb}};
+    int ignored = 0;
+    for (const P* other : crossed)
+        if (FastConvexQuad(other, out, &ignored)) return Quad::kInexact;
     Built b = BuildPiece(loop, 4, out);
     if (b == Built::kDegenerate) return Quad::kDegenerate;
     if (b == Built::kWidened) return Quad::kWidened;
@@ -1086,7 +1091,7 @@ void ClipRing(std::vector<P> ring, std::vector<ConvexPiece>* pieces, int* skippe
 // A cleaned closed path of any shape.
 void DecomposeRing(const std::vector<P>& ring, bool simple, std::vector<ConvexPiece>* pieces, int* skipped) {
     if (ring.empty()) return;
-    P a, b;
+    P a{}, b{};
     if (ring.size() < 3 || OnOneLine(ring, &a, &b)) {
         // A point, a segment, or folds back and forth along one line: one box over its extent.
         P ends[2] = {a, b};
