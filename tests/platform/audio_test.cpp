@@ -627,13 +627,13 @@ TEST(WavTest, RejectsMalformedFilesAndLeavesTheOutputAlone) {
     };
     const Broken cases[] = {
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
-        {"header only", [](std::vector<uint8_t>& b) { b.resize(12); }},
+        {"header only", [](std::vector<uint8_t>& b) { b.erase(b.begin() + 12, b.end()); }},
         {"not RIFF", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"not WAVE", [](std::vector<uint8_t>& b) { b[8] = 'X'; }},
         {"8-bit", [](std::vector<uint8_t>& b) { b[34] = 8; }},
         {"compressed", [](std::vector<uint8_t>& b) { b[20] = 3; }},
         {"no channels", [](std::vector<uint8_t>& b) { b[22] = 0; }},
-        {"data longer than the file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 10); }},
+        {"data longer than the file", [](std::vector<uint8_t>& b) { b.erase(b.end() - 10, b.end()); }},
         {"half a stereo frame",
          [](std::vector<uint8_t>& b) {
              b[40] = static_cast<uint8_t>(b[40] - 2);  // data size no longer a whole number of frames

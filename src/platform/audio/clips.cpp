@@ -144,7 +144,7 @@ void AddVoice(Buffer& b, float start, const Voice& v) {
             env *= u * u;
         }
         if (v.tremoloDepth > 0.0f) env *= 1.0f - v.tremoloDepth * (0.5f + 0.5f * std::sin(kTwoPi * v.tremoloHz * t));
-        b.AddMono(at + i, out * env * v.gain);
+        b.AddPanned(at + i, out * env * v.gain, Buffer::PanGains{});
     }
 }
 
@@ -195,7 +195,7 @@ void AddNoise(Buffer& b, float start, const NoiseBurst& n) {
         }
         if (n.lowpassHz > 0) x = low.Process(x);
         if (n.highpassHz > 0) x = high.Process(x);
-        b.AddMono(at + i, x * n.env.At(t, n.hold) * n.gain);
+        b.AddPanned(at + i, x * n.env.At(t, n.hold) * n.gain, Buffer::PanGains{});
     }
 }
 
@@ -331,7 +331,7 @@ PcmClip Glass() {
     crack.seconds = 0.08f;
     crack.env = {0.0005f, 0.05f, 0.0f, 0.02f};
     crack.hold = 0.05f;
-    crack.gain = 0.9f;
+    crack.gain = 0.6f;
     crack.highpassHz = 2500.0f;
     AddNoise(b, 0.0f, crack);
     // The pane rings at a few high, slightly inharmonic modes.

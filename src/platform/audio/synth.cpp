@@ -129,15 +129,9 @@ Buffer::Buffer(int channels, int frames)
       frames_(std::max(frames, 0)),
       data_(static_cast<size_t>(frames_) * channels_, 0.0f) {}
 
-void Buffer::AddMono(int frame, float value, float pan) {
-    if (frame < 0 || frame >= frames_) return;
-    if (channels_ == 1) {
-        data_[frame] += value;
-        return;
-    }
+Buffer::PanGains Buffer::Pan(float pan) {
     float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * static_cast<float>(kTwoPi) / 8.0f;
-    data_[static_cast<size_t>(frame) * 2] += value * std::cos(angle);
-    data_[static_cast<size_t>(frame) * 2 + 1] += value * std::sin(angle);
+    return {std::cos(angle), std::sin(angle)};
 }
 
 void Buffer::Mix(const Buffer& other, int atFrame, float gain) {
@@ -242,6 +236,7 @@ void AddNote(Buffer& out, float startSeconds, const Note& note) {
     OnePole high(OnePole::Mode::HighPass, note.highpassHz > 0.0f ? note.highpassHz : 1000.0f);
     float sweepT = note.sweepSeconds > 0.0f ? note.sweepSeconds : note.Seconds();
     float sweepRatio = (note.hzEnd > 0.0f && note.hz > 0.0f) ? note.hzEnd / note.hz : 1.0f;
+    const Buffer::PanGains pan = Buffer::Pan(note.pan);
     for (int i = 0; i < frames; ++i) {
         if (start + i >= out.Frames()) break;
         float t = static_cast<float>(i) / kSampleRate;
@@ -262,7 +257,7 @@ void AddNote(Buffer& out, float startSeconds, const Note& note) {
         float amp = note.env.At(t, note.hold) * note.gain;
         if (note.tremoloDepth > 0.0f && note.tremoloHz > 0.0f)
             amp *= 1.0f - note.tremoloDepth * (0.5f + 0.5f * std::sin(static_cast<float>(kTwoPi) * note.tremoloHz * t));
-        if (start + i >= 0) out.AddMono(start + i, v * amp, note.pan);
+        if (start + i >= 0) out.AddPanned(start + i, v * amp, pan);
     }
 }
 

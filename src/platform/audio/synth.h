@@ -127,9 +127,23 @@ class Buffer {
     std::vector<float>& Data() { return data_; }
     const std::vector<float>& Data() const { return data_; }
 
-    // Adds a mono sample at a frame, panned (-1 left .. +1 right, constant
-    // power) when the buffer is stereo. Frames outside the buffer are ignored.
-    void AddMono(int frame, float value, float pan = 0.0f);
+    // Constant-power pan gains: -1 is hard left, 0 the centre (0.707 each side), +1 hard right.
+    struct PanGains {
+        float left = 0.70710678f, right = 0.70710678f;
+    };
+    static PanGains Pan(float pan);
+    // Adds a mono sample at a frame, panned when the buffer is stereo (a mono
+    // buffer takes the value as it is). Frames outside the buffer are ignored.
+    void AddMono(int frame, float value, float pan = 0.0f) { AddPanned(frame, value, Pan(pan)); }
+    void AddPanned(int frame, float value, PanGains gains) {
+        if (frame < 0 || frame >= frames_) return;
+        if (channels_ == 1) {
+            data_[frame] += value;
+        } else {
+            data_[static_cast<size_t>(frame) * 2] += value * gains.left;
+            data_[static_cast<size_t>(frame) * 2 + 1] += value * gains.right;
+        }
+    }
     // Mixes `other` in starting at `atFrame`; mono into stereo goes to both sides.
     void Mix(const Buffer& other, int atFrame, float gain = 1.0f);
     void Resize(int frames);
