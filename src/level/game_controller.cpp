@@ -222,13 +222,14 @@ ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> on
 }
 
 ink::Routine GameController::IEGoldIncrease() {
-    float left = kGoldCountSeconds;
+    // Kept in double precision: the first step shows exactly 40 % of the way
+    // (a float 1.2 is a hair above 1.2), and balances beyond 2^24 count exactly.
+    double left = kGoldCountSeconds;
     const int start = _goldText ? KiroMobileUtils::ParseCoin(_goldText->text) : 0;
     const int target = GameConstant::GOLD();
-    while (left > 0.0f) {
+    while (left > 0.0) {
         left -= ink::Time::deltaTime();
-        double t = ink::Clamp01(1.0f - left * 0.5f);
-        // In double precision: balances beyond 2^24 still count exactly.
+        double t = std::clamp(1.0 - left * 0.5, 0.0, 1.0);
         double shown = static_cast<double>(start) + (static_cast<double>(target) - static_cast<double>(start)) * t;
         if (_goldText) _goldText->text = std::to_string(static_cast<long long>(std::trunc(shown)));
         co_await ink::WaitEndOfFrame{};

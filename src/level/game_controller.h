@@ -29,7 +29,7 @@ class GameController : public ink::Component {
     static constexpr int kCoinCount = 7;
     static constexpr float kCoinInterval = 0.05f;  // between two coins of a collect
     static constexpr float kCoinPhaseSeconds = 0.5f;
-    static constexpr float kGoldCountSeconds = 1.2f;
+    static constexpr double kGoldCountSeconds = 1.2;
     static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
 
     // The controller of the current level scene; null between scenes.
