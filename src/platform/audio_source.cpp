@@ -60,6 +60,11 @@ void AudioSource::SetVolume(float v) {
 
 void AudioSource::Update() { ApplyVolume(); }
 
+float AudioSource::playingVolume() const {
+    if (isMusic) return musicStarted_ && Audio::IsMusicPlaying() ? Audio::GetMusicVolume() : -1.0f;
+    return voice_ >= 0 ? Audio::GetVolume(voice_) : -1.0f;
+}
+
 void AudioSource::SetMute(bool m) {
     mute = m;
     SetVolume(volume);

@@ -24,6 +24,8 @@ class AudioSource : public Component {
     bool isPlaying() const;
     void SetVolume(float v);
     void SetMute(bool m);
+    // The volume the device plays this source at now (-1 when silent).
+    float playingVolume() const;
 
     void Start() override;
     // Applies a `volume` or `mute` written straight into the fields.

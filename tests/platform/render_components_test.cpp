@@ -2,6 +2,8 @@
 // pictures drawn by the same RenderSystem as the window.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "platform/camera.h"
@@ -11,6 +13,7 @@
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
 #include "platform/screenshot.h"
+#include "platform/ui/button.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
 #include "platform/window.h"
@@ -428,6 +431,61 @@ TEST_F(RenderTest, AWindowShowsTheSamePictureAsTheOffscreenPath) {
         SavePng(::testing::TempDir() + "window_frame.png", win, ww, wh);
         SavePng(::testing::TempDir() + "offscreen_frame.png", off.px, ww, wh);
     }
+    window.Close();
+}
+
+// A window wider than 9:16 letterboxes the view left and right; pointer
+// positions arrive in view pixels, so a click lands on the button under it.
+TEST_F(RenderTest, AWindowFeedsThePointerInViewPixels) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    Window window;
+    if (!window.Open("Inkshield test", 300, 480, false)) GTEST_SKIP() << "no window could be opened";
+    Rect view = window.viewRect();
+    int pw = window.canvas()->Width(), ph = window.canvas()->Height();
+    EXPECT_NEAR(view.h, static_cast<float>(ph), 0.5f);
+    EXPECT_NEAR(view.w, ph * 9.0f / 16.0f, 1.0f);
+    EXPECT_NEAR(view.x, (pw - view.w) / 2.0f, 1.0f);
+    EXPECT_EQ(Screen::width(), static_cast<int>(view.w));
+    EXPECT_EQ(Screen::height(), static_cast<int>(view.h));
+
+    GameObject* c = MakeCanvas();
+    Image* img = MakeImage("Play", c, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    int clicks = 0;
+    img->gameObject()->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    Engine::Get().onPollDevice = [&] { window.PollEvents(); };
+
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window.handle(), &ww, &wh);
+    auto push = [&](Uint32 type, float fx, float fy) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        e.button.x = static_cast<int>(fx * ww);
+        e.button.y = static_cast<int>(fy * wh);
+        SDL_PushEvent(&e);
+    };
+    push(SDL_MOUSEBUTTONDOWN, 0.5f, 0.5f);
+    Frames(1);
+    Vec2 p = Input::mousePosition();
+    EXPECT_NEAR(p.x, view.w / 2.0f, 2.0f);
+    EXPECT_NEAR(p.y, view.h / 2.0f, 2.0f);
+    EXPECT_TRUE(Input::GetMouseButton());
+    push(SDL_MOUSEBUTTONUP, 0.5f, 0.5f);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    // The letterbox is not the view: a click there is off the left edge.
+    push(SDL_MOUSEBUTTONDOWN, 0.01f, 0.5f);
+    Frames(1);
+    EXPECT_LT(Input::mousePosition().x, 0.0f);
+
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&esc);
+    Frames(1);
+    EXPECT_TRUE(Engine::Get().quitRequested());
+    Engine::Get().onPollDevice = nullptr;
     window.Close();
 }
 

@@ -226,6 +226,31 @@ TEST_F(ButtonTest, ACoveringWidgetTakesThePressButALabelInsideDoesNot) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(ButtonTest, PressedAndDisabledLooksReachTheArtInsideTheButton) {
+    // A chunky button: an invisible hit area over a face and a label; a small
+    // nested button keeps its own look.
+    image->color = Color{0, 0, 0, 0};
+    Image* face = MakeImage("Face", image->gameObject(), {0.5f, 0.5f}, {0, 0}, {300, 120});
+    RectTransform* labelRt = MakeWidget("Label", image->gameObject(), {0.5f, 0.5f}, {0, 0}, {300, 120});
+    Text* label = labelRt->gameObject()->AddComponent<Text>();
+    Image* badge = MakeImage("Badge", image->gameObject(), {1, 0}, {0, 0}, {40, 40});
+    badge->gameObject()->AddComponent<Button>();
+    face->raycastTarget = false;
+    Down({540 - 100, 960});
+    Frames(1);
+    EXPECT_EQ(face->stateTint, button->pressedTint);
+    EXPECT_EQ(label->stateTint, button->pressedTint);
+    EXPECT_EQ(badge->stateTint, (Color{1, 1, 1, 1}));
+    Up({540 - 100, 960});
+    Frames(1);
+    EXPECT_EQ(face->stateTint, (Color{1, 1, 1, 1}));
+    button->interactable = false;
+    Frames(1);
+    EXPECT_EQ(face->stateTint, button->disabledTint);
+    EXPECT_EQ(label->stateTint, button->disabledTint);
+    EXPECT_EQ(badge->stateTint, (Color{1, 1, 1, 1}));
+}
+
 TEST_F(ButtonTest, AssetBindingsCallRegisteredHandlersOfTheTarget) {
     Json j = Json::parse(R"({
         "name": "Root", "components": [{"type": "Canvas"}],

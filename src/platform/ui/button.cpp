@@ -67,15 +67,26 @@ void Button::Click() {
         if (fn) fn();
 }
 
-void Button::ApplyLook() {
-    if (Image* img = GetComponent<Image>()) {
-        if (!interactable)
-            img->stateTint = disabledTint;
-        else if (pressed_)
-            img->stateTint = pressedTint;
-        else
-            img->stateTint = Color{1, 1, 1, 1};
+namespace {
+// The look goes to the button's own image and to the art inside the button
+// (a face, a shade, a label, an icon), but not into a nested button.
+void TintTree(GameObject* go, const Button* owner, Color tint) {
+    for (Graphic* g : go->GetComponents<Graphic>()) g->stateTint = tint;
+    for (GameObject* ch : go->children()) {
+        bool nested = false;
+        for (Button* b : ch->GetComponents<Button>()) nested = nested || b != owner;
+        if (!nested) TintTree(ch, owner, tint);
     }
+}
+}  // namespace
+
+void Button::ApplyLook() {
+    Color tint{1, 1, 1, 1};
+    if (!interactable)
+        tint = disabledTint;
+    else if (pressed_)
+        tint = pressedTint;
+    TintTree(gameObject(), this, tint);
 }
 
 void Button::Update() {

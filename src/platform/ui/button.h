@@ -1,6 +1,7 @@
-// Button: taps on its widget rect. While pressed it darkens its target image;
-// when not interactable it greys out and ignores taps. Handlers run on the
-// release of a press that started on the button.
+// Button: taps on its widget rect. While pressed it darkens its image and
+// the art inside it (child images and labels); when not interactable it greys
+// out and ignores taps. Handlers run on the release of a press that started
+// on the button.
 //
 // A press starts when the pointer goes down inside the button's rect, the
 // button is interactable and the topmost raycast target there belongs to it
