@@ -1,17 +1,730 @@
 #include "platform/physics/physics_world.h"
 
-#include <box2d/box2d.h>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/physics_internal.h"
 
 namespace ink {
 
-struct PhysicsWorld::Impl {
-    b2World world{b2Vec2(0.0f, -9.81f)};
-};
+// --- small helpers ---
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld* CurrentPhysicsWorld() {
+    Engine& e = Engine::Get();
+    return e.initialized() ? &e.physics() : nullptr;
+}
+
+Rigidbody2D* PhysicsWorldImpl::FindBodyAbove(const GameObject* go) {
+    for (const GameObject* o = go; o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->record_ && rb->IsAlive()) return rb;
+    return nullptr;
+}
+
+b2BodyType ToBox2D(RigidbodyType2D type) {
+    switch (type) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+float Finite(float v, float fallback, const char* what) {
+    if (std::isfinite(v)) return v;
+    Log::Error(std::string("Physics: ") + what + " is not a finite number; using " + std::to_string(fallback));
+    return fallback;
+}
+
+float ShapeFrame::RadiusScale() const { return std::max(std::hypot(a, c), std::hypot(b, d)); }
+
+namespace {
+
+PairKey KeyOf(const Collider2D* a, const Collider2D* b) {
+    return a->order() < b->order() ? PairKey{a->order(), b->order()} : PairKey{b->order(), a->order()};
+}
+
+void EraseKey(std::vector<PairKey>& v, const PairKey& k) {
+    auto it = std::find(v.begin(), v.end(), k);
+    if (it != v.end()) v.erase(it);
+}
+
+// Calls `call` on every live component of `go` present when the delivery
+// began, stopping as soon as `guard` (the life of what holds `go`) or `other`
+// (the other side, which the call names) ends.
+template <class F>
+void SendToObject(GameObject* go, const std::weak_ptr<char>& guard, const std::weak_ptr<char>& other, F&& call) {
+    const std::size_t n = go->components().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (guard.expired() || other.expired()) return;
+        const auto& list = go->components();
+        if (i >= list.size()) return;
+        Component* comp = list[i].get();
+        if (comp->IsAlive()) call(comp);
+    }
+}
+
+}  // namespace
+
+// --- contact callbacks (inside Box2D's step: record only) ---
+
+bool InkContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    const Collider2D* a = OwnerOf(fixtureA);
+    const Collider2D* b = OwnerOf(fixtureB);
+    if (!a || !b) return false;
+    return w->LayersCollide(a->gameObject()->layer(), b->gameObject()->layer());
+}
+
+void InkContactListener::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = OwnerOf(fa);
+    Collider2D* b = OwnerOf(fb);
+    if (!a || !b) return;
+    const PairKey key = KeyOf(a, b);
+    auto [it, inserted] = w->pairs.try_emplace(key);
+    PairState& s = it->second;
+    if (inserted) {
+        s.a = a;
+        s.b = b;
+        s.trigger = fa->IsSensor() || fb->IsSensor();
+        ++a->touchingPairs_;
+        ++b->touchingPairs_;
+    }
+    if (++s.touching != 1) return;
+    if (s.trigger) w->activeTriggers.push_back(key);
+
+    ContactEvent& e = w->events.emplace_back();
+    e.a = a;
+    e.b = b;
+    e.lifeA = a->Life();
+    e.lifeB = b->Life();
+    e.trigger = s.trigger;
+    if (!e.trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        e.pointCount = std::clamp(contact->GetManifold()->pointCount, 0, 2);
+        for (int i = 0; i < e.pointCount; ++i) e.points[static_cast<std::size_t>(i)] = {wm.points[i].x, wm.points[i].y};
+        e.normal = {wm.normal.x, wm.normal.y};
+        b2Vec2 at = e.pointCount > 0 ? wm.points[0]
+                                     : 0.5f * (fa->GetBody()->GetWorldCenter() + fb->GetBody()->GetWorldCenter());
+        b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(at);
+        b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(at);
+        e.velocityA = {va.x, va.y};
+        e.velocityB = {vb.x, vb.y};
+    }
+}
+
+void InkContactListener::EndContact(b2Contact* contact) {
+    Collider2D* a = OwnerOf(contact->GetFixtureA());
+    Collider2D* b = OwnerOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    const PairKey key = KeyOf(a, b);
+    auto it = w->pairs.find(key);
+    if (it == w->pairs.end() || --it->second.touching > 0) return;
+    if (it->second.trigger) EraseKey(w->activeTriggers, key);
+    --a->touchingPairs_;
+    --b->touchingPairs_;
+    w->pairs.erase(it);
+}
+
+void InkDestructionListener::SayGoodbye(b2Joint* joint) {
+    if (auto* tj = reinterpret_cast<TargetJoint2D*>(joint->GetUserData().pointer)) {
+        tj->joint_ = nullptr;
+        tj->jointBody_ = nullptr;
+        if (tj->world_) tj->world_->impl().jointsDirty = true;  // made again when its body is back
+    }
+}
+
+// --- the world ---
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
+    collides.fill(0xffffffffu);
+    filter.w = this;
+    listener.w = this;
+    world.SetContactFilter(&filter);
+    world.SetContactListener(&listener);
+    world.SetDestructionListener(&destruction);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground = world.CreateBody(&def);
+    materialEpoch = PhysicsMaterial2D::changeEpoch();
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    world.SetContactListener(nullptr);
+    world.SetDestructionListener(nullptr);
+    // Components outliving the world forget it.
+    for (BodyRecord* r : bodies) {
+        if (!r->dead) {
+            if (r->rigidbody) {
+                r->rigidbody->record_ = nullptr;
+                r->rigidbody->world_ = nullptr;
+            }
+            for (Collider2D* c : r->colliders) {
+                c->attached_ = nullptr;
+                c->fixtures_.clear();
+                c->world_ = nullptr;
+                c->touchingPairs_ = 0;
+            }
+        }
+        delete r;
+    }
+    for (Collider2D* c : pending) {
+        c->pending_ = false;
+        c->world_ = nullptr;
+    }
+    for (TargetJoint2D* j : joints) {
+        j->world_ = nullptr;
+        j->joint_ = nullptr;
+        j->jointBody_ = nullptr;
+    }
+}
+
+BodyRecord* PhysicsWorldImpl::CreateRecord(GameObject* go, Rigidbody2D* rb, const b2BodyDef& defIn) {
+    auto* r = new BodyRecord;
+    r->object = go;
+    r->rigidbody = rb;
+    b2BodyDef def = defIn;
+    Vec3 p = go->position();
+    float deg = go->rotation();
+    def.position.Set(Finite(p.x, 0.0f, "position.x"), Finite(p.y, 0.0f, "position.y"));
+    def.angle = Finite(deg, 0.0f, "rotation") * kDegToRad;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(r);
+    r->body = world.CreateBody(&def);
+    r->stamp = go->physicsStamp();
+    r->position = {p.x, p.y};
+    r->rotation = deg;
+    r->pulledPosition = r->body->GetPosition();
+    r->pulledAngle = r->body->GetAngle();
+    Vec3 s = go->lossyScale();
+    r->scale = {s.x, s.y};
+    bodies.push_back(r);
+    if (rb && !joints.empty()) jointsDirty = true;  // a joint may have waited for this body
+    return r;
+}
+
+void PhysicsWorldImpl::DestroyRecord(BodyRecord* r) {
+    if (!r || r->dead) return;
+    // The colliders' fixtures go with the body; the colliders look for a new
+    // body at the next flush (unless they are being disabled too).
+    std::vector<Collider2D*> cols = std::move(r->colliders);
+    r->colliders.clear();
+    if (r->body) world.DestroyBody(r->body);  // reports the end of its contacts first
+    r->body = nullptr;
+    r->orphans.clear();
+    for (Collider2D* c : cols) {
+        c->attached_ = nullptr;
+        c->fixtures_.clear();
+        if (c->touchingPairs_ > 0) PurgePairs(c);
+        AddPending(c);
+    }
+    r->dead = true;
+    ++deadBodies;
+    if (!r->rigidbody) implicitBodies.erase(r->object->id());
+}
+
+BodyRecord* PhysicsWorldImpl::ImplicitBody(GameObject* go) {
+    auto it = implicitBodies.find(go->id());
+    if (it != implicitBodies.end()) return it->second;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    BodyRecord* r = CreateRecord(go, nullptr, def);
+    implicitBodies.emplace(go->id(), r);
+    return r;
+}
+
+void PhysicsWorldImpl::AddPending(Collider2D* c) {
+    if (c->pending_ || c->world_ != owner) return;
+    c->pending_ = true;
+    pending.push_back(c);
+}
+
+void PhysicsWorldImpl::RemovePending(Collider2D* c) {
+    if (!c->pending_) return;
+    c->pending_ = false;
+    auto it = std::find(pending.begin(), pending.end(), c);
+    if (it != pending.end()) pending.erase(it);
+}
+
+bool PhysicsWorldImpl::FrameOf(const Collider2D* c, const BodyRecord* r, ShapeFrame* out) const {
+    const GameObject* body = r->object;
+    Vec3 ls = body->lossyScale();
+    ShapeFrame f;
+    const GameObject* x = c->gameObject();
+    for (; x && x != body; x = x->parent()) {
+        // f = T_x ∘ f, with T_x(p) = localPosition + R(localRotation) (localScale ⊙ p).
+        float rad = x->localRotation() * kDegToRad;
+        float cs = x->localRotation() != 0.0f ? std::cos(rad) : 1.0f;
+        float sn = x->localRotation() != 0.0f ? std::sin(rad) : 0.0f;
+        Vec3 s = x->localScale();
+        Vec3 lp = x->localPosition();
+        float ta = cs * s.x, tb = -sn * s.y, tc = sn * s.x, td = cs * s.y;
+        ShapeFrame g;
+        g.a = ta * f.a + tb * f.c;
+        g.b = ta * f.b + tb * f.d;
+        g.c = tc * f.a + td * f.c;
+        g.d = tc * f.b + td * f.d;
+        g.t = {ta * f.t.x + tb * f.t.y + lp.x, tc * f.t.x + td * f.t.y + lp.y};
+        f = g;
+    }
+    f.a *= ls.x;
+    f.b *= ls.x;
+    f.t.x *= ls.x;
+    f.c *= ls.y;
+    f.d *= ls.y;
+    f.t.y *= ls.y;
+    *out = f;
+    return x == body;
+}
+
+void PhysicsWorldImpl::Attach(Collider2D* c) {
+    if (c->world_ != owner || !c->IsAlive() || !c->isActiveAndEnabled()) return;
+    GameObject* go = c->gameObject();
+    Rigidbody2D* rb = FindBodyAbove(go);
+    BodyRecord* target = rb ? rb->record_ : ImplicitBody(go);
+    if (target == c->attached_) return;
+    Detach(c);
+    c->attached_ = target;
+    auto pos = std::upper_bound(target->colliders.begin(), target->colliders.end(), c,
+                                [](const Collider2D* x, const Collider2D* y) { return x->order() < y->order(); });
+    target->colliders.insert(pos, c);
+    if (go != target->object) target->childColliders = true;
+    FrameOf(c, target, &c->frame_);
+    c->stamp_ = go->physicsStamp();
+    c->layer_ = go->layer();
+    c->materialVersion_ = c->material_ ? c->material_->version() : 0;
+    c->fixtures_.clear();
+    c->BuildShapes(c->frame_);
+    MarkDirty(target);
+}
+
+void PhysicsWorldImpl::Detach(Collider2D* c) {
+    BodyRecord* r = c->attached_;
+    if (!r) return;
+    // The fixtures stay on the body, inert, until the next flush; if the body
+    // goes away first (an object being destroyed) they cost nothing.
+    if (c->touchingPairs_ > 0) PurgePairs(c);
+    for (b2Fixture* f : c->fixtures_)
+        if (f) {
+            f->GetUserData().pointer = 0;
+            r->orphans.push_back(f);
+        }
+    c->fixtures_.clear();
+    c->attached_ = nullptr;
+    auto it = std::find(r->colliders.begin(), r->colliders.end(), c);
+    if (it != r->colliders.end()) r->colliders.erase(it);
+    if (!r->rigidbody && r->colliders.empty())
+        DestroyRecord(r);
+    else
+        MarkDirty(r);
+}
+
+void PhysicsWorldImpl::DestroyFixturesNow(Collider2D* c) {
+    BodyRecord* r = c->attached_;
+    if (!r || !r->body) return;
+    // Newest first: Box2D keeps fixtures newest first, so each one is found at once.
+    for (auto it = c->fixtures_.rbegin(); it != c->fixtures_.rend(); ++it)
+        if (*it) r->body->DestroyFixture(*it);
+    c->fixtures_.clear();
+    MarkDirty(r);
+}
+
+void PhysicsWorldImpl::RefreshFrame(Collider2D* c, BodyRecord* r) {
+    ShapeFrame f;
+    if (!FrameOf(c, r, &f)) {
+        // Moved under another object: find its body again.
+        AddPending(c);
+        return;
+    }
+    if (f == c->frame_) return;
+    c->frame_ = f;
+    c->Rebuild();
+}
+
+void PhysicsWorldImpl::CheckLayer(Collider2D* c) {
+    int layer = c->gameObject()->layer();
+    if (layer == c->layer_) return;
+    c->layer_ = layer;
+    for (b2Fixture* f : c->fixtures_)
+        if (f) f->Refilter();
+}
+
+void PhysicsWorldImpl::MarkDirty(BodyRecord* r) {
+    if (r->dirty || r->dead) return;
+    r->dirty = true;
+    dirty.push_back(r);
+}
+
+void PhysicsWorldImpl::ApplyMass(BodyRecord* r, bool now) {
+    Rigidbody2D* rb = r->rigidbody;
+    if (!rb || !r->body) return;
+    if (!now && r->body->GetType() != b2_dynamicBody) {
+        // A line being drawn (kinematic) changes every frame: no need to sum its pieces each time.
+        rb->massStale_ = true;
+        return;
+    }
+    rb->massStale_ = false;
+    // Shape mass about the body origin, densities as weights.
+    bool anyDensity = false;
+    for (const Collider2D* c : r->colliders) anyDensity = anyDensity || c->density_ > 0.0f;
+    double m = 0.0, cx = 0.0, cy = 0.0, i0 = 0.0;
+    for (const Collider2D* c : r->colliders) {
+        float density = rb->useAutoMass_ || anyDensity ? c->density_ : 1.0f;
+        if (density <= 0.0f) continue;
+        for (const b2Fixture* f : c->fixtures_) {
+            if (!f) continue;
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, density);
+            m += md.mass;
+            cx += static_cast<double>(md.mass) * md.center.x;
+            cy += static_cast<double>(md.mass) * md.center.y;
+            i0 += md.I;
+        }
+    }
+    double mass, icenter;
+    b2Vec2 center(0.0f, 0.0f);
+    if (m > 0.0) {
+        center.Set(static_cast<float>(cx / m), static_cast<float>(cy / m));
+        icenter = i0 - m * (static_cast<double>(center.x) * center.x + static_cast<double>(center.y) * center.y);
+    } else {
+        icenter = 0.0;
+    }
+    if (rb->useAutoMass_) {
+        mass = m > 0.0 ? m : rb->mass_;
+    } else {
+        mass = rb->mass_;
+        icenter = m > 0.0 ? icenter * (mass / m) : 0.0;
+    }
+    if (rb->customCenter_) center.Set(rb->centerOfMass_.x, rb->centerOfMass_.y);
+    if (icenter < 0.0) icenter = 0.0;
+    rb->computedMass_ = static_cast<float>(mass);
+    rb->computedInertia_ = static_cast<float>(icenter);
+    rb->computedCenter_ = {center.x, center.y};
+    if (r->body->GetType() != b2_dynamicBody) return;
+
+    b2MassData md;
+    md.mass = static_cast<float>(mass);
+    md.center = center;
+    md.I = 0.0f;
+    if (icenter > 0.0) {
+        // Box2D takes the inertia about the origin and subtracts m |c|^2 again:
+        // make sure what is left stays positive in float.
+        float shift = md.mass * b2Dot(center, center);
+        float ic = static_cast<float>(icenter);
+        md.I = ic + shift;
+        for (int guard = 0; guard < 64 && !(md.I - shift > 0.0f); ++guard) md.I = std::nextafter(md.I, 1e30f);
+        if (!(md.I - shift > 0.0f)) md.I = 0.0f;
+    }
+    r->body->SetMassData(&md);
+    if (!joints.empty()) jointsDirty = true;  // spring stiffness follows the mass
+}
+
+void PhysicsWorldImpl::ApplyMaterial(Collider2D* c) {
+    c->materialVersion_ = c->material_ ? c->material_->version() : 0;
+    BodyRecord* r = c->attached_;
+    if (!r || !r->body) return;
+    float friction = c->friction(), bounciness = c->bounciness();
+    for (b2Fixture* f : c->fixtures_)
+        if (f) {
+            f->SetFriction(friction);
+            f->SetRestitution(bounciness);
+        }
+    // Contacts mix the two materials when they begin: mix again.
+    for (b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
+        b2Contact* k = e->contact;
+        if (OwnerOf(k->GetFixtureA()) == c || OwnerOf(k->GetFixtureB()) == c) {
+            k->ResetFriction();
+            k->ResetRestitution();
+        }
+    }
+}
+
+void PhysicsWorldImpl::PurgePairs(Collider2D* c) {
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairState& s = it->second;
+        if (s.a != c && s.b != c) {
+            ++it;
+            continue;
+        }
+        if (s.trigger) EraseKey(activeTriggers, it->first);
+        --s.a->touchingPairs_;
+        --s.b->touchingPairs_;
+        it = pairs.erase(it);
+    }
+}
+
+bool PhysicsWorldImpl::Queryable(const b2Fixture* f, std::uint32_t mask) const {
+    const Collider2D* c = OwnerOf(f);
+    if (!c) return false;
+    if (f->IsSensor() && !queriesHitTriggers) return false;
+    return (mask >> (c->gameObject()->layer() & 31)) & 1u;
+}
+
+void PhysicsWorldImpl::RefilterAll() {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+void PhysicsWorldImpl::UpdateJoint(TargetJoint2D* j) {
+    if (!j->joint_) {
+        Rigidbody2D* rb = j->gameObject()->GetComponent<Rigidbody2D>();
+        if (!rb || !rb->record_ || !rb->record_->body) return;
+        b2Body* body = rb->record_->body;
+        b2MouseJointDef def;
+        def.bodyA = ground;
+        def.bodyB = body;
+        def.target = body->GetWorldPoint(b2Vec2(j->anchor_.x, j->anchor_.y));
+        def.maxForce = j->maxForce_;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(j);
+        j->joint_ = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
+        j->jointBody_ = rb;
+        if (!j->targetSet_) {
+            j->target_ = {def.target.x, def.target.y};
+            j->targetSet_ = true;
+        }
+    }
+    j->Apply();
+}
+
+void PhysicsWorldImpl::Flush() {
+    if (flushing || world.IsLocked()) return;
+    flushing = true;
+    while (!pending.empty()) {
+        std::vector<Collider2D*> list;
+        list.swap(pending);
+        for (Collider2D* c : list) {
+            c->pending_ = false;
+            Attach(c);
+        }
+    }
+    if (!dirty.empty()) {
+        std::vector<BodyRecord*> list;
+        list.swap(dirty);
+        for (BodyRecord* r : list) {
+            r->dirty = false;
+            if (r->dead || !r->body) continue;
+            for (auto it = r->orphans.rbegin(); it != r->orphans.rend(); ++it) r->body->DestroyFixture(*it);
+            r->orphans.clear();
+            ApplyMass(r);
+        }
+    }
+    if (std::uint64_t epoch = PhysicsMaterial2D::changeEpoch(); epoch != materialEpoch) {
+        materialEpoch = epoch;
+        for (BodyRecord* r : bodies) {
+            if (r->dead) continue;
+            for (Collider2D* c : r->colliders)
+                if (c->material_ && c->material_->version() != c->materialVersion_) ApplyMaterial(c);
+        }
+    }
+    if (jointsDirty) {
+        jointsDirty = false;
+        for (TargetJoint2D* j : joints) UpdateJoint(j);
+    }
+    if (deadBodies > 0) {
+        auto keep = std::remove_if(bodies.begin(), bodies.end(), [](BodyRecord* r) {
+            if (!r->dead) return false;
+            delete r;
+            return true;
+        });
+        bodies.erase(keep, bodies.end());
+        deadBodies = 0;
+    }
+    flushing = false;
+}
+
+void PhysicsWorldImpl::PushTransforms(float dt) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord* r = bodies[i];
+        if (r->dead || !r->body) continue;
+        GameObject* go = r->object;
+        b2Body* body = r->body;
+        if (go->physicsStamp() != r->stamp) {
+            r->stamp = go->physicsStamp();
+            Vec3 p = go->position();
+            float deg = go->rotation();
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(deg) &&
+                (p.x != r->position.x || p.y != r->position.y || deg != r->rotation)) {
+                r->position = {p.x, p.y};
+                r->rotation = deg;
+                body->SetTransform(b2Vec2(p.x, p.y), deg * kDegToRad);
+                if (body->GetType() != b2_staticBody) body->SetAwake(true);
+                r->pulledPosition = body->GetPosition();
+                r->pulledAngle = body->GetAngle();
+            }
+            Vec3 s = go->lossyScale();
+            Vec2 scale{s.x, s.y};
+            if (scale != r->scale) {
+                r->scale = scale;
+                for (std::size_t k = 0; k < r->colliders.size(); ++k) RefreshFrame(r->colliders[k], r);
+            }
+            for (Collider2D* c : r->colliders)
+                if (c->gameObject() == go) CheckLayer(c);
+            // A static object moved under a Rigidbody2D joins that body.
+            if (!r->rigidbody && go->parent() && FindBodyAbove(go))
+                for (Collider2D* c : r->colliders) AddPending(c);
+        }
+        if (r->childColliders)
+            for (std::size_t k = 0; k < r->colliders.size(); ++k) {
+                Collider2D* c = r->colliders[k];
+                GameObject* cgo = c->gameObject();
+                if (cgo == go || c->stamp_ == cgo->physicsStamp()) continue;
+                c->stamp_ = cgo->physicsStamp();
+                RefreshFrame(c, r);
+                CheckLayer(c);
+            }
+        if (dt > 0.0f && (r->movePosition || r->moveRotation)) {
+            if (body->GetType() == b2_staticBody) {
+                b2Vec2 p = r->movePosition ? b2Vec2(r->moveTarget.x, r->moveTarget.y) : body->GetPosition();
+                body->SetTransform(p, r->moveRotation ? r->moveAngle : body->GetAngle());
+            } else {
+                r->savedVelocity = body->GetLinearVelocity();
+                r->savedAngularVelocity = body->GetAngularVelocity();
+                if (r->movePosition) {
+                    b2Vec2 d = b2Vec2(r->moveTarget.x, r->moveTarget.y) - body->GetPosition();
+                    body->SetLinearVelocity((1.0f / dt) * d);
+                }
+                if (r->moveRotation) {
+                    // The short way round, whatever turns the body made before.
+                    float turn = std::remainder(r->moveAngle - body->GetAngle(), 2.0f * b2_pi);
+                    body->SetAngularVelocity(turn / dt);
+                }
+                body->SetAwake(true);
+                r->moved = true;
+            }
+            r->movePosition = r->moveRotation = false;
+        }
+    }
+}
+
+void PhysicsWorldImpl::PullTransforms() {
+    for (BodyRecord* r : bodies) {
+        if (r->dead || !r->body) continue;
+        b2Body* body = r->body;
+        if (r->moved) {
+            r->moved = false;
+            body->SetLinearVelocity(r->savedVelocity);
+            body->SetAngularVelocity(r->savedAngularVelocity);
+        }
+        if (body->GetType() == b2_staticBody) continue;
+        const b2Vec2& p = body->GetPosition();
+        float angle = body->GetAngle();
+        if (p.x == r->pulledPosition.x && p.y == r->pulledPosition.y && angle == r->pulledAngle) continue;
+        r->pulledPosition = p;
+        r->pulledAngle = angle;
+        GameObject* go = r->object;
+        float deg = angle * kRadToDeg;
+        if (!go->parent()) {
+            go->SetLocalPosition(Vec3{p.x, p.y, go->localPosition().z});
+            go->SetLocalRotation(deg);
+            r->position = {p.x, p.y};
+            r->rotation = deg;
+        } else {
+            go->SetPosition(Vec3{p.x, p.y, go->position().z});
+            go->SetRotation(deg);
+            Vec3 now = go->position();
+            r->position = {now.x, now.y};
+            r->rotation = go->rotation();
+        }
+        r->stamp = go->physicsStamp();
+        if (r->childColliders)
+            for (Collider2D* c : r->colliders) c->stamp_ = c->gameObject()->physicsStamp();
+    }
+}
+
+namespace {
+
+// One side of a delivery: the collider's object, then its rigidbody's object
+// when that is another one.
+template <class F>
+void SendToSide(Collider2D* self, Rigidbody2D* rb, Collider2D* other, F&& call) {
+    std::weak_ptr<char> life = self->Life();
+    std::weak_ptr<char> otherLife = other->Life();
+    GameObject* go = self->gameObject();
+    GameObject* rbObject = rb && rb->gameObject() != go ? rb->gameObject() : nullptr;
+    std::weak_ptr<char> rbLife = rbObject ? rb->Life() : std::weak_ptr<char>();
+    SendToObject(go, life, otherLife, call);
+    if (rbObject) SendToObject(rbObject, rbLife, otherLife, call);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::Deliver() {
+    auto live = [](const std::weak_ptr<char>& life, const Collider2D* c) {
+        return !life.expired() && c->attached_ != nullptr;
+    };
+    if (!events.empty()) {
+        std::vector<ContactEvent> list;
+        list.swap(events);
+        for (const ContactEvent& e : list) {
+            for (int side = 0; side < 2; ++side) {
+                if (!live(e.lifeA, e.a) || !live(e.lifeB, e.b)) break;
+                Collider2D* self = side == 0 ? e.a : e.b;
+                Collider2D* other = side == 0 ? e.b : e.a;
+                if (e.trigger) {
+                    SendToSide(self, self->attached_->rigidbody, other,
+                               [other](Component* comp) { comp->OnTriggerEnter2D(other); });
+                    continue;
+                }
+                Collision2D col;
+                col.collider = self;
+                col.otherCollider = other;
+                col.rigidbody = self->attached_->rigidbody;
+                col.otherRigidbody = other->attached_->rigidbody;
+                col.gameObject = other->gameObject();
+                col.contactCount = e.pointCount;
+                Vec2 normal = side == 0 ? -e.normal : e.normal;  // toward this side
+                for (int i = 0; i < e.pointCount; ++i)
+                    col.contacts[static_cast<std::size_t>(i)] = {e.points[static_cast<std::size_t>(i)], normal};
+                if (e.pointCount == 0) col.contacts[0].normal = normal;
+                col.relativeVelocity = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                SendToSide(self, self->attached_->rigidbody, other,
+                           [&col](Component* comp) { comp->OnCollisionEnter2D(col); });
+            }
+        }
+    }
+    if (!activeTriggers.empty()) {
+        const std::vector<PairKey> keys = activeTriggers;
+        for (const PairKey& key : keys) {
+            auto it = pairs.find(key);
+            if (it == pairs.end()) continue;
+            Collider2D* a = it->second.a;
+            Collider2D* b = it->second.b;
+            std::weak_ptr<char> lifeA = a->Life(), lifeB = b->Life();
+            SendToSide(a, a->attached_->rigidbody, b, [b](Component* comp) { comp->OnTriggerStay2D(b); });
+            if (!live(lifeA, a) || !live(lifeB, b)) continue;
+            SendToSide(b, b->attached_->rigidbody, a, [a](Component* comp) { comp->OnTriggerStay2D(a); });
+        }
+    }
+}
+
+// --- PhysicsWorld ---
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Step(float dt) { impl_->world.Step(dt, 8, 3); }
+void PhysicsWorld::Step(float dt) {
+    PhysicsWorldImpl& w = *impl_;
+    if (w.world.IsLocked()) return;
+    w.PushTransforms(dt);
+    w.Flush();
+    if (dt > 0.0f) w.world.Step(dt, 8, 3);
+    w.PullTransforms();
+    w.Deliver();
+}
+
+void PhysicsWorld::Flush() { impl_->Flush(); }
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->PushTransforms(0.0f);
+    impl_->Flush();
+}
 
 b2World* PhysicsWorld::world() { return &impl_->world; }
 

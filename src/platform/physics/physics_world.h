@@ -1,10 +1,21 @@
 // PhysicsWorld: the engine's Box2D world. One per engine; bodies belong to the
 // Rigidbody2D and collider components of scene objects.
 //
-// Step() does, in order: push transforms edited by code into bodies, step
-// Box2D, pull body poses back into transforms, then deliver the contact and
-// trigger callbacks collected during the step (never from inside Box2D's own
-// callbacks, so handlers may destroy bodies and objects).
+// Step() does, in order:
+//   1. push transforms edited by code into their bodies (a teleport), and
+//      rebuild the shapes of objects whose scale changed;
+//   2. apply what changed since the last step: colliders added or moved to
+//      another body, shapes removed, mass data (once per body), materials,
+//      joints;
+//   3. step Box2D;
+//   4. write the pose of every awake moving body into its object;
+//   5. deliver the collisions and triggers that began during the step
+//      (OnCollisionEnter2D / OnTriggerEnter2D, both sides, in the order Box2D
+//      reported them), then OnTriggerStay2D for every trigger pair still
+//      overlapping, in the order the pairs began.
+// Callbacks never run inside Box2D's own step, so handlers may destroy objects
+// and change bodies; a side whose collider is gone or disabled by then gets
+// nothing.
 #pragma once
 
 #include <memory>
@@ -13,21 +24,27 @@ class b2World;
 
 namespace ink {
 
+struct PhysicsWorldImpl;
+
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void Step(float dt);
+    // Step 2 above on its own. Queries and the components' getters call it.
+    void Flush();
+    // Step 1 above on its own.
+    void SyncTransforms();
+
     b2World* world();
 
-    struct Impl;
-    Impl& impl() { return *impl_; }
+    PhysicsWorldImpl& impl() { return *impl_; }
 
-private:
-    std::unique_ptr<Impl> impl_;
+  private:
+    std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
 }  // namespace ink
