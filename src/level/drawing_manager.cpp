@@ -323,8 +323,12 @@ void DrawingManager::makeLinePhysics() {
     const Vec2 release = (pen ? pen->position().xy() : newVerticies.back()) - clone->position().xy();
     newVerticies.push_back(release);
 
-    newVerticies2 = line_outline::FinalOutline(newVerticies, widthStart, widthEnd, colliderAngle);
-    poly->SetPath(newVerticies2);
+    // The collider gets the outline in its strip form (the two sides facing
+    // each other across the centre points): the pieces it already holds for
+    // the live outline stay, only the last ones change.
+    line_outline::BuildSides(newVerticies, widthStart, widthEnd, true, colliderAngle, finalPlus_, finalMinus_);
+    line_outline::JoinSides(finalPlus_, finalMinus_, newVerticies2);
+    poly->SetStrip(finalPlus_, finalMinus_);
     poly->SetSharedMaterial(material);
 
     pendingMass_ = rb->mass();

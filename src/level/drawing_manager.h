@@ -118,6 +118,8 @@ class DrawingManager : public ink::Component {
     float CameraZ() const;
 
     line_outline::LiveStrip strip_;
+    std::vector<ink::Vec2> finalPlus_;  // the final outline's sides, for the collider
+    std::vector<ink::Vec2> finalMinus_;
     double comSumX_ = 0.0;  // the centre-of-mass sum, kept exact over long strokes
     double comSumY_ = 0.0;
     float pendingMass_ = 0.0f;  // body mass during the commit, set on the body once

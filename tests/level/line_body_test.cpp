@@ -209,16 +209,20 @@ TEST_F(LineBodyTest, CommitGivesTheColliderTheFinalRectangleAndASolidDynamicBody
     const std::vector<Vec2> expected{{0.4f, h}, {0.2f, h}, {0, h}, {0, -h}, {0.2f, -h}, {0.4f, -h}};
     ASSERT_EQ(dm->newVerticies2.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) ExpectNear(dm->newVerticies2[i], expected[i], kEps, "corner", i);
-    EXPECT_EQ(dm->pathPolygonCollider->path(), dm->newVerticies2);
     EXPECT_FALSE(dm->pathPolygonCollider->isTrigger());
     EXPECT_EQ(dm->pathPolygonCollider->sharedMaterial(), ink::PhysicsMaterial2D::Named("Line"));
     EXPECT_EQ(dm->pathRigidbody->bodyType(), ink::RigidbodyType2D::Dynamic);
     // The release point joined the list but not the outline: nothing reaches toward it.
     ASSERT_EQ(dm->newVerticies.size(), 4u);
     ink::Physics2D::SyncTransforms();  // the stroke was moved to the origin this frame
+    // The collider holds the rectangle as two quads (one per segment), nothing more.
+    EXPECT_EQ(dm->pathPolygonCollider->pieceCount(), 2);
     ink::Rect box = dm->pathPolygonCollider->bounds();
-    EXPECT_LT(box.x + box.w, 0.4f + 0.02f);
-    EXPECT_LT(box.y + box.h, h + 0.02f);
+    const float skin = 0.011f;  // Box2D's polygon radius
+    EXPECT_NEAR(box.x, 0.0f, skin);
+    EXPECT_NEAR(box.y, -h, skin);
+    EXPECT_NEAR(box.x + box.w, 0.4f, skin);
+    EXPECT_NEAR(box.y + box.h, h, skin);
 }
 
 TEST_F(LineBodyTest, CentreOfMassIsTheWeightedAverageOfSegmentMidpoints) {

@@ -1,0 +1,132 @@
+// Drawing costs: accepting one more point on a short and on a long stroke
+// (renderer, point lists, live outline, collider strip and its fixtures), and
+// committing a 2,000-point stroke (final outline, decomposition, centre of
+// mass, mass, dynamic body). Accepting a point should cost the same at 20
+// points as at 2,000; the commit should stay well under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "core/game_layers.h"
+#include "level/drawing_manager.h"
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene.h"
+
+namespace {
+
+using ink::Vec2;
+using ink::Vec3;
+
+// A scribble that fills the phone screen: a Lissajous curve walked with
+// 0.11-unit steps, crossing itself again and again like a long doodle.
+std::vector<Vec2> Scribble(int n) {
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(n));
+    float s = 0.0f;
+    Vec2 last{0.0f, 0.0f};
+    auto at = [](float u) { return Vec2{3.6f * std::sin(3.0f * u), 6.5f * std::sin(2.0f * u + 0.3f)}; };
+    last = at(0.0f);
+    pts.push_back(last);
+    while (static_cast<int>(pts.size()) < n) {
+        s += 0.0005f;
+        Vec2 p = at(s);
+        if (ink::Distance(p, last) >= 0.11f) {
+            pts.push_back(p);
+            last = p;
+        }
+    }
+    return pts;
+}
+
+struct DrawingWorld {
+    DrawingWorld() {
+        ink::Log::SetEcho(false);
+        ink::EngineConfig cfg;
+        cfg.headless = true;
+        ink::Engine::Get().Init(cfg);
+        game::RegisterGameLayers();
+        ink::GameObject* cam = scene().CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->SetPosition(Vec3{0.0f, 0.0f, -10.0f});
+        cam->AddComponent<ink::Camera>()->orthographicSize = 8.0f;
+        ink::GameObject* pen = ink::Assets::Instantiate("Prefabs/MousePointer", Vec3{0.0f, 20.0f, 0.0f}, 0.0f);
+        pen->SetName("MousePointer");
+        ink::GameObject* warn = ink::Assets::Instantiate("Prefabs/WarningLine");
+        dm = scene().CreateObject("DrawingManager")->AddComponent<game::DrawingManager>();
+        dm->path = ink::Prefab{"Prefabs/Stroke"};
+        dm->pointPrefab = ink::Prefab{"Prefabs/Dot"};
+        dm->blockLine = warn->GetComponent<ink::LineRenderer>();
+        ink::Engine::Get().Frame();  // Start
+        camera = ink::Camera::main();
+        points = Scribble(2200);
+    }
+    ~DrawingWorld() { ink::Engine::Get().Shutdown(); }
+
+    ink::Scene& scene() { return ink::Engine::Get().scene(); }
+
+    // A fresh stroke of n points (the old one is destroyed at once).
+    void Restart(int n) {
+        if (ink::GameObject* old = dm->clone.get()) scene().DestroyImmediate(old);
+        ink::Input::FeedPointerMove(camera->WorldToScreenPoint(Vec3{points[0], 0.0f}));
+        dm->BeginStroke();
+        for (int i = 1; i < n; ++i) dm->AcceptPoint(Vec3{points[static_cast<std::size_t>(i)], 0.0f});
+        ink::Engine::Get().physics().Flush();
+        next = n;
+    }
+
+    game::DrawingManager* dm = nullptr;
+    ink::Camera* camera = nullptr;
+    std::vector<Vec2> points;
+    int next = 0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One more point on a stroke of about state.range(0) points, with a physics
+// step between points as in play (untimed). Every 100 points the stroke is
+// built again (untimed), so its length stays within 100 of the nominal one.
+void BM_AcceptPoint(benchmark::State& state) {
+    const int length = static_cast<int>(state.range(0));
+    DrawingWorld w;
+    w.Restart(length);
+    for (auto _ : state) {
+        if (w.next >= length + 100) w.Restart(length);
+        ink::Engine::Get().physics().Step(0.02f);
+        const auto t0 = std::chrono::steady_clock::now();
+        w.dm->AcceptPoint(Vec3{w.points[static_cast<std::size_t>(w.next)], 0.0f});
+        ink::Engine::Get().physics().Flush();  // the collider's fixtures, as the next step would
+        state.SetIterationTime(Seconds(t0));
+        ++w.next;
+    }
+    state.counters["points"] = static_cast<double>(w.dm->newVerticies.size());
+}
+BENCHMARK(BM_AcceptPoint)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The release of a 2,000-point stroke: everything up to a body ready for the
+// next step (the stroke itself is drawn untimed, with a step after it).
+void BM_CommitStroke2000(benchmark::State& state) {
+    DrawingWorld w;
+    for (auto _ : state) {
+        w.Restart(2000);
+        ink::Engine::Get().physics().Step(0.02f);
+        const auto t0 = std::chrono::steady_clock::now();
+        w.dm->makeLinePhysics();
+        ink::Engine::Get().physics().Flush();
+        benchmark::DoNotOptimize(w.dm->pathRigidbody->mass());
+        state.SetIterationTime(Seconds(t0));
+    }
+    state.counters["outline"] = static_cast<double>(w.dm->newVerticies2.size());
+    state.counters["pieces"] = static_cast<double>(w.dm->pathPolygonCollider->pieceCount());
+}
+BENCHMARK(BM_CommitStroke2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
