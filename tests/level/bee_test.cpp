@@ -168,6 +168,10 @@ TEST_F(HiveTest, NegativeDelayReleasesTheNextBeeInTheNextFrame) {
     hive->genTimer = 0.0f;
     Frames(1);
     EXPECT_EQ(hive->currentBeeTotal, 3);
+    // A delay the timer reaches exactly is over.
+    hive->currentGenDelay = ink::Time::deltaTime();
+    Frames(1);
+    EXPECT_EQ(hive->currentBeeTotal, 4);
 }
 
 // --- steering ----------------------------------------------------------------
@@ -417,6 +421,7 @@ TEST_P(BeeHazard, KillsTheBeeWithASmallSplashWhereItDied) {
     AddBlock(GetParam(), {0.0f, -2.0f}, {8.0f, 1.0f});
     BeeController* bee = AddBee({0.0f, 0.0f});
     ink::Ref<ink::GameObject> beeObject = bee->gameObject();
+    const float radius = bee->GetComponent<ink::CircleCollider2D>()->radius();
     SetState(GameController::PLAYING);
     Vec3 last;
     for (int i = 0; i < 180 && beeObject; ++i) {
@@ -430,12 +435,26 @@ TEST_P(BeeHazard, KillsTheBeeWithASmallSplashWhereItDied) {
     EXPECT_FLOAT_EQ(fx->rotation(), 0.0f);
     // Created at the bee's place in the step of the contact.
     EXPECT_LT(ink::Distance(fx->position().xy(), last.xy()), 0.15f);
-    // The bee met the top of the block (y = -1.5) with its 0.13 radius.
-    EXPECT_NEAR(fx->position().y, -1.5f + 0.13f, 0.12f);
+    // The bee met the top of the block (y = -1.5) with its edge.
+    EXPECT_NEAR(fx->position().y, -1.5f + radius, 0.12f);
     EXPECT_EQ(State(), GameController::PLAYING);
 }
 
 INSTANTIATE_TEST_SUITE_P(LavaAndWater, BeeHazard, ::testing::Values(Tags::Lava, Tags::Water));
+
+// A bee that meets lava and water (or two pools) in the same step dies once.
+TEST_F(BeeTest, BeeTouchingTwoPoolsAtOnceLeavesOneSplash) {
+    AddDog({0.0f, -5.0f});
+    AddBlock(Tags::Lava, {-0.5f, -2.0f}, {1.0f, 1.0f});
+    AddBlock(Tags::Water, {0.5f, -2.0f}, {1.0f, 1.0f});
+    // Straddling the seam of the two pools, already touching both.
+    BeeController* bee = AddBee({0.0f, -1.4f});
+    ink::Ref<ink::GameObject> beeObject = bee->gameObject();
+    SetState(GameController::PLAYING);
+    Frames(3);
+    EXPECT_FALSE(beeObject);
+    EXPECT_EQ(CountNamed("DeathFx"), 1);
+}
 
 TEST_F(BeeTest, AfterTheWinABeeOnTheDogChangesNothing) {
     AddAudioManager();

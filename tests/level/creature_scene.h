@@ -40,6 +40,7 @@ class CreatureScene : public ::testing::Test {
         ASSERT_TRUE(ink::Engine::Get().Init(cfg));
         ink::Store::OpenInMemory();
         RegisterGameLayers();
+        ink::Audio::Init(true);  // the silent device, as headless runs use
         AudioManager::instance = nullptr;
         vibrationsAtStart_ = ink::System::VibrateCount();
 

@@ -16,7 +16,8 @@ from shapes import clip, move, node, rgba, scale, shape  # noqa: E402
 INK = "#2B2118"
 
 # --- the bee: drawn facing its local up, stinger at local down ---
-BEE_RADIUS = 0.13
+BEE_LOOK_SCALE = 1.2  # the drawing below is about 0.35 units long before this
+BEE_RADIUS = 0.15
 # Under the steering force of 10 a bee of mass 0.5 with drag 5 cruises at
 # about 10 / (0.5 x 5) = 4 units per second, a little slower than its charge
 # (5), and turns within a fifth of a second: a swarm that swirls but keeps up.
@@ -49,7 +50,7 @@ def bee():
         {"type": "CircleCollider2D", "radius": BEE_RADIUS},
         {"type": "AudioSource", "clip": "bee_buzz", "loop": True, "playOnAwake": True, "volume": 1.0},
         {"type": "BeeController", "deathVfx": "Prefabs/DeathFx"},
-    ], body, tag="Bee", layer="Bee")
+    ], [node("Look", (0, 0), children=body, scale=BEE_LOOK_SCALE)], tag="Bee", layer="Bee")
 
 
 # --- the hive: stacked rings of honey comb with a dark entrance ---
@@ -101,15 +102,15 @@ def death_fx():
     n = 7
     for i in range(n):
         a = math.radians(90 + i * 360 / n)
-        dist = 0.42 + 0.08 * (i % 2)
-        start = (0.08 * math.cos(a), 0.08 * math.sin(a))
-        end = ((dist - 0.08) * math.cos(a), (dist - 0.08) * math.sin(a))
-        size = 0.26 if i % 2 == 0 else 0.2
+        dist = 0.3 + 0.06 * (i % 2)
+        start = (0.06 * math.cos(a), 0.06 * math.sin(a))
+        end = ((dist - 0.06) * math.cos(a), (dist - 0.06) * math.sin(a))
+        size = 0.36 if i % 2 == 0 else 0.3
         name = "Puff%d" % (i + 1)
         puffs.append(node(name, start, [shape("Circle", (size, size), "#FFF4DE", 2, outline="#E3CFA8",
                                               outline_width=0.025, layer=L)], scale=0.5))
         tracks.append(move(name, [(0, (0, 0)), (d * 0.6, end), (d, (end[0] * 1.1, end[1] * 1.1))], ease="outQuad"))
-        tracks.append(scale(name, [(0, (1, 1)), (d * 0.3, (2.2, 2.2)), (d * 0.75, (1.6, 1.6)), (d, (0.05, 0.05))]))
+        tracks.append(scale(name, [(0, (1, 1)), (d * 0.3, (2.0, 2.0)), (d * 0.7, (1.5, 1.5)), (d, (0.05, 0.05))]))
     drops = []
     for i in range(5):
         a = math.radians(20 + i * 35)

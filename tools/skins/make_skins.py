@@ -24,10 +24,12 @@ TEAR = "#7FD4FF"
 TEAR_EDGE = "#3C9AD6"
 SOOT = "#1C1512"
 
-# Bones that are hidden at rest and grown in by an animation carry this
-# scale; an animation multiplies it by HIDDEN_INV to show them at full size.
+# Bones hidden at rest (the tear, the charred coat) wait tiny and far below
+# the dog; the animation that shows them brings them up by HIDDEN_SHIFT and
+# grows them by HIDDEN_INV (the runtime adds positions and multiplies scales).
 HIDDEN = 0.01
 HIDDEN_INV = 1.0 / HIDDEN
+HIDDEN_SHIFT = 100.0
 
 SCHEMES = [
     # Dog0: beige with brown ears, a red collar with a golden tag.
@@ -56,9 +58,13 @@ TAIL_AT = (-0.4, 0.0)
 TAIL_REST = 40.0
 
 
+def hidden(name, at, components=(), children=()):
+    return node(name, (at[0], at[1] - HIDDEN_SHIFT), components, children, scale=HIDDEN)
+
+
 def soot(name, sub):
     """A dark overlay bone (hidden at rest) holding copies of the given shapes."""
-    return node(name, components=[], children=sub, scale=HIDDEN)
+    return hidden(name, (0, 0), children=sub)
 
 
 def soot_shape(kind, size, order, offset=None, corner=None, rotation=0.0):
@@ -70,18 +76,19 @@ def leg(name, x, color, outline, order, near, light):
     if near:
         kids.append(node("Paw" + name[3:], (0, -0.245), [shape("Ellipse", (0.17, 0.08), light, order + 1,
                                                                 outline=outline, outline_width=0.022)]))
-        kids.append(soot("Soot" + name, [node("SootShape" + name, components=[
-            soot_shape("Capsule", LEG_SIZE, order + 2, offset=LEG_OFFSET)])]))
+    kids.append(soot("Soot" + name, [node("SootShape" + name, components=[
+        soot_shape("Capsule", LEG_SIZE, order + 2, offset=LEG_OFFSET)])]))
     return node(name, (x, HIP_Y), [shape("Capsule", LEG_SIZE, color, order, offset=LEG_OFFSET, outline=outline)],
                 kids)
 
 
 def accessory(kind, s):
     if kind == "collar":
-        return node("Collar", (0.0, 0.05), [shape("RoundedBox", (0.12, 0.36), "#E03A3A", 22, rotation=-28,
-                                                   corner=0.05, outline="#8E1B1B", outline_width=0.024)],
-                    [node("CollarTag", (0.07, -0.15), [shape("Circle", (0.11, 0.11), "#F5C542", 23,
-                                                             outline="#B8860B", outline_width=0.022)],
+        # A band round the neck, peeking out under the head, and its tag.
+        return node("Collar", (0.04, -0.03), [shape("RoundedBox", (0.4, 0.11), "#E03A3A", 10, rotation=32,
+                                                     corner=0.05, outline="#8E1B1B", outline_width=0.024)],
+                    [node("CollarTag", (0.1, -0.1), [shape("Circle", (0.11, 0.11), "#F5C542", 23,
+                                                           outline="#B8860B", outline_width=0.022)],
                           [node("CollarTagShine", (-0.02, 0.02), [shape("Circle", (0.035, 0.035), WHITE, 24)])])])
     if kind == "cap":
         cx, cy, w, h = 0.08, 0.385, 0.46, 0.2
@@ -136,11 +143,11 @@ def head(s):
                                              outline_width=0.024)],
              [soot("SootEar", [node("SootEarShape", components=[
                  soot_shape("Ellipse", (0.17, 0.32), 19, offset=(0, -0.13))])])], rotation=12),
-        node("Tear", (0.22, 0.2), [shape("Circle", (0.075, 0.075), TEAR, 25, offset=(0, -0.02), outline=TEAR_EDGE,
-                                         outline_width=0.016),
-                                   shape("Polygon", (1, 1), TEAR, 25, points=[(-0.034, -0.01), (0.0, 0.06),
-                                                                               (0.034, -0.01)])],
-             scale=HIDDEN),
+        hidden("Tear", (0.22, 0.2), children=[
+            node("TearDrop", (0, 0), [shape("Circle", (0.075, 0.075), TEAR, 25, offset=(0, -0.02), outline=TEAR_EDGE,
+                                            outline_width=0.016),
+                                      shape("Polygon", (1, 1), TEAR, 25, points=[(-0.034, -0.01), (0.0, 0.06),
+                                                                                  (0.034, -0.01)])])]),
     ]
     if s.get("spots"):
         # A dark patch round the eye, under it.
@@ -161,8 +168,8 @@ def body(s):
                                        (-0.05, -0.08, 0.09)]):
             kids.append(node("Spot%d" % (i + 1), (x, y), [shape("Ellipse", (d * 1.2, d), s["dark"], 5)]))
     kids.append(soot("SootBody", [node("SootBodyShape", components=[
-        soot_shape("RoundedBox", BODY_SIZE, 6, corner=0.22)])]))
-    return node("Body", BODY_AT, [shape("RoundedBox", BODY_SIZE, base, 4, corner=0.22, outline=ol)], kids)
+        soot_shape("Capsule", BODY_SIZE, 6)])]))
+    return node("Body", BODY_AT, [shape("Capsule", BODY_SIZE, base, 4, outline=ol)], kids)
 
 
 def tail(s):
@@ -174,7 +181,8 @@ def tail(s):
                 rotation=TAIL_REST)
 
 
-SOOT_BONES = ["SootBody", "SootHead", "SootEar", "SootTail", "SootLegBackNear", "SootLegFrontNear"]
+SOOT_BONES = ["SootBody", "SootHead", "SootEar", "SootTail", "SootLegBackNear", "SootLegFrontNear", "SootLegBackFar",
+              "SootLegFrontFar"]
 EARS = ["EarNear", "EarFar"]
 LEGS_FRONT = ["LegFrontNear", "LegFrontFar"]
 LEGS_BACK = ["LegBackNear", "LegBackFar"]
@@ -229,24 +237,23 @@ def animations():
         shiver("Rig", 0.08, 0.016, 8),
         rot("EarNear", hold(d, -38)),
         rot("EarFar", hold(d, -30)),
-        rot("Tail", hold(d, -110)),
+        rot("Tail", hold(d, 100)),
         scale("Eye", hold(d, (1.15, 1.25))),
         scale("Mouth", hold(d, (0.7, 1.0))),
         rot("Head", [(0, -4), (d / 2, -6), (d, -4)]),
     ])
     d = 1.0
-    crouch = (1.06, 0.8)
-    a["fear2"] = clip(d, [  # cowering low, ears flat
+    a["fear2"] = clip(d, [  # cowering low, legs splayed, ears flat
         move("Body", [(0, (0, -0.06)), (d / 2, (0, -0.07)), (d, (0, -0.06))]),
         scale("Body", [(0, (1.04, 0.88)), (d / 2, (1.05, 0.86)), (d, (1.04, 0.88))]),
         move("Head", [(0, (-0.04, -0.11)), (d / 2, (-0.045, -0.12)), (d, (-0.04, -0.11))]),
         rot("Head", hold(d, -10)),
         rot("EarNear", hold(d, -45)),
         rot("EarFar", hold(d, -40)),
-        rot("Tail", hold(d, -115)),
+        rot("Tail", hold(d, 105)),
         shiver("Head", 0.1, 0.008, 10),
-    ] + [scale(b, hold(d, crouch)) for b in LEGS_FRONT + LEGS_BACK]
-        + [move(b, hold(d, (0, -0.06))) for b in LEGS_FRONT + LEGS_BACK])
+    ] + [rot(b, hold(d, 25)) for b in LEGS_FRONT] + [rot(b, hold(d, -25)) for b in LEGS_BACK]
+        + [move(b, hold(d, (0, -0.03))) for b in LEGS_FRONT + LEGS_BACK])
     d = 1.2
     a["fear3"] = clip(d, [  # nervous glances left and right
         rot("Head", [(0, 0), (0.15, 12), (0.45, 12), (0.6, -12), (0.9, -12), (1.05, 0), (d, 0)]),
@@ -255,7 +262,7 @@ def animations():
         shiver("Rig", 0.1, 0.012, 12),
         rot("EarNear", hold(d, -30)),
         rot("EarFar", hold(d, -24)),
-        rot("Tail", hold(d, -100)),
+        rot("Tail", hold(d, 95)),
         scale("Eye", hold(d, (1.2, 1.2))),
     ])
     # --- fun ---
@@ -307,10 +314,13 @@ def animations():
         rot("EarFar", hold(d, -36)),
         scale("Eye", hold(d, (1.1, 0.3))),
         rot("Mouth", hold(d, 22)),
-        rot("Tail", hold(d, -90)),
-        scale("Tear", [(0, (1, 1)), (0.12, (HIDDEN_INV, HIDDEN_INV)), (0.78, (HIDDEN_INV, HIDDEN_INV)),
+        rot("Tail", hold(d, 85)),
+        # The tear wells up, rolls down the cheek and is gone before the next one.
+        move("Tear", [(0, (0, 0)), (0.02, (0, HIDDEN_SHIFT)), (0.86, (0, HIDDEN_SHIFT)), (0.88, (0, 0)), (d, (0, 0))],
+             ease="step"),
+        scale("Tear", [(0, (1, 1)), (0.02, (1, 1)), (0.14, (HIDDEN_INV, HIDDEN_INV)), (0.78, (HIDDEN_INV, HIDDEN_INV)),
                        (0.86, (1, 1)), (d, (1, 1))]),
-        move("Tear", [(0, (0, 0)), (0.12, (0, 0)), (0.82, (-0.02, -0.24)), (d, (-0.02, -0.24))], ease="inQuad"),
+        move("TearDrop", [(0, (0, 0)), (0.14, (0, 0)), (0.84, (-0.02, -0.24)), (d, (-0.02, -0.24))], ease="inQuad"),
     ])
     # --- death ---
     d = 1.6
@@ -328,7 +338,7 @@ def animations():
         scale("Eye", [(0, (1, 1)), (0.2, (1.5, 1.5)), (d, (1.4, 1.4))]),
         scale("Mouth", [(0, (1, 1)), (0.2, (1.3, 2.4)), (d, (1.2, 2.0))]),
     ] + [scale(b, [(0, (1, 1)), (0.55, (HIDDEN_INV, HIDDEN_INV)), (d, (HIDDEN_INV, HIDDEN_INV))], ease="outQuad")
-         for b in SOOT_BONES], loop=False)
+         for b in SOOT_BONES] + [move(b, hold(d, (0, HIDDEN_SHIFT))) for b in SOOT_BONES], loop=False)
     d = 1.2
     a["diewater"] = clip(d, [  # bobbing and paddling as it goes under
         move("Rig", [(0, (0, 0)), (d / 2, (0, 0.07)), (d, (0, 0))]),
@@ -342,7 +352,7 @@ def animations():
         rot("LegBackFar", [(0, 30), (d / 4, 0), (d / 2, -30), (3 * d / 4, 0), (d, 30)]),
         scale("Eye", hold(d, (1.3, 1.3))),
         scale("Mouth", hold(d, (1.1, 2.0))),
-        rot("Tail", hold(d, -60)),
+        rot("Tail", hold(d, 45)),
     ])
     return a
 
@@ -353,13 +363,14 @@ ANIMATION_NAMES = ["idle1", "idle2", "idle3", "fear1", "fear2", "fear3", "fun1",
 
 def skin(s):
     dark, ol = s["dark"], s["outline"]
+    # Legs hang from under the body: far ones darker, near ones in the coat colour.
     rig = node("Rig", (0, 0), children=[
         tail(s),
         leg("LegBackFar", -0.3, dark, ol, 1, False, s["light"]),
         leg("LegFrontFar", 0.18, dark, ol, 1, False, s["light"]),
+        leg("LegBackNear", -0.22, s["base"], ol, 2, True, s["light"]),
+        leg("LegFrontNear", 0.27, s["base"], ol, 2, True, s["light"]),
         body(s),
-        leg("LegBackNear", -0.22, s["base"], ol, 7, True, s["light"]),
-        leg("LegFrontNear", 0.27, s["base"], ol, 7, True, s["light"]),
         head(s),
     ])
     shadow = node("Shadow", (0, -0.56), [shape("Ellipse", (0.95, 0.12), rgba("#000000", 0.16), 0)])
