@@ -2,6 +2,7 @@
 // and gold of a win, replay, hint and home.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "hud/ui_game_play_popup.h"
@@ -282,6 +283,25 @@ TEST_F(UIManagerTest, WithoutAdvertsTheHintDoesNothingAndStaysUsable) {
     EXPECT_TRUE(hud.hint->interactable);
     hud.ui->HideHint();
     EXPECT_FALSE(hud.hint->gameObject()->activeSelf());
+}
+
+TEST_F(UIManagerTest, ALevelWithoutAHintDrawingOffersNoAdvertAndSaysWhy) {
+    Build(9);  // no Hint/Level10 in this folder
+    ink::LogCapture log;
+    hud.ui->Hint();
+    EXPECT_EQ(log.CountLevel(ink::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("Hint/Level10"));
+    EXPECT_TRUE(hud.hint->interactable);
+}
+
+TEST_F(UIManagerTest, AWinCreditAtTheTopOfTheRangeStopsThereInsteadOfWrappingRound) {
+    Build(0);
+    GameConstant::SetGOLD(INT_MAX - 10);
+    StartPlay();
+    ShowStars(1);
+    hud.ui->ShowResult();
+    EXPECT_EQ(UIManager::CURRENT_REWARD, 50);
+    EXPECT_EQ(GameConstant::GOLD(), INT_MAX);
 }
 
 TEST_F(UIManagerTest, HomeWithoutAHomeSceneSaysSoAndStays) {

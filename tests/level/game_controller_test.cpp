@@ -301,6 +301,7 @@ TEST_P(NextLevelGateTest, TheNextGroupOpensOnlyWithEnoughStarsAndARefusalSaysHow
         Frame();
         EXPECT_EQ(ink::Engine::Get().sceneLoadCount(), loads + 1);
         EXPECT_EQ(ink::Engine::Get().activeSceneName(), "Level");
+        EXPECT_EQ(GameController::instance, nullptr);  // the old controller went with its scene
     } else {
         EXPECT_EQ(gc->levelIndex, c.index);
         EXPECT_EQ(StoredLevel(), c.index);
