@@ -59,7 +59,7 @@ ClipCache& Cache() {
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
 
-bool ValidClip(ClipId clip) { return clip >= 0 && clip < static_cast<int>(ClipNames().size()) && GetClip(clip); }
+bool ValidClip(ClipId clip) { return clip >= 0 && clip < static_cast<int>(ClipNames().size()); }
 
 Mix_Chunk* ChunkFor(ClipId clip) {
     Device& d = Dev();
@@ -181,14 +181,19 @@ ClipId LoadClip(const std::string& name) {
     ClipCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     if (cache.clips.size() < names.size()) cache.clips.resize(names.size());
-    if (!cache.clips[id]) cache.clips[id] = std::make_unique<PcmClip>(GenerateClip(name));
+    // The silent device never plays samples: clips are rendered only when
+    // something needs their length (a looping clip, like the music, never does).
+    if (!cache.clips[id] && !Dev().silent) cache.clips[id] = std::make_unique<PcmClip>(GenerateClip(name));
     return id;
 }
 
 const PcmClip* GetClip(ClipId clip) {
     ClipCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mutex);
-    if (clip < 0 || clip >= static_cast<int>(cache.clips.size())) return nullptr;
+    const std::vector<std::string>& names = ClipNames();
+    if (clip < 0 || clip >= static_cast<int>(names.size())) return nullptr;
+    if (cache.clips.size() < names.size()) cache.clips.resize(names.size());
+    if (!cache.clips[clip]) cache.clips[clip] = std::make_unique<PcmClip>(GenerateClip(names[clip]));
     return cache.clips[clip].get();
 }
 
