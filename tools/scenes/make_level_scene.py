@@ -27,7 +27,7 @@ def hud():
         button("HomeButton", rect((0, 0), (100, 110), (130, 130)), BLUE, BLUE_DARK, label="⌂", label_size=64,
                handlers=[on_click("hud", "UIManager", "Home")], shape="Circle", radius=65),
         button("RetryButton", rect((0, 0), (250, 110), (130, 130)), GREEN, GREEN_DARK, label="↻", label_size=64,
-               handlers=[on_click("retry", "UIGamePlayPopup", "HandleRetryBtn_Click")], oid="retry",
+               handlers=[on_click("retryHolder", "UIGamePlayPopup", "HandleRetryBtn_Click")], oid="retry",
                shape="Circle", radius=65),
         widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
             widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)), [image(YELLOW, "Coin", 0)], oid="goldIcon"),
