@@ -153,6 +153,7 @@ void Canvas2D::BeginFrame(Color clear) {
     transforms_.assign(1, Affine2D{});
     clips_.assign(1, std::nullopt);
     feather_ = 1.0f;
+    opaqueFrame_ = clear.a >= 1.0f;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     Clear(clear);
@@ -189,9 +190,39 @@ void Canvas2D::Flush() {
         colorScratch_[i] = SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
     const Vertex2D* v = batch_.vertices.data();
+    const int* indices = batch_.indices.data();
+    int indexCount = static_cast<int>(batch_.indices.size());
+    if (software_) {
+        // The software renderer works on whole pixels (it cuts positions down
+        // to integers): round them to the nearest instead.
+        for (Vertex2D& vertex : batch_.vertices) {
+            vertex.x = std::floor(vertex.x + 0.5f);
+            vertex.y = std::floor(vertex.y + 0.5f);
+        }
+    }
+    if (software_ && !batchTexture_) {
+        // It also takes two triangles in a row that share an edge for a
+        // rectangle whenever a few corner coordinates match, and then fills
+        // the wrong pixels (whole strips of a stroke go missing). An empty
+        // triangle between every two keeps it from pairing them. (Textured
+        // quads are left to it: real rectangles are what it copies best, and
+        // its textured triangles lose precision on small pictures.)
+        const int separator = n;
+        batch_.vertices.push_back({0.0f, 0.0f, Color{0, 0, 0, 0}});
+        colorScratch_.push_back(SDL_Color{0, 0, 0, 0});
+        indexScratch_.clear();
+        indexScratch_.reserve(batch_.indices.size() * 2);
+        for (size_t t = 0; t + 2 < batch_.indices.size(); t += 3) {
+            indexScratch_.insert(indexScratch_.end(), batch_.indices.begin() + t, batch_.indices.begin() + t + 3);
+            indexScratch_.insert(indexScratch_.end(), {separator, separator, separator});
+        }
+        v = batch_.vertices.data();
+        indices = indexScratch_.data();
+        indexCount = static_cast<int>(indexScratch_.size());
+    }
     SDL_RenderGeometryRaw(renderer_, batchTexture_, &v->x, sizeof(Vertex2D), colorScratch_.data(), sizeof(SDL_Color),
-                          batchTexture_ ? &v->u : nullptr, sizeof(Vertex2D), n, batch_.indices.data(),
-                          static_cast<int>(batch_.indices.size()), sizeof(int));
+                          batchTexture_ ? &v->u : nullptr, sizeof(Vertex2D), static_cast<int>(batch_.vertices.size()),
+                          indices, indexCount, sizeof(int));
     stats_.drawCalls++;
     stats_.vertices += n;
     stats_.triangles += batch_.TriangleCount();
@@ -658,6 +689,11 @@ bool Canvas2D::ReadPixels(std::vector<std::uint32_t>& rgba, int& width, int& hei
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, rgba.data(), width * 4) != 0) {
         Log::Error(std::string("canvas: cannot read pixels: ") + SDL_GetError());
         return false;
+    }
+    if (targets_.empty() && opaqueFrame_) {
+        // Blending rounds the alpha of an opaque picture down by a step or
+        // two here and there; a screenshot of an opaque frame is opaque.
+        for (std::uint32_t& p : rgba) p |= 0xFFu;
     }
     return true;
 }

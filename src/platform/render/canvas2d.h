@@ -125,7 +125,9 @@ class Canvas2D {
     void SetTransform(const Affine2D& transform);
     const Affine2D& Current() const { return transforms_.back(); }
     // Width of the feathered edge of later shapes, target pixels (default
-    // 1: crisp but smooth; a few pixels make soft shadows).
+    // 1: crisp but smooth; a few pixels make soft shadows). Feathers up to
+    // about a shape's smaller radius fade cleanly; wider ones still fade but
+    // thin ends get slightly darker where both sides' fringes meet.
     void SetFeather(float pixels) { feather_ = std::max(pixels, 0.01f); }
     float Feather() const { return feather_; }
 
@@ -187,7 +189,8 @@ class Canvas2D {
     void EndTarget();
 
     // --- reading the picture ---
-    // The current target's pixels, packed 0xRRGGBBAA (see image_io.h).
+    // The current target's pixels, packed 0xRRGGBBAA (see image_io.h). A
+    // frame begun with an opaque colour reads back fully opaque.
     bool ReadPixels(std::vector<std::uint32_t>& rgba, int& width, int& height);
     // The current target as a PNG file.
     bool SavePng(const std::string& path);
@@ -232,6 +235,7 @@ class Canvas2D {
     Mesh2D batch_;
     SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Color> colorScratch_;
+    std::vector<int> indexScratch_;
     std::vector<Vec2> points_, inner_;
     std::vector<float> widths_;
 
@@ -239,6 +243,7 @@ class Canvas2D {
     std::vector<std::optional<Rect>> clips_{std::nullopt};
     std::vector<TargetState> targets_;
     float feather_ = 1.0f;
+    bool opaqueFrame_ = true;  // the frame was cleared to an opaque colour
     CanvasStats stats_;
 };
 

@@ -55,11 +55,32 @@ void SplitLongEdges(std::vector<Vec2>& loop, std::vector<Vec2>& scratch) {
     loop.swap(scratch);
 }
 
+// Whether the inner vertices of a convex loop's fringe (every second vertex
+// from `base`) no longer make a convex outline running the same way round.
+bool InnerLoopFolds(const Mesh2D& mesh, int base, std::span<const Vec2> p, float outwardSign) {
+    const int n = static_cast<int>(p.size());
+    auto inner = [&](int i) {
+        const Vertex2D& v = mesh.vertices[base + 2 * ((i + n) % n)];
+        return Vec2{v.x, v.y};
+    };
+    for (int i = 0; i < n; ++i) {
+        Vec2 a = inner(i - 1), b = inner(i), c = inner(i + 1);
+        if (Dot(c - b, p[(i + 1) % n] - p[i]) < 0.0f) return true;
+        // Positive-area loops turn left (Cross > 0) at every corner.
+        if (Cross(b - a, c - b) * outwardSign < -1e-3f) return true;
+    }
+    return false;
+}
+
 // Adds a closed loop's fringe: for point i, vertex base+2i sits half a fringe
 // inside (full colour) and base+2i+1 half a fringe outside (alpha 0), and the
 // fringe quads between them. `outwardSign` turns the edge normal (dy, -dx)
-// to face away from the filled side. Returns base.
-int AddLoopFringe(Mesh2D& mesh, std::span<const Vec2> p, float outwardSign, Color color, float aa) {
+// to face away from the filled side. For a convex outline (`convex` set),
+// inner vertices go at most halfway across the shape, so a feather wider
+// than the shape (a soft shadow) fades it instead of folding it inside out.
+// Returns base.
+int AddLoopFringe(Mesh2D& mesh, std::span<const Vec2> p, float outwardSign, Color color, float aa,
+                  bool convex = false) {
     const int n = static_cast<int>(p.size());
     const int base = static_cast<int>(mesh.vertices.size());
     const float half = aa * 0.5f;
@@ -88,10 +109,31 @@ int AddLoopFringe(Mesh2D& mesh, std::span<const Vec2> p, float outwardSign, Colo
         mesh.vertices.push_back({p[i].x - m.x * half, p[i].y - m.y * half, color});
         mesh.vertices.push_back({p[i].x + m.x * half, p[i].y + m.y * half, clear});
     }
+    if (convex && half > 0.5f && InnerLoopFolds(mesh, base, p, outwardSign)) {
+        // A feather wider than the shape's tightest curve (the ends of a thin
+        // ellipse under a soft shadow) would turn the inner outline inside
+        // out. Shrink the outline towards its centre instead: the edge fades
+        // over more than the feather where the shape is thin, and never folds.
+        Vec2 centre;
+        for (const Vec2& q : p) centre += q;
+        centre = centre / static_cast<float>(n);
+        float inradius = INFINITY;
+        for (int i = 0; i < n; ++i) {
+            Vec2 e = p[(i + 1) % n] - p[i];
+            float len = e.Length();
+            if (len > 0.0f) inradius = std::min(inradius, std::fabs(Cross(e, centre - p[i])) / len);
+        }
+        float keep = std::isfinite(inradius) && inradius > 0.0f ? std::max(0.0f, 1.0f - half / inradius) : 0.0f;
+        for (int i = 0; i < n; ++i) {
+            Vec2 q = centre + (p[i] - centre) * keep;
+            mesh.vertices[base + 2 * i].x = q.x;
+            mesh.vertices[base + 2 * i].y = q.y;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
         int in0 = base + 2 * i, out0 = in0 + 1, in1 = base + 2 * j, out1 = in1 + 1;
-        mesh.indices.insert(mesh.indices.end(), {in0, out0, out1, in0, out1, in1});
+        mesh.indices.insert(mesh.indices.end(), {in0, out0, out1, out1, in1, in0});
     }
     return base;
 }
@@ -196,7 +238,7 @@ void TessellateConvex(Mesh2D& mesh, std::span<const Vec2> points, Color color, f
     int n = static_cast<int>(loop.size());
     mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
     mesh.indices.reserve(mesh.indices.size() + 9 * n);
-    int base = AddLoopFringe(mesh, loop, area > 0.0f ? 1.0f : -1.0f, color, aa);
+    int base = AddLoopFringe(mesh, loop, area > 0.0f ? 1.0f : -1.0f, color, aa, true);
     AddConvexInterior(mesh, base, n);
 }
 
@@ -339,7 +381,7 @@ void TessellateBand(Mesh2D& mesh, std::span<const Vec2> outer, std::span<const V
         for (int i = 0; i < m; ++i) {
             int j = (i + 1) % m;
             int o0 = ob + 2 * i, o1 = ob + 2 * j, i0 = ib + 2 * i, i1 = ib + 2 * j;
-            mesh.indices.insert(mesh.indices.end(), {o0, o1, i1, o0, i1, i0});
+            mesh.indices.insert(mesh.indices.end(), {o0, o1, i1, i1, i0, o0});
         }
         return;
     }
@@ -358,7 +400,7 @@ void TessellateBand(Mesh2D& mesh, std::span<const Vec2> outer, std::span<const V
         const int last = 2 * m - 1;
         for (int i = 0; i + 1 < m; ++i) {
             int o0 = base + 2 * i, o1 = base + 2 * (i + 1), i0 = base + 2 * (last - i), i1 = base + 2 * (last - i - 1);
-            mesh.indices.insert(mesh.indices.end(), {o0, o1, i1, o0, i1, i0});
+            mesh.indices.insert(mesh.indices.end(), {o0, o1, i1, i1, i0, o0});
         }
     }
 }
@@ -398,7 +440,7 @@ struct MeshWriter {
     }
     void Quad(int a0, int a1, int b1, int b0) {
         Tri(a0, a1, b1);
-        Tri(a0, b1, b0);
+        Tri(b1, b0, a0);
     }
 };
 
@@ -417,21 +459,26 @@ int TurnSteps(float cosTurn, float r, float& turn) {
     return std::max(1, static_cast<int>(std::ceil(turn / step)));
 }
 
-int FanVertices(int steps) { return 1 + 2 * (steps + 1); }
+// New vertices and indices of a fan whose end vertices already exist.
+int FanVertices(int steps) { return 2 * (steps - 1); }
 int FanIndices(int steps, bool core) { return steps * (core ? 9 : 6); }
 
-// A fan round `center` from unit vector `from` to unit vector `to`, turning
-// `angle` radians (sign = direction) in `steps`: a core out to `core`, a
-// fringe out to `outer` (alpha 0). The end vectors are used exactly, so the
-// fan shares its edges bit for bit with the pieces beside it and the
-// rasterizer leaves no pinholes along them.
-void WriteFan(MeshWriter& w, Vec2 center, float core, float outer, Color color, Vec2 from, Vec2 to, float angle,
-              int steps) {
+// Vertices of a stroke piece's end: indices of its core and fringe vertices
+// on one side, and of its centre.
+struct EndVertices {
+    int core, fringe;
+};
+
+// A fan round `center` (vertex index `centerIndex`) from unit vector `from`
+// to unit vector `to`, turning `angle` radians (sign = direction) in
+// `steps`: a core out to `core`, a fringe out to `outer` (alpha 0). Its
+// first and last spokes are the existing vertices `first` and `last`, so it
+// shares its edges with the pieces beside it and stays watertight however a
+// rasterizer rounds positions.
+void WriteFan(MeshWriter& w, int centerIndex, EndVertices first, EndVertices last, Vec2 center, float core, float outer,
+              Color color, Vec2 from, float angle, int steps) {
     const Color clear = color.WithAlpha(0.0f);
-    const int base = w.next;
-    w.Vert(center.x, center.y, color);
-    w.Vert(center.x + from.x * core, center.y + from.y * core, color);
-    w.Vert(center.x + from.x * outer, center.y + from.y * outer, clear);
+    const int mid = w.next;
     if (steps > 1) {
         float step = angle / steps;
         float co = std::cos(step), si = std::sin(step);
@@ -442,12 +489,12 @@ void WriteFan(MeshWriter& w, Vec2 center, float core, float outer, Color color, 
             w.Vert(center.x + u.x * outer, center.y + u.y * outer, clear);
         }
     }
-    w.Vert(center.x + to.x * core, center.y + to.y * core, color);
-    w.Vert(center.x + to.x * outer, center.y + to.y * outer, clear);
-    for (int k = 0; k < steps; ++k) {
-        int c0 = base + 1 + 2 * k, o0 = c0 + 1, c1 = c0 + 2, o1 = c0 + 3;
-        if (core > 0.0f) w.Tri(base, c0, c1);
-        w.Quad(c0, o0, o1, c1);
+    EndVertices prev = first;
+    for (int k = 1; k <= steps; ++k) {
+        EndVertices cur = k == steps ? last : EndVertices{mid + 2 * (k - 1), mid + 2 * (k - 1) + 1};
+        if (core > 0.0f) w.Tri(centerIndex, prev.core, cur.core);
+        w.Quad(prev.core, prev.fringe, cur.fringe, cur.core);
+        prev = cur;
     }
 }
 
@@ -556,11 +603,11 @@ void TessellatePolyline(Mesh2D& mesh, std::span<const Vec2> points, std::span<co
     for (int i = firstJoin; i <= lastJoin; ++i) {
         Vec2 dIn = D[(i + segs - 1) % segs], dOut = D[i];
         float cosTurn = std::clamp(Dot(dIn, dOut), -1.0f, 1.0f);
-        if (cosTurn > 0.99999f) continue;  // straight on
         steps[i] = TurnSteps(cosTurn, H[i] + half, turns[i]);
         if (cosTurn < -0.9999f) turns[i] = kPi;  // straight back
+        // The fan outside the turn, and the wedge inside it.
         vertexCount += FanVertices(steps[i]);
-        indexCount += FanIndices(steps[i], H[i] > half);
+        indexCount += FanIndices(steps[i], H[i] > half) + FanIndices(1, H[i] > half);
     }
     int capSteps[2] = {0, 0};
     if (!closed) {
@@ -582,9 +629,10 @@ void TessellatePolyline(Mesh2D& mesh, std::span<const Vec2> points, std::span<co
     mesh.indices.resize(i0 + indexCount);
     MeshWriter w{mesh.vertices.data() + v0, mesh.indices.data() + i0, static_cast<int>(v0)};
 
-    // Straight pieces: two core bands meeting on the centre line (where the
-    // join fans have their centre, so no vertex sits in the middle of
-    // another triangle's edge) and a fringe band on each side.
+    // Straight pieces: two core bands meeting on the centre line and a
+    // fringe band on each side. Each piece's ten vertices: at its start
+    // [fringe +n, core +n, centre, core -n, fringe -n], then the same at its end.
+    const int firstSegment = w.next;
     for (int s = 0; s < segs; ++s) {
         Vec2 nrm = Perp(D[s]);
         const int b = w.next;
@@ -601,25 +649,38 @@ void TessellatePolyline(Mesh2D& mesh, std::span<const Vec2> points, std::span<co
         }
         for (int band = 0; band < 4; ++band) w.Quad(b + band, b + band + 1, b + 6 + band, b + 5 + band);
     }
+    auto startOf = [&](int s) { return firstSegment + 10 * s; };
+    auto endOf = [&](int s) { return firstSegment + 10 * s + 5; };
+    // One side of a piece's end: +n (side 1) or -n (side -1).
+    auto sideOf = [](int end, float side) {
+        return side > 0.0f ? EndVertices{end + 1, end} : EndVertices{end + 3, end + 4};
+    };
 
-    // Joins: the gap on the outside of each turn gets a round fan; the inside
-    // is covered twice by the overlapping pieces.
+    // Joins: a round fan closes the gap outside each turn; a wedge joins the
+    // pieces inside it (they overlap there, but only shared vertices keep a
+    // rasterizer that rounds positions from opening hairline cracks).
     for (int i = firstJoin; i <= lastJoin; ++i) {
-        if (steps[i] == 0) continue;
-        Vec2 dIn = D[(i + segs - 1) % segs], dOut = D[i];
+        int sIn = (i + segs - 1) % segs, sOut = i;
+        Vec2 dIn = D[sIn], dOut = D[sOut];
         float side = Cross(dIn, dOut) > 0.0f ? -1.0f : 1.0f;  // the outside of the turn
         if (turns[i] >= kPi) side = 1.0f;                     // straight back: go round either way
+        int centre = endOf(sIn) + 2;
+        float core = H[i] - half, outer = H[i] + half;
         // Turning left (outside on the right) sweeps clockwise, and vice versa.
-        WriteFan(w, P[i], H[i] - half, H[i] + half, C[i], Perp(dIn) * side, Perp(dOut) * side, -side * turns[i],
-                 steps[i]);
+        WriteFan(w, centre, sideOf(endOf(sIn), side), sideOf(startOf(sOut), side), P[i], core, outer, C[i],
+                 Perp(dIn) * side, -side * turns[i], steps[i]);
+        WriteFan(w, centre, sideOf(endOf(sIn), -side), sideOf(startOf(sOut), -side), P[i], core, outer, C[i], {}, 0.0f,
+                 1);
     }
 
     if (!closed) {
         Vec2 dStart = D[0], dEnd = D[segs - 1];
+        int start = startOf(0), end = endOf(segs - 1);
         if (roundCaps) {
-            WriteFan(w, P[0], H[0] - half, H[0] + half, C[0], Perp(dStart), -Perp(dStart), kPi, capSteps[0]);
-            WriteFan(w, P[n - 1], H[n - 1] - half, H[n - 1] + half, C[n - 1], -Perp(dEnd), Perp(dEnd), kPi,
-                     capSteps[1]);
+            WriteFan(w, start + 2, sideOf(start, 1.0f), sideOf(start, -1.0f), P[0], H[0] - half, H[0] + half, C[0],
+                     Perp(dStart), kPi, capSteps[0]);
+            WriteFan(w, end + 2, sideOf(end, -1.0f), sideOf(end, 1.0f), P[n - 1], H[n - 1] - half, H[n - 1] + half,
+                     C[n - 1], -Perp(dEnd), kPi, capSteps[1]);
         } else {
             WriteButtEnd(w, P[0], Perp(dStart), -dStart, H[0] - half, H[0] + half, aa, C[0]);
             WriteButtEnd(w, P[n - 1], Perp(dEnd), dEnd, H[n - 1] - half, H[n - 1] + half, aa, C[n - 1]);
