@@ -23,58 +23,27 @@
 
 namespace game::testing_drawing {
 
-class DrawingScene : public ::testing::Test {
+// Scripted finger events, fed at the start of each frame (as the device
+// would) through the main camera: world points in, view pixels out.
+class FingerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        RegisterGameLayers();
-        ink::Engine::Get().onPollDevice = [this] { FeedDue(); };
-
-        ink::GameObject* cam = scene().CreateObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->SetPosition(ink::Vec3{0.0f, 0.0f, -10.0f});
-        camera = cam->AddComponent<ink::Camera>();
-        camera->orthographicSize = 8.0f;
-
-        pen = ink::Assets::Instantiate("Prefabs/MousePointer", ink::Vec3{0.0f, 20.0f, 0.0f}, 0.0f);
-        ASSERT_NE(pen, nullptr);
-        pen->SetName("MousePointer");
-        warning = ink::Assets::Instantiate("Prefabs/WarningLine");
-        ASSERT_NE(warning, nullptr);
-
-        if (WithAdjustment()) {
-            ink::GameObject* adjObj = scene().CreateObject("Adjustment");
-            adjustment = adjObj->AddComponent<Adjustment>();
-        }
-        ink::GameObject* dmObj = scene().CreateObject("DrawingManager");
-        dm = dmObj->AddComponent<DrawingManager>();
-        dm->path = ink::Prefab{"Prefabs/Stroke"};
-        dm->pointPrefab = ink::Prefab{"Prefabs/Dot"};
-        dm->blockLine = warning->GetComponent<ink::LineRenderer>();
-        dm->layerMask = 1u << kLayerObstacle;
-        if (adjustment) adjustment->drawingManager = dm;
-        ink::Engine::Get().Frame();  // first frame: Start
-    }
-
     void TearDown() override {
         ink::Engine::Get().onPollDevice = nullptr;
         ink::Engine::Get().Shutdown();
     }
-
-    virtual bool WithAdjustment() const { return true; }
+    void InstallFinger() {
+        ink::Engine::Get().onPollDevice = [this] { FeedDue(); };
+    }
 
     ink::Scene& scene() { return ink::Engine::Get().scene(); }
 
-    // --- the finger -----------------------------------------------------------
     enum class Ev { Down, Move, Up };
     struct Pending {
         Ev ev;
         ink::Vec2 world;
     };
 
-    ink::Vec2 Screen(ink::Vec2 world) const { return camera->WorldToScreenPoint(ink::Vec3{world, 0.0f}); }
+    static ink::Vec2 Screen(ink::Vec2 world) { return ink::Camera::main()->WorldToScreenPoint(ink::Vec3{world, 0.0f}); }
 
     void FeedDue() {
         while (!queue_.empty()) {
@@ -132,15 +101,6 @@ class DrawingScene : public ::testing::Test {
         Up();
     }
 
-    // --- scenery ---------------------------------------------------------------
-    ink::GameObject* Box(const std::string& name, ink::Vec2 center, ink::Vec2 size, int layer = kLayerObstacle) {
-        ink::GameObject* go = scene().CreateObject(name);
-        go->SetLayer(layer);
-        go->SetPosition(center);
-        go->AddComponent<ink::BoxCollider2D>()->SetSize(size);
-        return go;
-    }
-
     // Live objects with exactly this name.
     std::vector<ink::GameObject*> ObjectsNamed(const std::string& name) {
         std::vector<ink::GameObject*> out;
@@ -159,15 +119,58 @@ class DrawingScene : public ::testing::Test {
         return out;
     }
 
+  private:
+    std::deque<Pending> queue_;
+    ink::Vec2 finger_;
+};
+
+// The drawing on its own: a camera, the pen from its template, the warning
+// segment, the tuning component and a DrawingManager whose start mask holds
+// the obstacle layer.
+class DrawingScene : public FingerTest {
+  protected:
+    void SetUp() override {
+        ink::EngineConfig cfg;
+        cfg.headless = true;
+        ink::Engine::Get().Init(cfg);
+        RegisterGameLayers();
+        InstallFinger();
+
+        ink::GameObject* cam = scene().CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->SetPosition(ink::Vec3{0.0f, 0.0f, -10.0f});
+        camera = cam->AddComponent<ink::Camera>();
+        camera->orthographicSize = 8.0f;
+
+        pen = ink::Assets::Instantiate("Prefabs/MousePointer", ink::Vec3{0.0f, 20.0f, 0.0f}, 0.0f);
+        ASSERT_NE(pen, nullptr);
+        pen->SetName("MousePointer");
+        warning = ink::Assets::Instantiate("Prefabs/WarningLine");
+        ASSERT_NE(warning, nullptr);
+
+        adjustment = scene().CreateObject("Adjustment")->AddComponent<Adjustment>();
+        dm = scene().CreateObject("Ink")->AddComponent<DrawingManager>();
+        dm->path = ink::Prefab{"Prefabs/Stroke"};
+        dm->pointPrefab = ink::Prefab{"Prefabs/Dot"};
+        dm->blockLine = warning->GetComponent<ink::LineRenderer>();
+        dm->layerMask = 1u << kLayerObstacle;
+        adjustment->drawingManager = dm;
+        Frame();  // first frame: Start
+    }
+
+    ink::GameObject* Box(const std::string& name, ink::Vec2 center, ink::Vec2 size, int layer = kLayerObstacle) {
+        ink::GameObject* go = scene().CreateObject(name);
+        go->SetLayer(layer);
+        go->SetPosition(center);
+        go->AddComponent<ink::BoxCollider2D>()->SetSize(size);
+        return go;
+    }
+
     ink::Camera* camera = nullptr;
     ink::GameObject* pen = nullptr;
     ink::GameObject* warning = nullptr;
     Adjustment* adjustment = nullptr;
     DrawingManager* dm = nullptr;
-
-  private:
-    std::deque<Pending> queue_;
-    ink::Vec2 finger_;
 };
 
 }  // namespace game::testing_drawing

@@ -5,11 +5,20 @@
 
 #include <cmath>
 
+#include "app/app.h"
+#include "core/game_constant.h"
 #include "drawing_fixture.h"
+#include "hud/ui_manager.h"
+#include "level/game_controller.h"
+#include "level/level.h"
+#include "platform/audio/audio_device.h"
 #include "platform/graphics/line_renderer.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/log.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/target_joint2d.h"
+#include "platform/store.h"
+#include "platform/ui/image.h"
 
 namespace game {
 namespace {
@@ -286,6 +295,69 @@ TEST_F(DrawingTest, FirstFrameFixesTheSettingsAndTakesTheLineFromTheTuning) {
     EXPECT_FLOAT_EQ(dm->widthEnd, adjustment->lineThickness);
     EXPECT_FLOAT_EQ(dm->massScale, adjustment->lineMass);
     EXPECT_EQ(dm->material, ink::PhysicsMaterial2D::Named("Line"));
+}
+
+// The drawing inside the real level scene: the star meter, the hint button.
+class LevelSceneDrawingTest : public testing_drawing::FingerTest {
+  protected:
+    void SetUp() override {
+        ink::Log::SetEcho(false);
+        ink::EngineConfig cfg;
+        cfg.headless = true;
+        ink::Engine::Get().Init(cfg);
+        ink::Store::OpenInMemory();
+        if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
+        RegisterGame();
+        ink::Store::SetInt(GameConstant::CURRENT_LEVEL, 0);
+        InstallFinger();
+        ASSERT_TRUE(ink::Engine::Get().LoadSceneNow("Level"));
+        Frame(2);
+        dm = scene().FindObjectOfType<DrawingManager>();
+        ui = scene().FindObjectOfType<UIManager>();
+        ASSERT_NE(dm, nullptr);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_TRUE(ui->_starProgress);
+        ASSERT_NE(GameController::instance, nullptr);
+    }
+    void TearDown() override {
+        FingerTest::TearDown();
+        ink::Log::SetEcho(true);
+    }
+    float Meter() const { return ui->_starProgress->fillAmount; }
+    // The meter of a line of n points on this level.
+    float MeterFor(int n) const {
+        const int budget = GameController::instance->currentLevel->numberPointStar;
+        return 1.0f - static_cast<float>(n - 2) / static_cast<float>(budget);
+    }
+
+    DrawingManager* dm = nullptr;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(LevelSceneDrawingTest, MeterFollowsThePointsWhileDrawingAndFreezesAfterTheLine) {
+    Down(Vec2{-3.5f, 1.0f});
+    EXPECT_FALSE(ui->_hintBtn->gameObject()->activeSelf());  // a touch hides the hint
+    float last = Meter();
+    int checks = 0;
+    for (float x : {-2.5f, -1.5f, -0.5f, 0.5f}) {
+        DragTo(Vec2{x, 1.0f});
+        Hold(2);  // a physics step after the last point
+        ASSERT_TRUE(dm->pathLineRenderer);
+        const int n = dm->pathLineRenderer->positionCount();
+        EXPECT_FLOAT_EQ(Meter(), MeterFor(n)) << n;
+        EXPECT_LT(Meter(), last);
+        last = Meter();
+        ++checks;
+    }
+    EXPECT_EQ(checks, 4);
+    Up();
+    const float finished = Meter();
+    EXPECT_EQ(GameController::instance->currentState, GameController::PLAYING);
+    // More touches, more frames: no new line, the meter stays.
+    Stroke({Vec2{-3.0f, -1.0f}, Vec2{2.0f, -1.5f}, Vec2{2.0f, 1.0f}});
+    Frame(30);
+    EXPECT_EQ(Meter(), finished);
+    EXPECT_EQ(Strokes().size(), 1u);
 }
 
 }  // namespace
