@@ -296,6 +296,48 @@ TEST_F(PhysicsTest, CollidersFindTheNearestBodyAboveThemOrGetAStaticOne) {
     EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), childCircle);
 }
 
+TEST_F(PhysicsTest, DisabledAndDestroyedCollidersLeaveTheWorld) {
+    b2World* world = Engine::Get().physics().world();
+    const int baseBodies = world->GetBodyCount();
+    auto fixtureCount = [](b2Body* b) {
+        int n = 0;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+        return n;
+    };
+    GameObject* go = scene().CreateObject("Pair");
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    rb->SetGravityScale(0.0f);
+    go->AddComponent<CircleCollider2D>();
+    auto* second = go->AddComponent<CircleCollider2D>();
+    second->SetOffset({3, 0});
+    Steps(1);
+    EXPECT_EQ(world->GetBodyCount(), baseBodies + 1);
+    EXPECT_EQ(fixtureCount(rb->body()), 2);
+
+    second->SetEnabled(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), nullptr);
+    Steps(1);
+    EXPECT_EQ(fixtureCount(rb->body()), 1);
+    second->SetEnabled(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), second);
+    EXPECT_EQ(fixtureCount(rb->body()), 2);
+
+    go->SetActive(false);
+    EXPECT_EQ(world->GetBodyCount(), baseBodies);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    go->SetActive(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), second);
+    EXPECT_EQ(fixtureCount(rb->body()), 2);
+
+    GameObject* wall = StaticBox({0, 5}, {1, 1}, "Wall");
+    Steps(1);
+    EXPECT_EQ(world->GetBodyCount(), baseBodies + 2);
+    scene().Destroy(go);
+    scene().Destroy(wall);
+    Frames(1);
+    EXPECT_EQ(world->GetBodyCount(), baseBodies);
+}
+
 TEST_F(PhysicsTest, ScaleAndStaticMovesReachTheShapesAtTheNextStep) {
     GameObject* go = StaticBox({0, 0}, {1, 1});
     auto* circleObj = scene().CreateObject("Circle");
