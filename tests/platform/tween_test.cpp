@@ -39,14 +39,25 @@ TEST_F(TweenTest, FadeReachesItsAlphaOnTheRightFrameAndCompletesOnce) {
     EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
+// Starts a one-second quarter turn from its Update on frame 3.
+class Spinner : public Component {
+  public:
+    void Update() override {
+        if (Time::frameCount() == 3) Tween::RotateBy(gameObject(), 90.0f, 1.0f);
+    }
+};
+
 TEST_F(TweenTest, ATweenMadeDuringAFrameStartsCountingOnTheNextOne) {
     GameObject* go = scene().CreateObject("Spinner");
-    Frames(3);
-    Tween::RotateBy(go, 90.0f, 1.0f);  // between frames 3 and 4
+    go->AddComponent<Spinner>();
+    Frames(3);  // made in frame 3's Update: no change yet in frame 3
+    EXPECT_EQ(go->localRotation(), 0.0f);
     Frames(1);
     EXPECT_NEAR(go->localRotation(), 1.5f, 1e-3f);
-    Frames(59);
-    EXPECT_NEAR(go->localRotation(), 90.0f, 1e-3f);
+    Frames(58);
+    EXPECT_LT(go->localRotation(), 90.0f);
+    Frames(1);  // frame 63 = frame 3 + 60
+    EXPECT_NEAR(go->localRotation(), 90.0f, 1e-4f);
 }
 
 TEST_F(TweenTest, RotateByCountsFullTurnsAndFollowsItsEase) {

@@ -109,6 +109,11 @@ TEST_F(UiTest, TurnedWidgetHitTestsItsTurnedShape) {
     EXPECT_TRUE(bar->ContainsScreenPoint({540, 960 - 150}));
     EXPECT_FALSE(bar->ContainsScreenPoint({540 + 150, 960}));
     ExpectRectNear(bar->CanvasRect(), {520, 760, 40, 400}, 0.05f);
+    // Positive angles turn counter-clockwise as the player sees it: the
+    // bar's right end rises.
+    bar->gameObject()->SetLocalRotation(30.0f);
+    EXPECT_TRUE(bar->ContainsScreenPoint({540 + 130, 960 - 75}));
+    EXPECT_FALSE(bar->ContainsScreenPoint({540 + 130, 960 + 75}));
 }
 
 TEST_F(UiTest, RaycastFindsTheTopmostTargetAcrossWidgetsAndCanvases) {
