@@ -2,10 +2,13 @@
 // 300 sprites, a 2,000-point line and a HUD canvas of about 30 widgets.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "hud_scene.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -58,5 +61,31 @@ void BM_RenderLongStroke(benchmark::State& state) {
     ink::Engine::Get().Shutdown();
 }
 BENCHMARK(BM_RenderLongStroke)->Unit(benchmark::kMillisecond);
+
+// The same level frame through a real window (needs a display; under Xvfb
+// the window's renderer is the machine's OpenGL, often a software one).
+void BM_RenderLevelFrameInWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    ink::Log::SetEcho(false);
+    ink::EngineConfig cfg;
+    cfg.headless = false;
+    ink::Engine::Get().Init(cfg);
+    ink::Window window;
+    if (!window.Open("Inkshield benchmark", 540, 960, false)) {
+        state.SkipWithError("no window");
+        ink::Engine::Get().Shutdown();
+        return;
+    }
+    ink::bench::BuildHudScene(ink::Engine::Get().scene());
+    for (auto _ : state) window.DrawFrame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(window.canvas()->IsSoftware() ? "software window" : "accelerated window");
+    window.Close();
+    ink::Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderLevelFrameInWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
