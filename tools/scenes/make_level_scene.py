@@ -22,6 +22,98 @@ def star_mark(name, x, size, oid=None, on=True):
                   [image("#00000040", "Star", 0, raycastTarget=False)], [lit])
 
 
+def gold_counter():
+    """The HUD's gold balance: a pill with a golden coin and the number. The coin marks
+    where the coins of a collect land; the label shows the balance when the level opens."""
+    return widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
+        widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
+               [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000040",
+                      shadowSoftness=4),
+                {"type": "UIWorldAnchor"}], oid="goldIcon"),
+        widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)),
+               [text("0", 52, align="Left", outline=3, bestFit=True, tabularDigits=True),
+                {"type": "GoldDisplay", "_goldText": "@goldText"}], oid="goldText"),
+    ])
+
+
+def coin_amount(name, x_coin, coin_size, label_oid, label_size, label_width, height):
+    """A golden coin followed by a number: the amounts the collect buttons pay."""
+    return [
+        widget(name + "Coin", rect((0.5, 0.5), (x_coin, -2), (coin_size, coin_size)),
+               [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000033",
+                      shadowSoftness=4)]),
+        widget(name + "Amount",
+               rect((0.5, 0.5), (x_coin + coin_size * 0.5 + 14 + label_width * 0.5, -4), (label_width, height)),
+               [text("0", label_size, align="Left", outline=3, outline_color="#00000055", tabularDigits=True)],
+               oid=label_oid),
+    ]
+
+
+def win_popup():
+    """The win panel: a ribbon, the stars of the win, the reward, and the three buttons
+    (collect twice after an advert, collect, retry)."""
+    ribbon = widget("Ribbon", rect((0.5, 0), (0, 10), (660, 150)), [], [
+        widget("Shade", rect((0.5, 0.5), (0, 12), (660, 150)),
+               [image("#C8541A", "RoundedRect", 50, raycastTarget=False)]),
+        widget("Face", rect((0.5, 0.5), (0, 0), (660, 150)),
+               [image("#FF8A3D", "RoundedRect", 50, outlineWidth=8, outlineColor="#FFB37A", raycastTarget=False)]),
+        widget("Title", rect((0.5, 0.5), (0, -4), (620, 140)),
+               [text("AWESOME!", 92, outline=5, outline_color="#9A3A00AA")]),
+    ])
+    win_stars = [
+        widget("WinStar%d" % (i + 1), rect((0.5, 0), (x, y), (sz, sz)),
+               [image("#00000026", "Star", 0, raycastTarget=False)], [
+                   widget("On", rect((0.5, 0.5), (0, 0), (sz, sz)),
+                          [image(YELLOW, "Star", 0, outlineWidth=8, outlineColor=YELLOW_DARK, raycastTarget=False,
+                                 shadowOffset=[0, 8], shadowColor="#B0700040", shadowSoftness=6)],
+                          oid="winStar%d" % i, active=False)
+               ])
+        for i, (x, y, sz) in enumerate([(-235, 300, 190), (0, 265, 250), (235, 300, 190)])
+    ]
+    reward = widget("Reward", rect((0.5, 0), (0, 500), (560, 130)), [image("#F3E2BF", "RoundedRect", 65)], [
+        widget("RewardCoin", rect((0.5, 0.5), (-150, 0), (104, 104)),
+               [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 5], shadowColor="#00000033",
+                      shadowSoftness=5),
+                {"type": "UIWorldAnchor"}], oid="goldStart"),
+        widget("Amount", rect((0.5, 0.5), (60, -3), (280, 120)),
+               [text("0", 88, color="#FFB000", align="Left", outline=5, outline_color="#8A5200CC",
+                     tabularDigits=True)], oid="goldRewardTxt"),
+    ])
+    play_badge = widget("AdBadge", rect((0.5, 0.5), (-250, -2), (100, 100)),
+                        [image(WHITE, "Circle", 0, raycastTarget=False)], [
+                            widget("Play", rect((0.5, 0.5), (3, 0), (62, 62)),
+                                   [{"type": "Image", "color": GREEN_DARK, "texturePath": "UI/Icons/Play",
+                                     "preserveAspect": True, "raycastTarget": False}])
+                        ])
+    x2_tag = widget("TimesTwo", rect((1, 0), (-14, 6), (118, 74)), [], [
+        widget("Tag", rect((0.5, 0.5), (0, 0), (118, 74)),
+               [image(RED, "RoundedRect", 37, outlineWidth=6, outlineColor=WHITE, raycastTarget=False)]),
+        widget("Label", rect((0.5, 0.5), (0, -2), (118, 74)), [text("x2", 50, outline=3)]),
+    ])
+    x2_tag["rotation"] = -10
+    double = button("_doubleCollectBtn", rect((0.5, 0), (0, 720), (660, 160)), GREEN, GREEN_DARK,
+                    handlers=[on_click("winPanel", "UIWinPopup", "HandleDoubleCollectBtn_Click")],
+                    oid="doubleCollectBtn", radius=48,
+                    content=[play_badge] + coin_amount("Double", -95, 84, "goldRewardTxtX2", 70, 230, 150) + [x2_tag])
+    collect = button("_collectBtn", rect((0.5, 0), (-95, 905), (450, 140)), YELLOW, YELLOW_DARK,
+                     handlers=[on_click("winPanel", "UIWinPopup", "HandleCollectBtn_Click")], oid="collectBtn",
+                     radius=44, content=coin_amount("Single", -80, 70, "goldRewardTxtX1", 60, 190, 130))
+    retry = button("_retryBtn", rect((0.5, 0), (240, 905), (140, 140)), BLUE, BLUE_DARK, shape="Circle", radius=70,
+                   handlers=[on_click("winPanel", "UIWinPopup", "HandleRetryBtn_Click")], oid="winRetryBtn",
+                   content=[widget("Icon", rect((0.5, 0.5), (0, -2), (92, 92)),
+                                   [{"type": "Image", "color": WHITE, "texturePath": "UI/Icons/Retry",
+                                     "preserveAspect": True, "raycastTarget": False}])])
+    card = widget("Card", rect((0.5, 0.5), (0, 10), (860, 1020)),
+                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE, shadowOffset=[0, 18],
+                         shadowColor="#0000004D", shadowSoftness=24)],
+                  [ribbon, *win_stars, reward, double, collect, retry], oid="winCard")
+    popup = {"type": "UIWinPopup", "_doubleCollectBtn": "@doubleCollectBtn", "_collectBtn": "@collectBtn",
+             "_retryBtn": "@winRetryBtn", "txtCollect": "@goldRewardTxtX1", "txtCollectX2": "@goldRewardTxtX2",
+             "_card": "@winCard"}
+    return widget("WinPanel", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0), popup], [card], oid="winPanel",
+                  active=False)
+
+
 def hud():
     top = widget("TopBar", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [
         button("HomeButton", rect((0, 0), (100, 110), (130, 130)), BLUE, BLUE_DARK, label="⌂", label_size=64,
@@ -29,12 +121,11 @@ def hud():
         button("RetryButton", rect((0, 0), (250, 110), (130, 130)), GREEN, GREEN_DARK, label="↻", label_size=64,
                handlers=[on_click("retryHolder", "UIGamePlayPopup", "HandleRetryBtn_Click")], oid="retry",
                shape="Circle", radius=65),
-        widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
-            widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)), [image(YELLOW, "Coin", 0)], oid="goldIcon"),
-            widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)), [text("0", 52, align="Left", outline=3)],
-                   oid="goldText"),
-        ]),
     ])
+    # The gold counter draws on a canvas of its own above the HUD, so it stays bright over the
+    # win panel's backdrop while the coins of a collect land on it. Same frame as the top bar.
+    gold_layer = {"name": "GoldLayer", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
+        widget("TopBarFrame", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [gold_counter()])]}
     caption = widget("LevelCaption", rect((0.5, 0), (0, 300), (700, 90)),
                      [text("LEVEL {0}", 64, outline=4), {"type": "UILocalizedText"}], oid="levelText")
     meter = widget("StarMeter", rect((0.5, 0), (0, 400), (560, 64)), [image("#00000055", "RoundedRect", 32)], [
@@ -59,40 +150,7 @@ def hud():
                       [image(GREEN, "RoundedRect", 60, outlineWidth=10, outlineColor=GREEN_DARK)],
                       [widget("Label", rect(stretch=True), [text("SAFE!", 110, outline=6)])], oid="complete",
                       active=False)
-    win_stars = [
-        widget("WinStar%d" % (i + 1), rect((0.5, 0), (x, 300 - lift), (sz, sz)),
-               [image("#00000030", "Star", 0, raycastTarget=False)], [
-                   widget("On", rect((0.5, 0.5), (0, 0), (sz, sz)),
-                          [image(YELLOW, "Star", 0, outlineWidth=8, outlineColor=YELLOW_DARK, raycastTarget=False)],
-                          oid="winStar%d" % i, active=False)
-               ])
-        for i, (x, sz, lift) in enumerate([(-230, 190, 0), (0, 240, 40), (230, 190, 0)])
-    ]
-    card = widget("Card", rect((0.5, 0.5), (0, -20), (860, 1040)),
-                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
-                      widget("Title", rect((0.5, 0), (0, 130), (760, 120)),
-                             [text("AWESOME!", 100, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
-                      *win_stars,
-                      widget("Reward", rect((0.5, 0), (0, 560), (600, 130)), [image("#00000022", "RoundedRect", 60)],
-                             [widget("Coin", rect((0, 0.5), (90, 0), (100, 100)), [image(YELLOW, "Coin", 0)],
-                                     oid="goldStart"),
-                              widget("Amount", rect((0.5, 0.5), (40, 0), (360, 110)),
-                                     [text("0", 84, color="#FFB000", outline=4, outline_color="#7A4A00AA")],
-                                     oid="goldRewardTxt")]),
-                      button("_doubleCollectBtn", rect((0.5, 0), (0, 760), (640, 150)), GREEN, GREEN_DARK,
-                             handlers=[on_click("winPanel", "UIWinPopup", "HandleDoubleCollectBtn_Click")],
-                             icon=widget("Label", rect((0.5, 0.5), (0, -2), (620, 150)),
-                                         [text("COLLECT x2", 60, outline=3)], oid="goldRewardTxtX2")),
-                      button("_collectBtn", rect((0.5, 0), (-90, 930), (420, 130)), YELLOW, YELLOW_DARK,
-                             handlers=[on_click("winPanel", "UIWinPopup", "HandleCollectBtn_Click")],
-                             icon=widget("Label", rect((0.5, 0.5), (0, -2), (400, 130)),
-                                         [text("COLLECT 0", 56, outline=3)], oid="goldRewardTxtX1")),
-                      button("_retryBtn", rect((0.5, 0), (230, 930), (130, 130)), BLUE, BLUE_DARK, label="↻",
-                             label_size=64, shape="Circle", radius=65,
-                             handlers=[on_click("winPanel", "UIWinPopup", "HandleRetryBtn_Click")]),
-                  ])
-    win_panel = widget("WinPanel", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [card], oid="winPanel",
-                       active=False)
+    win_panel = win_popup()
     coming_soon = widget("ComingSoon", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [
         widget("Card", rect((0.5, 0.5), (0, 0), (860, 620)),
                [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
@@ -115,7 +173,7 @@ def hud():
          "levelText": "@levelText"},
     ]
     return {"name": "HUD", "id": "hud", "tag": "Canvas", "components": comps,
-            "children": [top, caption, meter, clock, hint, fail, complete, win_panel, coming_soon, dark,
+            "children": [top, gold_layer, caption, meter, clock, hint, fail, complete, win_panel, coming_soon, dark,
                          {"name": "RetryHandler", "id": "retryHolder", "components": [{"type": "UIGamePlayPopup"}]}]}
 
 
@@ -158,6 +216,7 @@ def scene():
         {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
         {"name": "AdsController", "components": [{"type": "AdsController"}]},
         {"name": "TolvaCoreManager", "components": [{"type": "TolvaCoreManager"}]},
+        {"prefab": "Prefabs/DontDestroyManager", "name": "DontDestroyManager"},
     ]
     return {"objects": [camera, backdrop] + services + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 

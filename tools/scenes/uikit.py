@@ -60,13 +60,15 @@ def on_click(target, component, method):
 
 
 def button(name, rt, color, dark, label=None, label_size=56, icon=None, handlers=(), oid=None, shape="RoundedRect",
-           radius=40, active=True):
-    """A chunky game button: a darker base under a coloured face, and a label or icon."""
+           radius=40, active=True, content=()):
+    """A chunky game button: a darker base under a coloured face, and a label, an icon or
+    any other `content` widgets over the face."""
     size = rt["sizeDelta"]
     kids = [widget("Shade", rect((0.5, 0.5), (0, 10), size), [image(dark, shape, radius, raycastTarget=False)])]
     kids.append(widget("Face", rect((0.5, 0.5), (0, 0), size), [image(color, shape, radius, raycastTarget=False)]))
     if icon:
         kids.append(icon)
+    kids.extend(content)
     if label is not None:
         kids.append(widget("Label", rect((0.5, 0.5), (0, -2), (size[0] - 20, size[1])),
                            [text(label, label_size, outline=3)]))

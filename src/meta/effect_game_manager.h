@@ -1,0 +1,77 @@
+// The coin-fly effect of the menus. EffectGameManager lives on the manager
+// object that survives scene changes (DontDestroyManager) and is used by the
+// skin shop's free gold: seven coins burst out around a point and fly, one
+// after another, to the gold counter; the first to land runs the caller's
+// arrival action (the shop's count-up). The coins and their landing sparkles
+// hang under the manager, so a scene change does not cut them off.
+//
+// UIEffectPopup is a panel-side variant of the same flight that nothing in
+// the game starts: its EffectCollectGold(int) does nothing, and its coins and
+// sparkles have no parent.
+//
+// One coin: after its delay it appears at the start point, bursts out to a
+// random point 0.5 to 1.5 units away within half a second, then flies to the
+// destination's current position within another half second, where a sparkle
+// (at half scale) and the coin sound mark its landing. Both phases follow
+// `_curveMove`, clamped to 0..1.
+#pragma once
+
+#include <functional>
+
+#include "platform/assets.h"
+#include "platform/graphics/skeleton_animation.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace game {
+
+// Everything one coin's flight needs, handed to its routine by value.
+struct CoinFlight {
+    ink::Prefab coin;
+    ink::Prefab sparkle;
+    ink::Ease curve = ink::Ease::OutQuad;
+    ink::Ref<ink::GameObject> destination;
+    ink::Vec3 start;
+    float delay = 0.0f;
+    std::function<void()> onDestination;
+    // Coin and sparkle are attached under this object (keeping their world
+    // position) when it is set.
+    ink::Ref<ink::GameObject> attachTo;
+};
+
+// The routine of one coin.
+ink::Routine FlyCoin(CoinFlight flight);
+
+class EffectGameManager : public ink::Component {
+  public:
+    const char* TypeName() const override { return "EffectGameManager"; }
+
+    static constexpr int kCoinCount = 7;
+    static constexpr float kCoinInterval = 0.05f;  // seconds between two coins
+
+    ink::Prefab _goldIconPrefab;
+    ink::Ease _curveMove = ink::Ease::OutQuad;
+    ink::Ref<ink::GameObject> _goldDestinationPos;
+    ink::Prefab _fxCollectGold;
+
+    // Seven coins from the world point `goldStartPos`; `onDestination` (may be
+    // empty) runs when the first one lands. No sound at the start.
+    void EffectCollectGold(ink::Vec3 goldStartPos, std::function<void()> onDestination = {});
+    ink::Routine IEGoldCollect(ink::Vec3 goldStartPos, float delay, std::function<void()> onDestination);
+};
+
+class UIEffectPopup : public ink::Component {
+  public:
+    const char* TypeName() const override { return "UIEffectPopup"; }
+
+    ink::Prefab _goldIconPrefab;
+    ink::Ease _curveMove = ink::Ease::OutQuad;
+    ink::Ref<ink::GameObject> _goldDestinationPos;
+    ink::Prefab _fxCollectGold;
+
+    // Takes the amount and does nothing.
+    void EffectCollectGold(int gold);
+    ink::Routine IEGoldCollect(ink::Vec3 goldStartPos, float delay, std::function<void()> onDestination);
+};
+
+}  // namespace game
