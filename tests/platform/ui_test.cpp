@@ -206,6 +206,20 @@ TEST_F(ButtonTest, PressesThatDoNotBelongToTheButtonDoNotClick) {
     }
 }
 
+TEST_F(ButtonTest, APressedButtonSinksAndComesBackUp) {
+    auto* rt = image->GetComponent<RectTransform>();
+    Down({540, 960});
+    Frames(6);
+    Rect pressed = rt->CanvasRect();
+    EXPECT_NEAR(pressed.w, 300 * button->pressedScale, 0.5f);
+    EXPECT_NEAR(pressed.h, 120 * button->pressedScale, 0.5f);
+    EXPECT_NEAR(pressed.Center().x, 540, 0.01f);  // about its pivot
+    Up({540, 960});
+    Frames(6);
+    ExpectRectNear(rt->CanvasRect(), {390, 900, 300, 120}, 0.5f);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, NotInteractableIgnoresTapsAndLooksDisabled) {
     button->interactable = false;
     Tap({540, 960});

@@ -1,7 +1,11 @@
 #include "platform/ui/button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_list.h"
@@ -13,6 +17,7 @@ INK_COMPONENT(Button, "Button") {
     r.Field("interactable", &Button::interactable);
     r.Field("pressedTint", &Button::pressedTint);
     r.Field("disabledTint", &Button::disabledTint);
+    r.Field("pressedScale", &Button::pressedScale);
     r.Field("onClick", &Button::onClick);
 }
 
@@ -87,6 +92,11 @@ void Button::ApplyLook() {
     else if (pressed_)
         tint = pressedTint;
     TintTree(gameObject(), this, tint);
+    // A quick ease towards the pressed or resting size (about 60 ms).
+    float target = pressed_ ? pressedScale : 1.0f;
+    float k = std::min(1.0f, Time::unscaledDeltaTime() * 30.0f);
+    visualScale_ += (target - visualScale_) * k;
+    if (std::fabs(visualScale_ - target) < 1e-3f) visualScale_ = target;
 }
 
 void Button::Update() {
@@ -119,6 +129,7 @@ void Button::Update() {
 void Button::OnDisable() {
     pressed_ = false;
     ApplyLook();
+    visualScale_ = 1.0f;
 }
 
 }  // namespace ink

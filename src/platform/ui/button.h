@@ -38,6 +38,7 @@ class Button : public Component {
     bool interactable = true;
     Color pressedTint{0.82f, 0.82f, 0.82f, 1};
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.7f};
+    float pressedScale = 0.94f;                    // the button sinks a little under the finger (1 = not at all)
     std::vector<MethodBinding> onClick;            // from assets
     std::vector<std::function<void()>> listeners;  // from code
     void AddListener(std::function<void()> fn) { listeners.push_back(std::move(fn)); }
@@ -47,6 +48,9 @@ class Button : public Component {
     // Runs every handler, as a completed tap does.
     void Click();
     int clickCount() const { return clicks_; }
+    // The size the button is drawn at now (eases to pressedScale while
+    // pressed and back on release); the layout multiplies it in.
+    float visualScale() const { return visualScale_; }
 
     void Update() override;
     void OnDisable() override;
@@ -55,6 +59,7 @@ class Button : public Component {
     void ApplyLook();
     bool pressed_ = false;
     int clicks_ = 0;
+    float visualScale_ = 1.0f;
 };
 
 template <>

@@ -2,6 +2,7 @@
 
 #include "platform/assets.h"
 #include "platform/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 
 namespace ink {
@@ -75,6 +76,10 @@ void RectTransform::ResolveChild(const GameObject* go, const Rect& parentRect, c
     Rect l = rt->LayoutIn(parentRect);
     outRect = l;
     Vec3 s = go->localScale();
+    for (const Button* b : go->GetComponents<Button>()) {
+        s.x *= b->visualScale();
+        s.y *= b->visualScale();
+    }
     float rot = go->localRotation();
     if (s.x == 1.0f && s.y == 1.0f && rot == 0.0f) {
         outToCanvas = parentToCanvas;
