@@ -20,11 +20,6 @@ std::vector<Canvas*>& Registry() {
     return v;
 }
 
-// "Is the pointer over the interface?" is answered by the widgets.
-const bool g_hookInstalled = [] {
-    Input::SetPointerOverUIHook([](Vec2 screen) { return UI::IsOverAnyWidget(screen); });
-    return true;
-}();
 }  // namespace
 
 float Canvas::ScaleToScreen() const {
@@ -54,7 +49,9 @@ std::vector<Canvas*> Canvas::All() {
 }
 
 void Canvas::OnEnable() {
-    (void)g_hookInstalled;
+    // "Is the pointer over the interface?" is answered by the widgets. Set
+    // here rather than at start-up, where the input state may not exist yet.
+    Input::SetPointerOverUIHook([](Vec2 screen) { return UI::IsOverAnyWidget(screen); });
     Registry().push_back(this);
 }
 
