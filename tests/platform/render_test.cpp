@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,138 @@ TEST(TessellateTest, HairlinesAreDrawnWiderAndFainterKeepingTheirWeight) {
     }
 }
 
+// Inside its feathered rim a mesh is closed: every edge of a triangle is
+// shared with a neighbour, matched by position, so no rasterizer rounding can
+// open a crack. Only the outer rim (alpha-0 corners) has unshared edges.
+TEST(TessellateTest, MeshesAreClosedInsideTheirRim) {
+    std::vector<Vec2> wiggle;
+    for (int i = 0; i < 300; ++i) wiggle.push_back({i * 1.5f, 40 * std::sin(i * 0.21f) + 10 * std::sin(i * 1.7f)});
+    std::vector<Vec2> zig = ZigZag(60, 4.0f, 30.0f);
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) star.push_back(Rotate({0, i % 2 ? 20.0f : 50.0f}, i * 36.0f));
+    std::vector<std::pair<const char*, std::function<void(Mesh2D&)>>> cases = {
+        {"curvy stroke",
+         [&](Mesh2D& m) {
+             StrokeStyle st;
+             st.startWidth = 6;
+             st.endWidth = 30;
+             TessellatePolyline(m, wiggle, st);
+         }},
+        {"zig-zag stroke",
+         [&](Mesh2D& m) {
+             StrokeStyle st;
+             st.startWidth = st.endWidth = 8;
+             TessellatePolyline(m, zig, st);
+         }},
+        {"flat-ended stroke",
+         [&](Mesh2D& m) {
+             StrokeStyle st;
+             st.roundCaps = false;
+             TessellatePolyline(m, zig, st);
+         }},
+        {"closed stroke",
+         [&](Mesh2D& m) {
+             StrokeStyle st;
+             st.closed = true;
+             TessellatePolyline(m, star, st);
+         }},
+        {"circle",
+         [](Mesh2D& m) {
+             TessellateCircle(m, {0, 0}, 70, {1, 0, 0, 1});
+         }},
+        {"rounded box",
+         [](Mesh2D& m) {
+             TessellateRoundedBox(m, {0, 0}, {300, 90}, 20, 12, {1, 0, 0, 1});
+         }},
+        {"star",
+         [&](Mesh2D& m) {
+             TessellatePolygon(m, star, {1, 0, 0, 1});
+         }},
+        {"ring",
+         [](Mesh2D& m) {
+             TessellateArc(m, {0, 0}, 30, 50, 0, 360, {1, 0, 0, 1});
+         }},
+        {"ring sector",
+         [](Mesh2D& m) {
+             TessellateArc(m, {0, 0}, 30, 50, 10, 250, {1, 0, 0, 1});
+         }},
+    };
+    auto key = [](const Vertex2D& v) { return std::make_pair(std::lround(v.x * 1000.0f), std::lround(v.y * 1000.0f)); };
+    for (const auto& [name, build] : cases) {
+        Mesh2D mesh;
+        build(mesh);
+        std::map<std::pair<std::pair<long, long>, std::pair<long, long>>, int> uses;
+        std::map<std::pair<long, long>, bool> clearCorner;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            for (int e = 0; e < 3; ++e) {
+                const Vertex2D& a = mesh.vertices[mesh.indices[t + e]];
+                const Vertex2D& b = mesh.vertices[mesh.indices[t + (e + 1) % 3]];
+                auto ka = key(a), kb = key(b);
+                clearCorner[ka] = a.color.a == 0;
+                clearCorner[kb] = b.color.a == 0;
+                if (ka == kb) continue;
+                uses[std::minmax(ka, kb)]++;
+            }
+        }
+        int open = 0;
+        for (const auto& [edge, count] : uses)
+            if (count == 1 && !(clearCorner[edge.first] && clearCorner[edge.second])) open++;
+        EXPECT_EQ(open, 0) << name;
+    }
+}
+
+TEST(TessellateTest, WideFeatherFadesThinShapesWithoutFoldingThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Mesh2D&, float)> build;
+        Rect bounds;  // the shape's own box
+    };
+    std::vector<Case> cases = {
+        {"thin ellipse",
+         [](Mesh2D& m, float aa) {
+             TessellateEllipse(m, {0, 0}, {84, 9}, 0, {0, 0, 0, 0.3f}, aa);
+         },
+         {-84, -9, 168, 18}},
+        {"small circle",
+         [](Mesh2D& m, float aa) {
+             TessellateCircle(m, {0, 0}, 3, {0, 0, 0, 0.3f}, aa);
+         },
+         {-3, -3, 6, 6}},
+        {"long thin box",
+         [](Mesh2D& m, float aa) {
+             TessellateBox(m, {0, 0}, {300, 6}, 0, {0, 0, 0, 0.3f}, aa);
+         },
+         {-150, -3, 300, 6}},
+    };
+    for (const Case& c : cases) {
+        for (float aa : {1.0f, 12.0f}) {
+            Mesh2D mesh;
+            c.build(mesh, aa);
+            ASSERT_TRUE(AllFinite(mesh)) << c.name;
+            // Every solid triangle keeps the outline's orientation: none is folded over.
+            int positive = 0, negative = 0;
+            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const Vertex2D& a = mesh.vertices[mesh.indices[t]];
+                const Vertex2D& b = mesh.vertices[mesh.indices[t + 1]];
+                const Vertex2D& d = mesh.vertices[mesh.indices[t + 2]];
+                if (a.color.a == 0 || b.color.a == 0 || d.color.a == 0) continue;
+                float cross = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+                if (cross > 1e-3f) positive++;
+                if (cross < -1e-3f) negative++;
+            }
+            EXPECT_TRUE(positive == 0 || negative == 0) << c.name << " aa " << aa;
+            // The solid part stays inside the shape; the fade reaches half the feather beyond it.
+            for (const Vertex2D& v : mesh.vertices) {
+                float reach = v.color.a > 0 ? 0.01f : aa / 2 * 4.0f + 0.01f;
+                EXPECT_GE(v.x, c.bounds.x - reach) << c.name;
+                EXPECT_LE(v.x, c.bounds.x + c.bounds.w + reach) << c.name;
+                EXPECT_GE(v.y, c.bounds.y - reach) << c.name;
+                EXPECT_LE(v.y, c.bounds.y + c.bounds.h + reach) << c.name;
+            }
+        }
+    }
+}
+
 TEST(TessellateTest, ClosedStrokeHasNoCapsAndJoinsItsEnds) {
     std::vector<Vec2> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     StrokeStyle style;
@@ -759,6 +892,29 @@ TEST(CanvasTest, TranslucentShapesBlendOverWhatIsBelow) {
     EXPECT_EQ(p.At(30, 20), (Rgba8{0, 0, 255, 255}));
 }
 
+TEST(CanvasTest, StrokeColoursAndMeshGradientsFollowTheirVertices) {
+    auto canvas = Canvas2D::CreateOffscreen(200, 100);
+    canvas->BeginFrame({1, 1, 1, 1});
+    Mesh2D band;
+    band.vertices = {{0, 0, {1, 0, 0, 1}}, {200, 0, {1, 0, 0, 1}}, {200, 50, {0, 0, 1, 1}}, {0, 50, {0, 0, 1, 1}}};
+    band.indices = {0, 1, 2, 2, 3, 0};
+    canvas->DrawMesh(band);
+    const Vec2 pts[] = {{20, 75}, {100, 75}, {180, 75}};
+    const float widths[] = {10, 10, 10};
+    const Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    canvas->DrawPolyline(pts, widths, colors, false, false);
+    canvas->EndFrame();
+    Picture p = Read(*canvas);
+    EXPECT_GT(p.At(100, 2).r, 240);
+    EXPECT_LT(p.At(100, 2).b, 15);
+    EXPECT_GT(p.At(100, 47).b, 240);
+    EXPECT_NEAR(p.At(100, 25).r, 128, 8);
+    EXPECT_GT(p.At(21, 75).r, 240);  // the start is red, the middle green, the end blue
+    EXPECT_LT(p.At(21, 75).g, 20);
+    EXPECT_GT(p.At(100, 75).g, 240);
+    EXPECT_GT(p.At(178, 75).b, 240);
+}
+
 // ===================== canvas: text =====================
 
 TEST(CanvasTextTest, TextLeavesInkWhereItWasMeasuredToGo) {
@@ -787,6 +943,61 @@ TEST(CanvasTextTest, TextLeavesInkWhereItWasMeasuredToGo) {
         EXPECT_GE(ink.y0, 60 - size.y / 2 - 1);
         EXPECT_LE(ink.y1, 60 + size.y / 2 + 1);
     }
+}
+
+TEST(CanvasTextTest, TextStaysUprightInYUpWorldSpaceAndTurnsWithRotation) {
+    const Font& font = *GameFont();
+    auto canvas = Canvas2D::CreateOffscreen(240, 240);
+    auto draw = [&](auto setup) {
+        canvas->BeginFrame({1, 1, 1, 1});
+        setup();
+        canvas->EndFrame();
+        return Read(*canvas);
+    };
+    TextStyle pixels;
+    pixels.size = 40;
+    pixels.color = {0, 0, 0, 1};
+    pixels.hAlign = HAlign::Center;
+    pixels.vAlign = VAlign::Middle;
+    Picture flat = draw([&] { canvas->DrawText(font, "Bee", {120, 120}, pixels); });
+    // The same label through a camera: 20 px per unit, y up; 2 units tall.
+    TextStyle world = pixels;
+    world.size = 2;
+    Picture camera = draw([&] {
+        canvas->PushTransform(Affine2D::WorldToPixels({0, 0}, 20, 240, 240));
+        canvas->DrawText(font, "Bee", {0, 0}, world);
+        canvas->PopTransform();
+    });
+    EXPECT_EQ(flat.px, camera.px);  // not mirrored, same size, same place
+    Picture turned = draw([&] {
+        canvas->PushTransform(Affine2D::Translate({120, 120}) * Affine2D::Rotate(90));
+        canvas->DrawText(font, "Bee", {0, 0}, pixels);
+        canvas->PopTransform();
+    });
+    Ink a = InkBounds(flat, kWhite), b = InkBounds(turned, kWhite);
+    EXPECT_GT(a.x1 - a.x0, a.y1 - a.y0);  // a word is wider than tall...
+    EXPECT_GT(b.y1 - b.y0, b.x1 - b.x0);  // ...until it is turned a quarter
+    EXPECT_NEAR(b.y1 - b.y0, a.x1 - a.x0, 3);
+    EXPECT_NEAR(b.count, a.count, a.count / 5);
+}
+
+TEST(CanvasTextTest, MissingBoldFaceIsDrawnBoldFromTheRegularFace) {
+    LogCapture capture;
+    auto font = Font::Load(FontDir() + "/Comfortaa-Regular.ttf", "");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->HasBoldFace());
+    auto canvas = Canvas2D::CreateOffscreen(300, 80);
+    auto inkOf = [&](bool bold) {
+        TextStyle style;
+        style.size = 40;
+        style.bold = bold;
+        style.color = {0, 0, 0, 1};
+        canvas->BeginFrame({1, 1, 1, 1});
+        canvas->DrawText(*font, "Bold bees", {10, 10}, style);
+        canvas->EndFrame();
+        return InkBounds(Read(*canvas), kWhite).count;
+    };
+    EXPECT_GT(inkOf(true), inkOf(false) * 1.1f);
 }
 
 TEST(CanvasTextTest, GlyphsAreCachedPerSizeBucket) {
@@ -1006,8 +1217,11 @@ TEST(ImageTest, ReleasingATextureMidFrameSendsItsBatchFirst) {
 
 // A window canvas on SDL's dummy video driver (no display needed).
 TEST(CanvasWindowTest, DrawsIntoAWindowAndReadsItBack) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    bool hinted = SDL_WasInit(SDL_INIT_VIDEO) == 0 && !SDL_getenv("SDL_VIDEODRIVER");
+    if (hinted) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (hinted) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // later tests pick their own driver
+    if (!started) GTEST_SKIP() << "no video driver: " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
