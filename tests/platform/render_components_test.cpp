@@ -198,12 +198,38 @@ TEST_F(RenderTest, LinesDrawInWorldOrLocalSpaceWithDashes) {
     EXPECT_TRUE(Near(p.At(px(-1.5f), 960 - 240), kSky));                  // a gap
     EXPECT_TRUE(Near(p.At(px(-0.5f), 960 - 240), Color::Hex(0x222244)));  // a dash
     EXPECT_TRUE(Near(p.At(px(0.5f), 960 - 240), kSky));
+    // The round ends stay inside the dash: the whole gap is open.
+    EXPECT_TRUE(Near(p.At(px(-2.1f), 960 - 240), Color::Hex(0x222244)));
+    EXPECT_TRUE(Near(p.At(px(-1.9f), 960 - 240), kSky));
+    EXPECT_TRUE(Near(p.At(px(-1.1f), 960 - 240), kSky));
 
     // The material colour multiplies in.
     lr->dashLength = 0.0f;
     lr->materialColor = Color{1, 0, 0, 1};
     lr->startColor = lr->endColor = Color{1, 1, 1, 1};
     EXPECT_TRUE(Near(Shot().At(540, 960 - 240), Color{1, 0, 0, 1}));
+}
+
+// A half-transparent zig-zag is evenly see-through: its joins, where the
+// pieces of the stroke overlap, are no darker than the rest.
+TEST_F(RenderTest, TranslucentLinesKeepAnEvenOpacity) {
+    camera->backgroundColor = Color{1, 1, 1, 1};
+    auto* lr = scene().CreateObject("Hint")->AddComponent<LineRenderer>();
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= 40; ++i) pts.push_back({-3.0f + 0.15f * i, (i % 2 ? 0.4f : -0.4f), 0});
+    lr->SetPositions(pts);
+    lr->startWidth = lr->endWidth = 0.3f;
+    lr->startColor = lr->endColor = Color{0, 0, 0, 0.5f};
+    Picture p = Shot();
+    int covered = 0, darker = 0;
+    for (int y = 960 - 90; y < 960 + 90; ++y)
+        for (int x = 540 - 400; x < 540 + 400; ++x) {
+            Rgba8 c = p.At(x, y);
+            if (c.r < 200) ++covered;
+            if (c.r < 118) ++darker;  // darker than a single coat of 50% black on white
+        }
+    EXPECT_GT(covered, 20000);
+    EXPECT_EQ(darker, 0);
 }
 
 class WidgetRenderTest : public RenderTest {

@@ -1,13 +1,19 @@
 // LineRenderer: a thick stroke through a list of points, in its object's local
 // space or in world space, with widths and colours interpolated from start to
-// end, round joins and caps. Optional dashes (for hint drawings).
+// end, round joins and caps. Optional dashes (for hint drawings): each dash,
+// round ends included, is dashLength long, and gaps stay gapLength wide.
+// A translucent line keeps an even opacity along its whole length.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/renderer.h"
 
 namespace ink {
+
+class Canvas2D;
+class RenderTexture;
 
 class LineRenderer : public Renderer {
   public:
@@ -33,7 +39,13 @@ class LineRenderer : public Renderer {
     void Draw(DrawContext& ctx) override;
 
   private:
+    void Stroke(Canvas2D& c, Color c0, Color c1);
+    bool DrawThroughLayer(Canvas2D& c, Color c0, Color c1, float opacity);
     std::vector<Vec3> points_;
+    // A translucent line is drawn opaque into this layer, then laid over the
+    // scene at its opacity, so that its overlapping joins do not darken.
+    std::shared_ptr<RenderTexture> layer_;
+    const void* layerCanvas_ = nullptr;
 };
 
 }  // namespace ink
