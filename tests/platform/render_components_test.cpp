@@ -416,6 +416,16 @@ TEST_F(WidgetRenderTest, APictureOfTheSceneShowsInARawImage) {
     Picture p = Shot();
     EXPECT_TRUE(Near(p.At(100, 200), red));
     EXPECT_TRUE(Near(p.At(600, 1000), kSky));
+
+    // An Image shows the same picture, cut by its fill amount.
+    rt->gameObject()->SetActive(false);
+    Image* img = MakeImage("Picture", canvas, {0, 0}, {0, 0}, {400, 400});
+    img->texture = pic;
+    img->fillMethod = FillMethod::Horizontal;
+    img->fillAmount = 0.5f;
+    p = Shot();
+    EXPECT_TRUE(Near(p.At(150, 200), red));
+    EXPECT_TRUE(Near(p.At(250, 200), kSky));
 }
 
 // The same scene through a real window (under Xvfb in CI) and through the
