@@ -6,6 +6,11 @@
 #include <set>
 
 #include "platform/assets.h"
+#include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/graphics/line_renderer.h"
+#include "platform/graphics/skeleton_animation.h"
+#include "platform/graphics/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_list.h"
@@ -310,6 +315,103 @@ TEST_F(ButtonTest, FindWidgetScreenCenterLocatesButtonsByName) {
     image->gameObject()->SetActive(false);
     EXPECT_FALSE(FindWidgetScreenCenter("Play").has_value());
     EXPECT_FALSE(FindWidgetScreenCenter("Nothing").has_value());
+}
+
+// Every interface and rendering component can be written in an asset with
+// all of its fields, and the values arrive.
+TEST_F(UiTest, AssetsBuildEveryComponentWithItsFields) {
+    Json j = Json::parse(R"({
+        "name": "Root", "children": [
+          {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 6, "backgroundColor": "#112233"}]},
+          {"name": "Sprite", "components": [{"type": "SpriteRenderer", "shape": "RoundedBox", "size": [2, 1],
+             "cornerRadius": 0.2, "points": [[0, 0], [1, 0], [0, 1]], "offset": [0.5, 0], "rotation": 15,
+             "color": "#FF0000", "outlineWidth": 0.05, "outlineColor": "#000000", "sortingLayer": "Character",
+             "sortingOrder": 4, "flipX": true, "tint": [1, 1, 1, 0.5], "visible": true}]},
+          {"name": "Line", "components": [{"type": "LineRenderer", "useWorldSpace": false, "startWidth": 0.2,
+             "endWidth": 0.1, "startColor": "#00FF00", "endColor": "#0000FF", "materialColor": "#FFFFFF",
+             "dashLength": 0.3, "gapLength": 0.2, "loop": true, "sortingLayer": "Effects", "sortingOrder": 2,
+             "positions": [[0, 0], [1, 1, 0], [2, 0]]}]},
+          {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 3, "referenceResolution": [1080, 1920]}],
+           "children": [
+             {"name": "Img", "components": [
+               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                "anchoredPosition": [0, 10], "sizeDelta": [-20, 100]},
+               {"type": "Image", "color": "#FFC93C", "raycastTarget": false, "shape": "Lock", "cornerRadius": 12,
+                "fillMethod": "Radial360", "fillAmount": 0.3, "fillClockwise": false, "outlineWidth": 2,
+                "outlineColor": "#00000040", "preserveAspect": true, "shadowOffset": [0, 8],
+                "shadowColor": "#00000033", "shadowSoftness": 6},
+               {"type": "Button", "interactable": false, "pressedTint": [0.5, 0.5, 0.5, 1],
+                "disabledTint": [0.2, 0.2, 0.2, 1], "pressedScale": 0.9, "onClick": []},
+               {"type": "AudioSource", "clip": "button", "volume": 0.5, "loop": true, "playOnAwake": false,
+                "isMusic": false, "mute": true}]},
+             {"name": "Raw", "components": [{"type": "RectTransform", "anchor": [0.5, 0.5], "size": [50, 60]},
+               {"type": "RawImage", "color": "#FFFFFF", "raycastTarget": true, "texturePath": ""}]},
+             {"name": "Label", "id": "label", "components": [{"type": "RectTransform", "stretch": 8},
+               {"type": "Text", "text": "Hi", "color": "#2B2D42", "fontSize": 40, "bold": true, "richText": true,
+                "alignment": "BottomRight", "outlineWidth": 2, "outlineColor": "#FFFFFF", "wrap": false,
+                "bestFit": true, "shadowOffset": [0, 3], "shadowColor": "#00000055", "lineSpacing": 1.2,
+                "tabularDigits": true, "raycastTarget": false}]},
+             {"name": "Field", "components": [{"type": "RectTransform"},
+               {"type": "InputField", "text": "12", "placeholder": "Code", "characterLimit": 6, "digitsOnly": true,
+                "textComponent": "@label"}]},
+             {"name": "List", "components": [{"type": "RectTransform"},
+               {"type": "ScrollList", "cellPrefab": "UI/Cell", "spacing": 8, "decelerationRate": 0.2,
+                "paddingTop": 4, "paddingBottom": 6}]}]},
+          {"name": "Skin", "components": [{"type": "SkeletonAnimation", "startAnimation": "idle",
+             "sortingLayer": "Foreground", "sortingOrder": 7, "timeScale": 1.5,
+             "animations": {"idle": {"duration": 2, "loop": false, "tracks": []}}}]}
+        ]})");
+    Assets::ClearErrors();
+    GameObject* root = Assets::InstantiateJson(j, scene(), nullptr, "every-field");
+    ASSERT_NE(root, nullptr);
+    for (const AssetError& e : Assets::Errors()) ADD_FAILURE() << e.Message();
+
+    auto* cam = root->Find("Cam")->GetComponent<Camera>();
+    EXPECT_EQ(cam->orthographicSize, 6.0f);
+    EXPECT_EQ(cam->backgroundColor, Color::Hex(0x112233));
+    auto* sr = root->Find("Sprite")->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(sr->shape, ShapeKind::RoundedBox);
+    EXPECT_EQ(sr->points.size(), 3u);
+    EXPECT_EQ(sr->sortingLayer, "Character");
+    EXPECT_TRUE(sr->flipX);
+    EXPECT_EQ(sr->tint.a, 0.5f);
+    auto* lr = root->Find("Line")->GetComponent<LineRenderer>();
+    EXPECT_EQ(lr->positionCount(), 3);
+    EXPECT_FALSE(lr->useWorldSpace);
+    EXPECT_TRUE(lr->loop);
+    EXPECT_EQ(lr->gapLength, 0.2f);
+    GameObject* cv = root->Find("Canvas");
+    EXPECT_EQ(cv->GetComponent<Canvas>()->sortingOrder, 3);
+    auto* img = cv->Find("Img")->GetComponent<Image>();
+    EXPECT_EQ(img->shape, ImageShape::Lock);
+    EXPECT_EQ(img->fillMethod, FillMethod::Radial360);
+    EXPECT_FALSE(img->fillClockwise);
+    EXPECT_EQ(img->shadowOffset, (Vec2{0, 8}));
+    ExpectRectNear(cv->Find("Img")->GetComponent<RectTransform>()->CanvasRect(), {10, 10, 1060, 100});
+    EXPECT_EQ(cv->Find("Img")->GetComponent<Button>()->pressedScale, 0.9f);
+    EXPECT_FALSE(cv->Find("Img")->GetComponent<Button>()->interactable);
+    EXPECT_TRUE(cv->Find("Img")->GetComponent<AudioSource>()->mute);
+    ExpectRectNear(cv->Find("Raw")->GetComponent<RectTransform>()->CanvasRect(), {515, 930, 50, 60});
+    auto* label = cv->Find("Label")->GetComponent<Text>();
+    EXPECT_EQ(label->alignment, TextAlign::BottomRight);
+    EXPECT_TRUE(label->bestFit);
+    ExpectRectNear(cv->Find("Label")->GetComponent<RectTransform>()->CanvasRect(), {8, 8, 1064, 1904});
+    auto* field = cv->Find("Field")->GetComponent<InputField>();
+    EXPECT_EQ(field->textComponent.get(), label);
+    EXPECT_EQ(field->characterLimit, 6);
+    auto* list = cv->Find("List")->GetComponent<ScrollList>();
+    EXPECT_EQ(list->cellPrefab.path, "UI/Cell");
+    EXPECT_EQ(list->paddingBottom, 6.0f);
+    auto* skin = root->Find("Skin")->GetComponent<SkeletonAnimation>();
+    EXPECT_TRUE(skin->HasAnimation("idle"));
+    EXPECT_FALSE(skin->animations["idle"].loop);
+    EXPECT_EQ(skin->timeScale, 1.5f);
+
+    // Unknown shape names are errors that name the choices.
+    Json bad = Json::parse(R"({"name": "B", "components": [{"type": "Image", "shape": "Blob"}]})");
+    LogCapture log;
+    Assets::InstantiateJson(bad, scene(), nullptr, "bad");
+    EXPECT_TRUE(log.ContainsSubstring("expected one of Rect, RoundedRect, Circle, Star, Heart, Coin, Lock"));
 }
 
 TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
