@@ -125,9 +125,9 @@ class Canvas2D {
     void SetTransform(const Affine2D& transform);
     const Affine2D& Current() const { return transforms_.back(); }
     // Width of the feathered edge of later shapes, target pixels (default
-    // 1: crisp but smooth; a few pixels make soft shadows). Feathers up to
-    // about a shape's smaller radius fade cleanly; wider ones still fade but
-    // thin ends get slightly darker where both sides' fringes meet.
+    // 1: crisp but smooth; a few pixels make soft shadows). A feather wider
+    // than a shape's tightest curve fades the shape from its centre out, so
+    // thin ends fade over a longer stretch; nothing folds over.
     void SetFeather(float pixels) { feather_ = std::max(pixels, 0.01f); }
     float Feather() const { return feather_; }
 
