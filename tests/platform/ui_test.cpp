@@ -22,12 +22,12 @@
 namespace ink {
 
 // A tap handler that assets can name.
-class TapCounter : public Component {
+class UiTestTapCounter : public Component {
   public:
     int hits = 0;
     void Hit() { ++hits; }
 };
-INK_COMPONENT(TapCounter, "TestTapCounter") { r.Method("Hit", &TapCounter::Hit); }
+INK_COMPONENT(UiTestTapCounter, "TestTapCounter") { r.Method("Hit", &UiTestTapCounter::Hit); }
 
 namespace {
 
@@ -293,7 +293,7 @@ TEST_F(ButtonTest, AssetBindingsCallRegisteredHandlersOfTheTarget) {
     GameObject* root = Assets::InstantiateJson(j, scene(), nullptr, "test");
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(Assets::Errors().empty());
-    auto* counter = root->Find("Manager")->GetComponent<TapCounter>();
+    auto* counter = root->Find("Manager")->GetComponent<UiTestTapCounter>();
     Tap({100, 100});
     EXPECT_EQ(counter->hits, 2);
 
