@@ -36,7 +36,7 @@ def gold_counter():
     ])
 
 
-def coin_amount(name, x_coin, coin_size, label_oid, label_size, label_width, height):
+def coin_amount(name, x_coin, coin_size, label_oid, label_size, label_width, height, rim="#00000055"):
     """A golden coin followed by a number: the amounts the collect buttons pay."""
     return [
         widget(name + "Coin", rect((0.5, 0.5), (x_coin, -2), (coin_size, coin_size)),
@@ -44,7 +44,7 @@ def coin_amount(name, x_coin, coin_size, label_oid, label_size, label_width, hei
                       shadowSoftness=4)]),
         widget(name + "Amount",
                rect((0.5, 0.5), (x_coin + coin_size * 0.5 + 14 + label_width * 0.5, -4), (label_width, height)),
-               [text("0", label_size, align="Left", outline=3, outline_color="#00000055", tabularDigits=True)],
+               [text("0", label_size, align="Left", outline=4, outline_color=rim, tabularDigits=True)],
                oid=label_oid),
     ]
 
@@ -62,7 +62,7 @@ def win_popup():
     ])
     win_stars = [
         widget("WinStar%d" % (i + 1), rect((0.5, 0), (x, y), (sz, sz)),
-               [image("#00000026", "Star", 0, raycastTarget=False)], [
+               [image("#EADBC0", "Star", 0, raycastTarget=False)], [
                    widget("On", rect((0.5, 0.5), (0, 0), (sz, sz)),
                           [image(YELLOW, "Star", 0, outlineWidth=8, outlineColor=YELLOW_DARK, raycastTarget=False,
                                  shadowOffset=[0, 8], shadowColor="#B0700040", shadowSoftness=6)],
@@ -94,10 +94,10 @@ def win_popup():
     double = button("_doubleCollectBtn", rect((0.5, 0), (0, 720), (660, 160)), GREEN, GREEN_DARK,
                     handlers=[on_click("winPanel", "UIWinPopup", "HandleDoubleCollectBtn_Click")],
                     oid="doubleCollectBtn", radius=48,
-                    content=[play_badge] + coin_amount("Double", -95, 84, "goldRewardTxtX2", 70, 230, 150) + [x2_tag])
+                    content=[play_badge] + coin_amount("Double", -95, 84, "goldRewardTxtX2", 70, 230, 150, rim="#2E7A12CC") + [x2_tag])
     collect = button("_collectBtn", rect((0.5, 0), (-95, 905), (450, 140)), YELLOW, YELLOW_DARK,
                      handlers=[on_click("winPanel", "UIWinPopup", "HandleCollectBtn_Click")], oid="collectBtn",
-                     radius=44, content=coin_amount("Single", -80, 70, "goldRewardTxtX1", 60, 190, 130))
+                     radius=44, content=coin_amount("Single", -80, 70, "goldRewardTxtX1", 60, 190, 130, rim="#A86400CC"))
     retry = button("_retryBtn", rect((0.5, 0), (240, 905), (140, 140)), BLUE, BLUE_DARK, shape="Circle", radius=70,
                    handlers=[on_click("winPanel", "UIWinPopup", "HandleRetryBtn_Click")], oid="winRetryBtn",
                    content=[widget("Icon", rect((0.5, 0.5), (0, -2), (92, 92)),
