@@ -606,6 +606,36 @@ TEST_F(ScrollListTest, DraggingACellButtonScrollsInsteadOfClicking) {
     EXPECT_GT(list->scrollPosition(), 100.0f);
 }
 
+// Cells made from a template asset keep its horizontal layout (here a
+// 20-unit margin on each side) and are filled through the data source.
+TEST_F(UiTest, ScrollListMakesCellsFromItsTemplate) {
+    ASSERT_TRUE(Assets::SetRoot(INK_TEST_DATA "/ui"));
+    Assets::ClearErrors();
+    GameObject* canvas = MakeCanvas();
+    RectTransform* view = MakeWidget("List", canvas, {0, 0}, {0, 0}, {600, 450});
+    auto* list = view->gameObject()->AddComponent<ScrollList>();
+    list->cellPrefab = Prefab{"Cells/Row"};
+    list->spacing = 10;
+    struct Captions : ScrollListDataSource {
+        int GetNumberOfCells() override { return 300; }
+        float GetCellSize(int) override { return 100; }
+        void SetCellView(GameObject* cell, int i) override {
+            cell->Find("Caption")->GetComponent<Text>()->text = "Level " + std::to_string(i + 1);
+        }
+    } source;
+    list->dataSource = &source;
+    list->ReloadData();
+    EXPECT_LE(list->cellObjectCount(), 6);  // 450 / 110 rows fit, plus the part rows
+    list->SetScrollPosition(110.0f * 41);
+    auto vis = list->VisibleCells();
+    ASSERT_FALSE(vis.empty());
+    EXPECT_EQ(vis.front().dataIndex, 41);
+    EXPECT_EQ(vis.front().cell->Find("Caption")->GetComponent<Text>()->text, "Level 42");
+    ExpectRectNear(vis.front().cell->GetComponent<RectTransform>()->CanvasRect(), {20, 0, 560, 100});
+    EXPECT_LE(list->cellObjectCount(), 6);
+    EXPECT_TRUE(Assets::Errors().empty());
+}
+
 TEST_F(ScrollListTest, ReloadKeepsThePositionAndRefillsCells) {
     list->SetScrollPosition(2000);
     int fillsBefore = rows.fills;
