@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/camera.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/time.h"
 
 namespace game {
@@ -59,9 +62,31 @@ void Spider::OnTriggerEnter2D(ink::Collider2D* other) {
     if (Lower(other->gameObject()->tag()) != "bee") OnUp();
 }
 
+float HangingThread::FindTop() const {
+    const ink::Vec2 from = position().xy();
+    // What the thread hangs from: the nearest collider straight above that
+    // is not part of the body this thread belongs to (the spider).
+    const ink::GameObject* own = gameObject();
+    if (auto* body = gameObject()->GetComponentInParent<ink::Rigidbody2D>())
+        own = body->gameObject();
+    else if (own->parent())
+        own = own->parent();
+    for (const ink::RaycastHit2D& hit : ink::Physics2D::RaycastAll(from, {0.0f, 1.0f}, kSearchHeight)) {
+        if (!hit.collider || hit.collider->isTrigger()) continue;
+        const ink::GameObject* go = hit.collider->gameObject();
+        if (go == own || go->IsDescendantOf(own)) continue;
+        return hit.point.y;
+    }
+    if (ink::Camera* cam = ink::Camera::main()) {
+        ink::Rect view = cam->WorldBounds();
+        return view.y + view.h;
+    }
+    return from.y + kSearchHeight;
+}
+
 void HangingThread::Start() {
     _sprite = GetComponent<ink::SpriteRenderer>();
-    _topY = position().y + length;
+    _topY = length > 0.0f ? position().y + length : FindTop();
     Fit();
 }
 

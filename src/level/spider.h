@@ -6,7 +6,10 @@
 //
 // HangingThread: the spider's thread, a thin sprite from a fixed point above
 // down to the object it hangs (its own object follows the spider), so the
-// thread grows as the spider drops and shortens as it climbs.
+// thread grows as the spider drops and shortens as it climbs. The top point
+// is `length` above the object at the first frame; with no length it is
+// where the thread meets the first thing above it (a branch, a beam), or
+// the top of the view when nothing is there.
 #pragma once
 
 #include "level/ball_controller.h"
@@ -46,13 +49,16 @@ class HangingThread : public ink::Component {
   public:
     const char* TypeName() const override { return "HangingThread"; }
 
-    float length = 1.0f;  // as authored: from the top point down to this object
+    static constexpr float kSearchHeight = 30.0f;  // how far up the support is looked for
+
+    float length = 0.0f;  // from the top point down to this object; 0: up to what is above
     float _topY = 0.0f;   // world height of the top point, fixed at the first frame
 
     void Start() override;
     void LateUpdate() override;
 
   private:
+    float FindTop() const;
     void Fit();
     ink::SpriteRenderer* _sprite = nullptr;
 };

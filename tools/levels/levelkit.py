@@ -203,3 +203,76 @@ def dome(cx, floor, r, lift=0.12, spread=8.0):
     a1 = spread
     pts = arc(cx, floor + lift - r * math.sin(math.radians(spread)), r, a0, a1)
     return pts
+
+
+# --- hazards and props (templates written by tools/levels/make_props.py) ---
+
+def _placed(prefab, name, x, y, oid=None, rotation=0.0, sets=None, **extra):
+    o = {"prefab": prefab, "name": name, "position": [round(x, 3), round(y, 3)]}
+    if oid:
+        o["id"] = oid
+    if rotation:
+        o["rotation"] = rotation
+    if sets:
+        o["set"] = sets
+    o.update(extra)
+    return o
+
+
+def bomb(x, y, oid, fuse=5.0):
+    """A bomb; list its id in the level's bombs. Blows up when its fuse ends
+    (dogs within 2 units go) or at once in lava, water or on spikes (10)."""
+    sets = {"BombController": {"_duration": fuse}} if fuse != 5.0 else None
+    return _placed("Prefabs/Bomb", "Bomb", x, y, oid, sets=sets)
+
+
+def spider(x, y, oid, limit=-4.5):
+    """A spider on its thread; list its id among the balls. It drops at play
+    start down to `limit` or to the first thing it touches."""
+    return _placed("Prefabs/Spider", "Spider", x, y, oid, sets={"Spider": {"limitY": limit}})
+
+
+def balloon(x, y, oid=None, points=()):
+    """A balloon; bees and spikes burst it, and `points` (ids) go with it.
+    Listed among the balls it floats up once play starts."""
+    sets = {"BalloonController": {"points": ["@" + p for p in points]}} if points else None
+    return _placed("Prefabs/Balloon", "Balloon", x, y, oid, sets=sets)
+
+
+def fan(x, y, oid, rotation=0.0, speed=4.0):
+    """A fan blowing along its local +x (rotation turns it); list its id in
+    the level's wind zones."""
+    sets = {"WindZone": {"moveSpeed": speed}} if speed != 4.0 else None
+    return _placed("Prefabs/Fan", "Fan", x, y, oid, rotation=rotation, sets=sets)
+
+
+def rope(x, y, name="Rope", counter=False):
+    """A log on a rope swinging from the pivot (x, y), 40 degrees each way."""
+    sets = {"HangingRope": {"counterRotate": True}} if counter else None
+    return _placed("Prefabs/Rope", name, x, y, sets=sets)
+
+
+def glass(x, y, rotation=0.0, name="Glass", oid=None):
+    """A 2.2 x 0.22 glass pane; the dog, a bee or the line touching it breaks it in 2 s."""
+    return _placed("Prefabs/Glass", name, x, y, oid, rotation=rotation)
+
+
+def throne_ball(x, y, oid):
+    """A heavy spiked ball that hurts the dog; list its id among the balls."""
+    return _placed("Prefabs/Ball", "ThroneBall", x, y, oid)
+
+
+def crate(x, y, oid, rotation=0.0):
+    """A 0.9 wooden crate; list its id among the boxes."""
+    return _placed("Prefabs/Box", "Box", x, y, oid, rotation=rotation)
+
+
+def cart_wheel(x, y, oid):
+    """A wooden wheel (radius 0.55) that rolls; list its id among the boxes."""
+    return _placed("Prefabs/Wheel", "Wheel", x, y, oid)
+
+
+def edge_block(side):
+    """A wall just beyond the left (-1) or right (1) screen edge."""
+    return _placed("Prefabs/EdgeBlock", "EdgeLeft" if side < 0 else "EdgeRight", 0, 0,
+                   sets={"SetPosition": {"side": float(side)}})
