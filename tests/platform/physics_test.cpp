@@ -531,6 +531,31 @@ TEST_F(PhysicsTest, TriggersBeginOnceAndStayEveryStepOnBothSides) {
     EXPECT_GT(ball->position().x, 2.5f);  // triggers do not stop anything
 }
 
+TEST_F(PhysicsTest, FlippingATriggerTurnsTouchingContactsIntoTheOtherKind) {
+    GameObject* floor = StaticBox({0, 0}, {4, 1}, "Floor");
+    auto* box = floor->GetComponent<Collider2D>();
+    GameObject* ball = Ball({0, 0.75f}, 0.25f);
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(30);
+    ASSERT_EQ(log->events, (std::vector<std::string>{"enter:Floor"}));
+    b2Fixture* fixture = box->fixtures().at(0);
+
+    box->SetIsTrigger(true);  // in place: the same fixture, now a sensor
+    EXPECT_EQ(box->fixtures().at(0), fixture);
+    EXPECT_TRUE(fixture->IsSensor());
+    Steps(3);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Floor", "trigger:Floor"}));
+    EXPECT_EQ(log->stays, 3);
+    EXPECT_LT(ball->position().y, 0.74f);  // sinking in
+
+    box->SetIsTrigger(false);  // still overlapping: a collision again, and it pushes the ball back out
+    Steps(30);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Floor", "trigger:Floor", "enter:Floor"}));
+    EXPECT_EQ(log->stays, 3);
+    EXPECT_NEAR(ball->position().y, 0.75f, 0.02f);
+    EXPECT_TRUE(ball->GetComponent<Collider2D>()->IsTouching(box));
+}
+
 TEST_F(PhysicsTest, CollisionsArriveAfterTheStepOnceForEveryPairOfColliders) {
     // A floor of many pieces (a polygon cut into a row of boxes) and a wide box landing across them.
     std::vector<Vec2> teeth;

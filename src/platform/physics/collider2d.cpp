@@ -41,7 +41,7 @@ void Collider2D::OnDisable() {
 void Collider2D::SetIsTrigger(bool on) {
     if (on == isTrigger_) return;
     isTrigger_ = on;
-    Rebuild();
+    if (attached_ && world_) world_->impl().SetSensor(this);
 }
 
 void Collider2D::SetOffset(Vec2 offset) {

@@ -136,6 +136,8 @@ struct PhysicsWorldImpl {
     void Detach(Collider2D* c);
     void DestroyFixturesNow(Collider2D* c);  // keeps the collider attached
     void RefreshFrame(Collider2D* c, BodyRecord* r);
+    // Flips the collider's fixtures to its isTrigger in place (no rebuild).
+    void SetSensor(Collider2D* c);
     void CheckLayer(Collider2D* c);
     void MarkDirty(BodyRecord* r);
     // Only dynamic bodies need their mass data at once; for the others it is

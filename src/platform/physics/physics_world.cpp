@@ -108,6 +108,7 @@ void InkContactListener::BeginContact(b2Contact* contact) {
     e.trigger = s.trigger;
     if (!e.trigger) {
         b2WorldManifold wm;
+        wm.normal.SetZero();  // stays so when the contact has no points yet (a trigger just made solid)
         contact->GetWorldManifold(&wm);
         e.pointCount = std::clamp(contact->GetManifold()->pointCount, 0, 2);
         for (int i = 0; i < e.pointCount; ++i) e.points[static_cast<std::size_t>(i)] = {wm.points[i].x, wm.points[i].y};
@@ -346,6 +347,22 @@ void PhysicsWorldImpl::RefreshFrame(Collider2D* c, BodyRecord* r) {
     if (f == c->frame_) return;
     c->frame_ = f;
     c->Rebuild();
+}
+
+void PhysicsWorldImpl::SetSensor(Collider2D* c) {
+    BodyRecord* r = c->attached_;
+    if (!r || !r->body) return;
+    if (c->touchingPairs_ > 0) PurgePairs(c);
+    for (b2Fixture* f : c->fixtures_)
+        if (f) f->SetSensor(c->isTrigger_);
+    // Box2D keeps the contacts that touch and will not report them as new:
+    // count them again as collisions or triggers, as if they had just begun.
+    for (b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
+        b2Contact* k = e->contact;
+        if (OwnerOf(k->GetFixtureA()) != c && OwnerOf(k->GetFixtureB()) != c) continue;
+        e->other->SetAwake(true);  // what rests on it must notice
+        if (k->IsTouching()) listener.BeginContact(k);
+    }
 }
 
 void PhysicsWorldImpl::CheckLayer(Collider2D* c) {
