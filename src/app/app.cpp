@@ -14,6 +14,7 @@
 #include "core/game_layers.h"
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
+#include "meta/level_thumbnail.h"
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -48,13 +49,13 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     int level = 0;
     auto* levelOpt = cli.add_option("--level", level, "start at this level (1-230)")->check(CLI::Range(1, 230));
     std::string draw;
-    auto* inputOpt = cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
+    auto* inputOpt =
+        cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
     auto* drawOpt = cli.add_option("--draw", draw, "draw the level's hint stroke")->check(CLI::IsMember({"hint"}));
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
-    cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then exit")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then exit")->check(CLI::PositiveNumber);
     auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "write the frame as PNG");
     float at = 0.0f;
     auto* atOpt = cli.add_option("--at", at, "game time of the screenshot (default: the end)")
@@ -62,6 +63,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
                       ->needs(shotOpt);
     cli.add_flag("--dump-store", o.dumpStore, "print every stored key and value at exit");
     cli.add_option("--scene", o.startScene, "start in this scene");
+    int thumb = 0;
+    auto* thumbOpt = cli.add_option("--thumbnail", thumb, "write the picture of level N to the --screenshot file")
+                         ->check(CLI::Range(1, 230))
+                         ->needs(shotOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -80,6 +85,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     if (levelOpt->count()) o.level = level;
     o.drawHint = drawOpt->count() > 0;
     if (atOpt->count()) o.screenshotAt = at;
+    if (thumbOpt->count()) o.thumbnail = thumb;
     return o;
 }
 
@@ -115,8 +121,11 @@ int RunApp(const AppOptions& o) {
 
     ink::EngineConfig cfg;
     cfg.headless = o.headless;
-    cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : static_cast<std::uint64_t>(
-                                                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    cfg.seed =
+        o.seedGiven
+            ? o.seed
+            : (o.headless ? 0
+                          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
@@ -134,6 +143,12 @@ int RunApp(const AppOptions& o) {
         }
     }
 
+    if (o.thumbnail) {
+        bool ok = LevelThumbnail::SavePng(*o.thumbnail, o.screenshot);
+        if (!ok) ink::Log::Error("Could not write the picture of level " + std::to_string(*o.thumbnail));
+        engine.Shutdown();
+        return ok ? 0 : 1;
+    }
     if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
 
     // The scripted input, if any.

@@ -10,19 +10,20 @@ namespace game {
 
 struct AppOptions {
     bool headless = false;
-    std::string dataDir;      // "" = the user's data directory
-    std::string assetsDir;    // "" = beside the executable or the source tree
+    std::string dataDir;    // "" = the user's data directory
+    std::string assetsDir;  // "" = beside the executable or the source tree
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<int> level;  // one-based
     std::string inputFile;
     bool drawHint = false;
     bool tap = false;
-    float seconds = 0.0f;     // 0 = run until quit (windowed) / until the script ends (headless)
+    float seconds = 0.0f;  // 0 = run until quit (windowed) / until the script ends (headless)
     std::string screenshot;
     std::optional<float> screenshotAt;
     bool dumpStore = false;
-    std::string startScene;   // "" = the first scene of the build
+    std::string startScene;        // "" = the first scene of the build
+    std::optional<int> thumbnail;  // write this level's picture to `screenshot` and exit
 };
 
 // Parses argv; on a bad command line prints a one-line usage error and

@@ -11,7 +11,7 @@
 namespace game {
 
 struct AttemptSpec {
-    int level = 1;                  // one-based
+    int level = 1;  // one-based
     std::uint64_t seed = 0;
     std::vector<ink::Vec2> stroke;  // world points; empty = no line
     bool tap = false;               // with no stroke: a bare tap instead of nothing at all
@@ -22,9 +22,9 @@ struct AttemptSpec {
 struct AttemptOutcome {
     bool ended = false;  // won or lost within the time
     bool won = false;
-    int stars = 0;       // meter stars when it ended (or at the time limit)
-    int points = 0;      // points of the line
-    int bees = 0;        // bees released
+    int stars = 0;   // meter stars when it ended (or at the time limit)
+    int points = 0;  // points of the line
+    int bees = 0;    // bees released
     float endTime = 0.0f;
     int frames = 0;
 };

@@ -57,8 +57,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             return true;
         };
         bool ok = false;
-        for (auto [key, kind] : {std::pair{"down", ScriptEvent::Kind::Down}, std::pair{"move", ScriptEvent::Kind::Move},
-                                 std::pair{"up", ScriptEvent::Kind::Up}, std::pair{"tapAt", ScriptEvent::Kind::TapAt}}) {
+        for (auto [key, kind] :
+             {std::pair{"down", ScriptEvent::Kind::Down}, std::pair{"move", ScriptEvent::Kind::Move},
+              std::pair{"up", ScriptEvent::Kind::Up}, std::pair{"tapAt", ScriptEvent::Kind::TapAt}}) {
             if (pointOf(key, kind)) {
                 if (!ReadPoint(e[key], ev.pos)) return fail(at + "\"" + key + "\" needs [x, y]");
                 ok = true;
@@ -143,12 +144,12 @@ std::vector<ScriptEvent> TraceStroke(const std::vector<Vec2>& pts, float t0) {
     return out;
 }
 
-void InputScript::Expand(const ScriptEvent& e,
-                         const std::function<std::vector<Vec2>(const std::string&)>& drawStroke, float now) {
+void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<Vec2>(const std::string&)>& drawStroke,
+                         float now) {
     auto push = [&](float t, ScriptEvent::Kind k, Vec2 screen, std::string widget = {}) {
         Pending p{t, k, screen, std::move(widget)};
-        auto it = std::upper_bound(pending_.begin(), pending_.end(), t,
-                                   [](float tt, const Pending& x) { return tt < x.t; });
+        auto it =
+            std::upper_bound(pending_.begin(), pending_.end(), t, [](float tt, const Pending& x) { return tt < x.t; });
         pending_.insert(it, std::move(p));
     };
     switch (e.kind) {
@@ -173,8 +174,7 @@ void InputScript::Expand(const ScriptEvent& e,
                 ink::Log::Warning("Input: nothing to draw for \"" + e.name + "\"");
                 break;
             }
-            for (const ScriptEvent& x : TraceStroke(pts, std::max(e.t, now)))
-                push(x.t, x.kind, ToScreen(x.pos, false));
+            for (const ScriptEvent& x : TraceStroke(pts, std::max(e.t, now))) push(x.t, x.kind, ToScreen(x.pos, false));
             break;
         }
     }

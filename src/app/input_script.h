@@ -27,7 +27,7 @@ struct ScriptEvent {
 };
 
 class InputScript {
-public:
+  public:
     // Parses a timeline; on error returns nullopt and fills `error`.
     static std::optional<InputScript> Parse(const std::string& jsonText, std::string* error);
     static std::optional<InputScript> Load(const std::string& path, std::string* error);
@@ -39,7 +39,7 @@ public:
     void Feed(float now, const std::function<std::vector<ink::Vec2>(const std::string&)>& drawStroke);
     bool finished() const { return next_ >= events_.size() && pending_.empty(); }
 
-private:
+  private:
     struct Pending {
         float t;
         ScriptEvent::Kind kind;

@@ -78,8 +78,10 @@ nlohmann::ordered_json RunRecorder::Snapshot() const {
     j["scene"] = ink::Engine::Get().activeSceneName();
     GameController* gc = GameController::instance;
     bool live = gc && gc->IsAlive();
-    if (live) j["level"] = gc->levelIndex + 1;
-    else j["level"] = nullptr;
+    if (live)
+        j["level"] = gc->levelIndex + 1;
+    else
+        j["level"] = nullptr;
     j["state"] = live ? StateName(gc->currentState) : "NONE";
     j["stars"] = MeterStars();
     j["points"] = LinePoints();

@@ -20,7 +20,7 @@ struct AttemptResult {
 };
 
 class RunRecorder {
-public:
+  public:
     static RunRecorder& Get();
     void Reset();
     // Called once per frame after the engine frame.
@@ -34,7 +34,7 @@ public:
     static int LinePoints();    // points of the line being drawn or drawn
     static int BeesReleased();  // bees released by every hive of the level
 
-private:
+  private:
     ink::Ref<GameController> watched_;
     bool recorded_ = false;
     std::vector<AttemptResult> results_;

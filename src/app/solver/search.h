@@ -1,0 +1,98 @@
+// The level solver's search: screen candidate strokes with a seed or two,
+// refine the promising ones towards fewer points, verify the best under many
+// seeds, and check that a bare tap loses. Attempts are played by an
+// evaluator, in this process or spread over worker processes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/attempt.h"
+#include "app/solver/candidates.h"
+#include "app/solver/level_reader.h"
+
+namespace game::solver {
+
+struct SolverOptions {
+    int seeds = 20;         // seeds of the final check
+    int minWins = 18;       // wins out of `seeds` for a stroke to count as robust
+    int minTapLosses = 19;  // losses out of `seeds` a bare tap must reach
+    int budget = 0;         // at most this many family candidates are screened (0: all)
+    int screenSeeds = 2;    // seeds a candidate must all win at screening
+    int refineRounds = 3;
+    int refineKeep = 6;               // parents refined per round
+    int verifyBatch = 4;              // candidates verified together
+    int maxVerified = 16;             // give up after verifying this many
+    std::uint64_t screenSeed = 1001;  // screening seeds: screenSeed, screenSeed + 1, ...
+    std::uint64_t verifySeed = 1;     // final seeds: verifySeed, verifySeed + 1, ...
+    float drawAt = 0.5f;
+};
+
+// Plays a batch of attempts; the outcomes come back in the same order.
+using Evaluator = std::function<std::vector<AttemptOutcome>(const std::vector<AttemptSpec>&)>;
+// Plays them one after another in this process.
+Evaluator InProcessEvaluator();
+
+// Game time an attempt with this stroke needs to be won: the tracing, the
+// level clock and a second to spare. An attempt stops as soon as it is won
+// or lost, so the spare time costs nothing.
+float AttemptSeconds(const Stroke& stroke, float levelTime, float drawAt = 0.5f);
+
+struct Trial {
+    Candidate candidate;
+    int points = -1;     // points of the drawn line
+    int screenWins = 0;  // screening seeds won
+    int screenRuns = 0;
+    int verifyWins = -1;  // final seeds won, -1 when not verified
+    int verifyRuns = 0;
+    int stars = 0;  // meter stars of its wins
+};
+
+struct FamilyTally {
+    std::string family;
+    int tried = 0;
+    int won = 0;  // won every screening seed
+    int fewestPoints = -1;
+};
+
+struct LevelResult {
+    int level = 0;
+    int numberPointStar = 0;  // the level's budget now
+    int candidates = 0;       // candidates played, refinements included
+    int familyCandidates = 0;
+    int firstSeedWins = 0;     // family candidates that won the first screening seed
+    int screenWinners = 0;     // family candidates that won every screening seed
+    int fewestPointsWon = -1;  // over every screening win
+    std::optional<Trial> chosen;
+    std::vector<Trial> verified;
+    std::vector<std::uint64_t> seeds;  // the final seeds
+    int tapLosses = 0;
+    int hintStars = 0;           // the chosen stroke under the level's budget
+    int suggestedBudget = 0;     // numberPointStar the rule suggests
+    int hintStarsSuggested = 0;  // the chosen stroke under the suggested budget
+    std::vector<FamilyTally> families;
+    long attempts = 0;
+    double wallSeconds = 0.0;
+    std::string problem;  // why the level has no robust hint, "" when it has one
+
+    bool robust() const { return problem.empty() && chosen.has_value(); }
+    double screenWinShare() const { return familyCandidates ? double(firstSeedWins) / familyCandidates : 0.0; }
+    nlohmann::ordered_json ToJson(const SolverOptions& options) const;
+};
+
+using Progress = std::function<void(const std::string&)>;
+
+LevelResult SolveLevel(const LevelInfo& level, const SolverOptions& options, const Evaluator& evaluate,
+                       const Progress& progress = {});
+
+// The candidates to screen: all of them, or `budget` spread evenly over the families.
+std::vector<Candidate> PickForScreening(std::vector<Candidate> all, int budget);
+
+// The hint asset of a level with this stroke (as tools/levels/levelkit.py writes it).
+nlohmann::ordered_json HintAsset(int level, const Stroke& stroke);
+
+}  // namespace game::solver
