@@ -160,6 +160,12 @@ TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool realTime) 
     return Add(std::move(s));
 }
 
+TweenHandle DelayedCall(const Object* owner, float seconds, std::function<void()> fn, bool realTime) {
+    auto s = Make(owner, seconds, Ease::Linear, realTime);
+    s->onComplete = std::move(fn);
+    return Add(std::move(s));
+}
+
 void Advance(float scaledDelta, float realDelta) {
     auto& v = Tweens();
     std::uint64_t frame = Time::frameCount();

@@ -57,6 +57,9 @@ TweenHandle MoveAnchored(RectTransform* target, Vec2 to, float seconds, Ease eas
 TweenHandle Custom(Component* owner, float seconds, std::function<void(float)> apply, Ease ease = Ease::Linear,
                    bool realTime = false);
 TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool realTime = true);
+// The same, tied to `owner`: it never runs once the owner is destroyed (a
+// call that uses the owner cannot outlive it). Prefer this in components.
+TweenHandle DelayedCall(const Object* owner, float seconds, std::function<void()> fn, bool realTime = true);
 // The engine calls this once per frame.
 void Advance(float scaledDelta, float realDelta);
 int ActiveCount();

@@ -2,6 +2,9 @@
 // that go away.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/tween.h"
 #include "ui_fixture.h"
@@ -132,6 +135,17 @@ TEST_F(TweenTest, KilledOrOrphanedTweensStopWithoutCompleting) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(a->localRotation(), frozen);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ADelayedCallTiedToAnOwnerDiesWithIt) {
+    GameObject* a = scene().CreateObject("A");
+    GameObject* b = scene().CreateObject("B");
+    std::vector<std::string> calls;
+    Tween::DelayedCall(a, 0.2f, [&] { calls.push_back("a"); });
+    Tween::DelayedCall(b, 0.2f, [&] { calls.push_back("b"); });
+    scene().Destroy(a);
+    Frames(20);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
 }
 
 TEST_F(TweenTest, CompletionsMayStartNewTweens) {
