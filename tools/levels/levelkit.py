@@ -276,3 +276,35 @@ def edge_block(side):
     """A wall just beyond the left (-1) or right (1) screen edge."""
     return _placed("Prefabs/EdgeBlock", "EdgeLeft" if side < 0 else "EdgeRight", 0, 0,
                    sets={"SetPosition": {"side": float(side)}})
+
+
+BARK = "#8E5A2B"
+BARK_DARK = "#5E3A1A"
+LEAF = "#6CC04A"
+LEAF_DARK = "#4E8F2E"
+
+
+def tree_branch(side, y, tip_x, floor, name="Tree"):
+    """A tree at the left (-1) or right (1) screen edge standing on `floor`,
+    with a branch at height y reaching out to x = tip_x (what a spider hangs from)."""
+    tx = side * (HALF_W - 0.3)
+    trunk_h = y + 0.6 - floor
+    branch_w = abs(tip_x - tx) + 0.2
+    bx = (tx + tip_x) / 2
+    leaves = []
+    for i, (dx, dy, r) in enumerate([(-0.35, 0.15, 0.55), (0.3, 0.25, 0.6), (0.0, 0.6, 0.6), (-side * 0.7, 0.1, 0.45)]):
+        leaves.append(obj("Leaves%d" % (i + 1), (tx + dx, y + 0.7 + dy),
+                          [sprite("Circle", (2 * r, 2 * r), LEAF, order=6, outlineWidth=0.05, outlineColor=LEAF_DARK)]))
+    trunk = obj("Trunk", (tx, floor + trunk_h / 2), [
+        sprite("RoundedBox", (0.55, trunk_h), BARK, order=1, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=BARK_DARK),
+        box_collider((0.55, trunk_h)),
+    ], layer="Obstacle")
+    branch = obj("Branch", (bx, y), [
+        sprite("RoundedBox", (branch_w, 0.26), BARK, order=2, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=BARK_DARK),
+        box_collider((branch_w, 0.26)),
+    ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), LEAF, order=3,
+                                                                  outlineWidth=0.03, outlineColor=LEAF_DARK)],
+                     rotation=20 * side)], layer="Obstacle")
+    return obj(name, (0, 0), children=[trunk, branch] + leaves)

@@ -6,6 +6,7 @@
 """
 
 import json
+import math
 import os
 import sys
 
@@ -107,6 +108,45 @@ def level10():
     right = dome(2.3, FLOOR, 1.2)
     bridge = segment(left[-1], right[0])
     return level(10, kids, ["dogLeft", "dogRight"], budget=125), left + bridge[1:-1] + right
+
+
+
+# --- group 1: hazards and props -------------------------------------------------------
+
+
+@define(11)
+def level11():
+    # Crates: a stack of loose crates beside the dog; they tumble once play starts.
+    kids = [ground(-5, 5, FLOOR), dog(-0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.5),
+            crate(1.2, FLOOR + 0.45, "crate1"), crate(1.2, FLOOR + 1.35, "crate2"), crate(2.15, FLOOR + 0.45, "crate3")]
+    return level(11, kids, ["dog"], budget=90, boxes=["crate1", "crate2", "crate3"]), dome(-0.9, FLOOR, 1.4)
+
+
+
+@define(12)
+def level12():
+    # A spider drops from the branch above the dog: the line turns it back.
+    kids = [ground(-5, 5, FLOOR), dog(0.3, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4),
+            tree_branch(1, 2.4, 0.0, FLOOR), spider(0.4, 1.2, "spider", limit=FLOOR + 0.3)]
+    return level(12, kids, ["dog"], budget=90, balls=["spider"]), dome(0.3, FLOOR, 1.4)
+
+
+
+def ramp(x0, y0, x1, y1, h=0.36, name="Ramp"):
+    """A plank from (x0, y0) to (x1, y1), its top surface on that line."""
+    ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    length = math.hypot(x1 - x0, y1 - y0)
+    nx, ny = -math.sin(math.radians(ang)) * h / 2, math.cos(math.radians(ang)) * h / 2
+    return plank((x0 + x1) / 2 - nx, (y0 + y1) / 2 - ny, length, h, rotation=ang, name=name)
+
+
+@define(13)
+def level13():
+    # A spiked ball rolls down the ramp at the dog; walls past the screen edges send it back.
+    kids = [ground(-5, 5, FLOOR), wall(-2.35, -3.2, 0.4, 1.6, name="Post"), ramp(-4.6, -0.4, -1.9, -2.4),
+            dog(0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.4),
+            throne_ball(-3.9, 0.4, "ball"), edge_block(-1), edge_block(1)]
+    return level(13, kids, ["dog"], budget=90, balls=["ball"]), dome(0.9, FLOOR, 1.4)
 
 
 def main():
