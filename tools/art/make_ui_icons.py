@@ -122,10 +122,35 @@ def play_icon():
     return rounded_triangle((0.3, 0.2), (0.3, 0.8), (0.82, 0.5), 0.06)
 
 
+def home_icon():
+    """A little house: a round-cornered roof over a body with a door cut out."""
+    roof = rounded_triangle((0.14, 0.5), (0.86, 0.5), (0.5, 0.16), 0.035)
+
+    def inside(x, y):
+        body = 0.25 <= x <= 0.75 and 0.46 <= y <= 0.84
+        door = 0.43 <= x <= 0.57 and 0.62 <= y <= 0.84
+        chimney = 0.64 <= x <= 0.74 and 0.2 <= y <= 0.4
+        return roof(x, y) or chimney or (body and not door)
+    return inside
+
+
+def bulb_icon():
+    """A light bulb: a round glass over a two-ring base."""
+    def inside(x, y):
+        glass = (x - 0.5) ** 2 + (y - 0.4) ** 2 <= 0.25 ** 2
+        neck = 0.37 <= x <= 0.63 and 0.52 <= y <= 0.7 and abs(x - 0.5) <= 0.13 + (0.7 - y) * 0.25
+        ring1 = 0.38 <= x <= 0.62 and 0.72 <= y <= 0.78
+        ring2 = 0.41 <= x <= 0.59 and 0.8 <= y <= 0.86
+        shine = (x - 0.42) ** 2 + (y - 0.33) ** 2 <= 0.06 ** 2
+        return (glass or neck or ring1 or ring2) and not shine
+    return inside
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "UI", "Icons")
     os.makedirs(root, exist_ok=True)
-    for name, shape, size in [("Retry", retry_icon(), 128), ("Play", play_icon(), 96)]:
+    for name, shape, size in [("Retry", retry_icon(), 128), ("Play", play_icon(), 96), ("Home", home_icon(), 128),
+                              ("Bulb", bulb_icon(), 128)]:
         write_png(os.path.join(root, name + ".png"), size, size, render(size, shape))
         print("wrote UI/Icons/%s.png" % name)
 

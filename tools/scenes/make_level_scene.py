@@ -115,34 +115,43 @@ def win_popup():
 
 
 def hud():
+    def icon(path, size=84):
+        return [widget("Icon", rect((0.5, 0.5), (0, -2), (size, size)),
+                       [{"type": "Image", "color": WHITE, "texturePath": path, "preserveAspect": True,
+                         "raycastTarget": False}])]
+
+    # Top bar: home and retry on the left, the gold counter on the right (its own canvas, below),
+    # the level caption and the star meter between them, the clock under the gold.
     top = widget("TopBar", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [
-        button("HomeButton", rect((0, 0), (100, 110), (130, 130)), BLUE, BLUE_DARK, label="⌂", label_size=64,
-               handlers=[on_click("hud", "UIManager", "Home")], shape="Circle", radius=65),
-        button("RetryButton", rect((0, 0), (250, 110), (130, 130)), GREEN, GREEN_DARK, label="↻", label_size=64,
+        button("HomeButton", rect((0, 0), (95, 100), (124, 124)), BLUE, BLUE_DARK,
+               handlers=[on_click("hud", "UIManager", "Home")], shape="Circle", radius=62,
+               content=icon("UI/Icons/Home", 80)),
+        button("RetryButton", rect((0, 0), (235, 100), (124, 124)), GREEN, GREEN_DARK,
                handlers=[on_click("retryHolder", "UIGamePlayPopup", "HandleRetryBtn_Click")], oid="retry",
-               shape="Circle", radius=65),
+               shape="Circle", radius=62, content=icon("UI/Icons/Retry", 80)),
     ])
     # The gold counter draws on a canvas of its own above the HUD, so it stays bright over the
     # win panel's backdrop while the coins of a collect land on it. Same frame as the top bar.
     gold_layer = {"name": "GoldLayer", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
         widget("TopBarFrame", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [gold_counter()])]}
-    caption = widget("LevelCaption", rect((0.5, 0), (0, 300), (700, 90)),
-                     [text("LEVEL {0}", 64, outline=4), {"type": "UILocalizedText"}], oid="levelText")
-    meter = widget("StarMeter", rect((0.5, 0), (0, 400), (560, 64)), [image("#00000055", "RoundedRect", 32)], [
-        widget("Fill", rect((0.5, 0.5), (0, 0), (540, 44)),
-               [image(YELLOW, "RoundedRect", 22, fillMethod="Horizontal", fillAmount=1.0, raycastTarget=False)],
+    caption = widget("LevelCaption", rect((0.5, 0), (-30, 70), (380, 70)),
+                     [text("LEVEL {0}", 52, outline=4), {"type": "UILocalizedText"}], oid="levelText")
+    meter = widget("StarMeter", rect((0.5, 0), (-30, 150), (380, 50)), [image("#00000055", "RoundedRect", 25)], [
+        widget("Fill", rect((0.5, 0.5), (0, 0), (364, 34)),
+               [image(YELLOW, "RoundedRect", 17, fillMethod="Horizontal", fillAmount=1.0, raycastTarget=False)],
                oid="starProgress"),
-        star_mark("Star1", 186, 96, "star0"),
-        star_mark("Star2", 372, 96, "star1"),
-        star_mark("Star3", 556, 96, "star2"),
+        star_mark("Star1", 127, 74, "star0"),
+        star_mark("Star2", 253, 74, "star1"),
+        star_mark("Star3", 372, 74, "star2"),
     ])
-    clock = widget("Clock", rect((0.5, 0), (0, 540), (170, 170)),
-                   [image(WHITE, "Circle", 0, outlineWidth=10, outlineColor=INK)], [
-                       widget("Digits", rect((0.5, 0.5), (0, 0), (170, 170)), [text("10", 80, color=INK)],
-                              oid="clockText")
+    clock = widget("Clock", rect((1, 0), (-110, 250), (130, 130)),
+                   [image(WHITE, "Circle", 0, outlineWidth=9, outlineColor=INK)], [
+                       widget("Digits", rect((0.5, 0.5), (0, 0), (130, 130)),
+                              [text("10", 64, color=INK, tabularDigits=True)], oid="clockText")
                    ], oid="clock", active=False)
-    hint = button("HintButton", rect((1, 0), (-110, 560), (150, 150)), YELLOW, YELLOW_DARK, label="?", label_size=88,
-                  handlers=[on_click("hud", "UIManager", "Hint")], oid="hintBtn", radius=44)
+    hint = button("HintButton", rect((1, 0), (-110, 250), (124, 124)), YELLOW, YELLOW_DARK,
+                  handlers=[on_click("hud", "UIManager", "Hint")], oid="hintBtn", radius=40,
+                  content=icon("UI/Icons/Bulb", 88))
     fail = widget("FailBanner", rect((0.5, 0.5), (0, -240), (900, 200)),
                   [image(RED, "RoundedRect", 60, outlineWidth=10, outlineColor=RED_DARK)],
                   [widget("Label", rect(stretch=True), [text("OUCH!", 110, outline=6)])], oid="fail", active=False)
@@ -207,10 +216,10 @@ def scene():
     adjustment = {"name": "Adjustment", "components": [{"type": "Adjustment", "drawingManager": "@drawing"}]}
     # In-level interface areas: a release over them never starts play.
     blockers = {"name": "InterfaceAreas", "children": [
-        {"name": "TopBarArea", "layer": "UIIgnorge", "position": [0, 7.05],
-         "components": [{"type": "BoxCollider2D", "size": [9.0, 1.9], "isTrigger": True}]},
-        {"name": "HintArea", "layer": "UIIgnorge", "position": [3.9, 2.65],
-         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.3], "isTrigger": True}]},
+        {"name": "TopBarArea", "layer": "UIIgnorge", "position": [0, 7.15],
+         "components": [{"type": "BoxCollider2D", "size": [9.0, 1.7], "isTrigger": True}]},
+        {"name": "HintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
+         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True}]},
     ]}
     services = [
         {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
