@@ -149,6 +149,16 @@ def level13():
     return level(13, kids, ["dog"], budget=90, balls=["ball"]), dome(0.9, FLOOR, 1.4)
 
 
+
+@define(14)
+def level14():
+    # The dog waits on a glass pane over a pit: its own weight cracks the pane.
+    kids = [ground(-5, -1.1, FLOOR, name="GroundLeft"), ground(1.1, 5, FLOOR, name="GroundRight"),
+            ground(-1.2, 1.2, FLOOR - 1.6, name="PitFloor"), glass(0.0, FLOOR - 0.11),
+            dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4)]
+    return level(14, kids, ["dog"], budget=120), dome(0.0, FLOOR, 2.0)
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
