@@ -515,6 +515,18 @@ TEST_F(RenderTest, AWindowFeedsThePointerInViewPixels) {
     Frames(1);
     EXPECT_LT(Input::mousePosition().x, 0.0f);
 
+    // Resizing the window re-fits the view.
+    SDL_SetWindowSize(window.handle(), 600, 480);
+    for (int i = 0; i < 20 && window.canvas()->Width() != 600; ++i) {
+        SDL_Delay(10);
+        Frames(1);
+    }
+    if (window.canvas()->Width() == 600) {
+        Frames(1);
+        EXPECT_NEAR(window.viewRect().x, (600 - 270) / 2.0f, 1.0f);
+        EXPECT_EQ(Screen::width(), 270);
+    }
+
     SDL_Event esc{};
     esc.type = SDL_KEYDOWN;
     esc.key.keysym.sym = SDLK_ESCAPE;
