@@ -159,6 +159,18 @@ def level14():
     return level(14, kids, ["dog"], budget=120), dome(0.0, FLOOR, 2.0)
 
 
+
+@define(15)
+def level15():
+    # A fan blows across a ditch: a line laid over the ditch is blown away;
+    # one drawn down inside it, under the stream, stays.
+    pit = FLOOR - 1.5
+    kids = [ground(-5, -1.6, FLOOR, name="GroundLeft"), ground(1.6, 5, FLOOR, name="GroundRight"),
+            ground(-1.7, 1.7, pit, name="Ditch"), dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
+            wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan")]
+    return level(15, kids, ["dog"], budget=110, winds=["fan"]), dome(0.2, pit, 1.3)
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
