@@ -308,3 +308,20 @@ def tree_branch(side, y, tip_x, floor, name="Tree"):
                                                                   outlineWidth=0.03, outlineColor=LEAF_DARK)],
                      rotation=20 * side)], layer="Obstacle")
     return obj(name, (0, 0), children=[trunk, branch] + leaves)
+
+
+def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill"):
+    """Earth whose grassy top slopes from (x0, y0) to (x1, y1), down to `bottom`."""
+    pts = [[x0, bottom], [x1, bottom], [x1, y1], [x0, y0]]
+    cx = (x0 + x1) / 2
+    local = [[round(px - cx, 3), round(py, 3)] for px, py in pts]
+    ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    length = math.hypot(x1 - x0, y1 - y0)
+    return obj(name, (cx, 0), [
+        sprite("Polygon", (1, 1), GROUND, order=0, points=local, outlineWidth=0.05, outlineColor=GROUND_DARK),
+        {"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"},
+    ], children=[
+        obj("Grass", (0, (y0 + y1) / 2 - 0.1), [sprite("RoundedBox", (length + 0.06, 0.3), GRASS, order=1,
+                                                         cornerRadius=0.14, outlineWidth=0.04,
+                                                         outlineColor=GRASS_DARK)], rotation=ang),
+    ], layer="Obstacle")

@@ -171,6 +171,16 @@ def level15():
     return level(15, kids, ["dog"], budget=110, winds=["fan"]), dome(0.2, pit, 1.3)
 
 
+
+@define(16)
+def level16():
+    # A lit bomb rolls down the hill at the dog: the line must stop it more
+    # than two units away from the dog, or the blast reaches it.
+    kids = [ground(-5, 0.3, FLOOR), hill(0.0, FLOOR, 3.0, FLOOR + 1.4), ground(2.9, 5, FLOOR + 1.4, name="Top"),
+            dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0)]
+    return level(16, kids, ["dog"], budget=130, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)

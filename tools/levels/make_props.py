@@ -95,7 +95,8 @@ def bomb():
     ], id="look")
     return node("Bomb", (0, 0), [
         # Still until play starts; the level controller makes it dynamic and lights the fuse.
-        {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 1.0},
+        # Heavy enough that bees bumping into it do not roll it about.
+        {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 1.5, "angularDrag": 0.5},
         {"type": "CircleCollider2D", "radius": r},
         {"type": "BombController", "_duration": 5.0, "_exploisonFx": "@blast", "_bomb": "@look",
          "_cooldownTxt": "@digits"},
