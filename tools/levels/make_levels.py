@@ -181,6 +181,19 @@ def level16():
     return level(16, kids, ["dog"], budget=130, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
 
 
+
+@define(17)
+def level17():
+    # Two balloons hold the dog's plank up over the water: a bee bursting
+    # either of them drops the plank, so the line must cover them too.
+    top = -1.6
+    kids = [water(-5, 5, FLOOR - 0.5), plank(0.0, top - 0.18, 6.2, name="HeldPlank"), dog(0.0, top + DOG_UP, "dog"),
+            balloon(-1.1, top + 1.05, points=["heldPlank"]), balloon(1.1, top + 1.05, points=["heldPlank"]),
+            hive(3.0, 3.3)]
+    kids[1]["id"] = "heldPlank"
+    return level(17, kids, ["dog"], budget=165), dome(0.0, top, 2.8)
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
