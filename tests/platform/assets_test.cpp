@@ -1,0 +1,162 @@
+// Assets: object trees from JSON, with their components, fields and
+// references; clear errors for bad files, and loading goes on where it can.
+#include <gtest/gtest.h>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace ink {
+namespace {
+
+struct AssetPart : Component {};
+
+struct AssetProbe : Component {
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    Color tint;
+    Vec2 where;
+    Ref<GameObject> other;
+    std::vector<Ref<GameObject>> others;
+    Ref<AssetPart> part;
+    // What Awake saw: fields and references are in place before it runs.
+    int countAtAwake = -1;
+    bool otherAtAwake = false;
+    static inline int awakes = 0;
+    void Awake() override {
+        countAtAwake = count;
+        otherAtAwake = static_cast<bool>(other);
+        ++awakes;
+    }
+};
+
+INK_COMPONENT(AssetPart, "AssetPart") {}
+INK_COMPONENT(AssetProbe, "AssetProbe") {
+    r.Field("count", &AssetProbe::count);
+    r.Field("speed", &AssetProbe::speed);
+    r.Field("label", &AssetProbe::label);
+    r.Field("tint", &AssetProbe::tint);
+    r.Field("where", &AssetProbe::where);
+    r.Field("other", &AssetProbe::other);
+    r.Field("others", &AssetProbe::others);
+    r.Field("part", &AssetProbe::part);
+}
+
+class AssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EngineConfig cfg;
+        cfg.assetsDir = std::string(INK_TEST_DATA) + "/assets";
+        Engine::Get().Init(cfg);
+        Assets::ClearErrors();
+        AssetProbe::awakes = 0;
+    }
+    void TearDown() override {
+        Engine::Get().Shutdown();
+        Assets::SetRoot("");
+    }
+};
+
+TEST_F(AssetsTest, BuildsTheTreeWithFieldsReferencesAndTransform) {
+    GameObject* root = Assets::Instantiate("Test/Good");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(Assets::Errors().empty());
+    EXPECT_EQ(root->name(), "Root");
+    EXPECT_EQ(root->tag(), "Probe");
+    EXPECT_EQ(root->position(), (Vec3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(root->rotation(), 90.0f);
+    auto* p = root->GetComponent<AssetProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_FLOAT_EQ(p->speed, 1.5f);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(p->where, (Vec2{4, 5}));
+    GameObject* kid = root->Find("Kid");
+    ASSERT_NE(kid, nullptr);
+    EXPECT_EQ(p->other.get(), kid);
+    ASSERT_EQ(p->others.size(), 2u);
+    EXPECT_EQ(p->others[1].get(), root);
+    EXPECT_EQ(p->part.get(), kid->GetComponent<AssetPart>());
+    // Awake ran once the fields and references were set; the inactive child never woke.
+    EXPECT_EQ(p->countAtAwake, 3);
+    EXPECT_TRUE(p->otherAtAwake);
+    EXPECT_EQ(AssetProbe::awakes, 1);
+    // A child's world position goes through the parent's rotation and scale.
+    EXPECT_NEAR(kid->position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(kid->position().y, 4.0f, 1e-5f);
+}
+
+TEST_F(AssetsTest, NestedTemplatesTakeTheirOverrides) {
+    GameObject* holder = Assets::Instantiate("Test/Nested");
+    ASSERT_NE(holder, nullptr);
+    GameObject* copy = holder->Find("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->position().x, 10.0f);
+    auto* p = copy->GetComponent<AssetProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 7);
+    EXPECT_EQ(p->other.get(), copy->Find("Kid"));  // the template's own ids stay its own
+    EXPECT_TRUE(Assets::Errors().empty());
+}
+
+TEST_F(AssetsTest, InstantiateAtAPositionUnderAParent) {
+    GameObject* parent = Engine::Get().scene().CreateObject("Parent");
+    parent->SetPosition(Vec3{5, 0, 0});
+    GameObject* go = Assets::Instantiate("Test/Good", Vec3{7, 1, 0}, 0.0f, parent);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->parent(), parent);
+    EXPECT_NEAR(go->position().x, 7.0f, 1e-5f);  // placed in the world, then kept under the parent
+    EXPECT_NEAR(go->rotation(), 0.0f, 1e-5f);
+}
+
+struct ErrorCase {
+    const char* path;
+    const char* where;    // expected in the message
+    const char* problem;  // expected in the message
+};
+
+class AssetErrors : public AssetsTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(AssetErrors, OneClearLineNamingFilePlaceAndProblem) {
+    LogCapture cap;
+    Assets::Instantiate(GetParam().path);
+    bool found = false;
+    for (const LogLine& l : cap.Lines()) {
+        if (l.level != LogLevel::Error) continue;
+        if (l.text.find(std::string(GetParam().path) + ".json") != std::string::npos &&
+            l.text.find(GetParam().where) != std::string::npos && l.text.find(GetParam().problem) != std::string::npos)
+            found = true;
+    }
+    EXPECT_TRUE(found) << [&] {
+        std::string all;
+        for (auto& l : cap.Lines()) all += l.text + "\n";
+        return all;
+    }();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssetErrors,
+    ::testing::Values(ErrorCase{"Test/Missing", "", "file not found"},
+                      ErrorCase{"Test/Malformed", "line 3", "malformed JSON"},
+                      ErrorCase{"Test/Bad", "/components/0/type", "unknown component \"NoSuchThing\""},
+                      ErrorCase{"Test/Bad", "/components/1/count", "expected an integer"},
+                      ErrorCase{"Test/Bad", "/components/1/colour", "unknown field \"colour\""},
+                      ErrorCase{"Test/Bad", "/components/1/other", "no object with id \"nobody\""}));
+
+TEST_F(AssetsTest, ABadAssetStillBuildsWhatItCan) {
+    LogCapture cap;
+    GameObject* go = Assets::Instantiate("Test/Bad");
+    ASSERT_NE(go, nullptr);
+    auto* p = go->GetComponent<AssetProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);                    // the good field of a component with a bad one
+    EXPECT_NE(go->GetComponent<AssetPart>(), nullptr);  // the component after an unknown one
+    EXPECT_EQ(Assets::Instantiate("Test/Malformed"), nullptr);
+    EXPECT_EQ(Assets::Instantiate("Test/Missing"), nullptr);
+    EXPECT_GE(cap.CountLevel(LogLevel::Error), 5);
+}
+
+}  // namespace
+}  // namespace ink
