@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> g_trace;
 
 class Tracer : public Component {
-public:
+  public:
     std::string label = "t";
     void Awake() override { g_trace.push_back(label + ":Awake"); }
     void OnEnable() override { g_trace.push_back(label + ":OnEnable"); }
@@ -28,7 +28,7 @@ public:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_trace.clear();
         EngineConfig cfg;
@@ -81,7 +81,7 @@ TEST_F(EngineTest, FrameOrderRunsFixedStepsBeforeUpdateFromTheAccumulator) {
 }
 
 class Spawner : public Component {
-public:
+  public:
     bool spawned = false;
     void Update() override {
         if (spawned) return;
@@ -140,7 +140,7 @@ TEST_F(EngineTest, SetActiveRunsEnableAndDisableDownTheHierarchy) {
 // --- routines ---
 
 class Timed : public Component {
-public:
+  public:
     std::vector<std::string> log;
     Routine Seconds() {
         log.push_back("begin@" + std::to_string(Time::frameCount()));
@@ -228,7 +228,7 @@ struct Probe {
 };
 
 class Holder : public Component {
-public:
+  public:
     int alive = 0;
     int* counter = nullptr;
     Routine Hold() {
@@ -330,6 +330,58 @@ TEST_F(EngineTest, TransformsComposeThroughTheHierarchy) {
     EXPECT_NEAR(c->position().y, 3.0f, 1e-5f);
     EXPECT_NEAR(c->lossyScale().x, 2.0f, 1e-5f);
     EXPECT_EQ(p->Find("C"), nullptr);
+}
+
+class AppEvents : public Component {
+  public:
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+TEST_F(EngineTest, PauseResumeAndQuitReachEveryComponent) {
+    auto* a = scene().CreateObject("A")->AddComponent<AppEvents>();
+    Engine::Get().Frame();
+    Engine::Get().SetPaused(true);
+    Engine::Get().SetPaused(true);  // no second pause
+    Engine::Get().SetPaused(false);
+    Engine::Get().RequestQuit();
+    Engine::Get().Frame();
+    Engine::Get().Frame();  // quit is told once
+    EXPECT_EQ(a->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(Engine::Get().quitRequested());
+}
+
+class Marker : public Component {};
+
+TEST_F(EngineTest, ComponentsAreFoundByTypeAndRemovedAtTheEndOfTheFrame) {
+    GameObject* root = scene().CreateObject("Root");
+    GameObject* kid = scene().CreateObject("Kid", root);
+    kid->SetTag("Special");
+    auto* m = kid->AddComponent<Marker>();
+    auto* t = kid->AddComponent<Tracer>();
+    t->label = "k";
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
+    EXPECT_EQ(kid->GetComponentInParent<Marker>(), m);
+    EXPECT_EQ(scene().FindObjectOfType<Marker>(), m);
+    EXPECT_EQ(scene().FindWithTag("Special"), kid);
+    EXPECT_EQ(scene().FindByName("Kid"), kid);
+    EXPECT_EQ(root->Find("Kid"), kid);
+    kid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);  // inactive objects are skipped...
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);    // ...unless asked for
+    EXPECT_EQ(scene().FindByName("Kid"), nullptr);
+    EXPECT_EQ(scene().FindByName("Kid", true), kid);
+    kid->SetActive(true);
+    Ref<Tracer> tref(t);
+    g_trace.clear();
+    kid->RemoveComponent(t);
+    EXPECT_TRUE(tref);  // still there this frame
+    Engine::Get().Frame();
+    EXPECT_FALSE(tref);
+    EXPECT_EQ(kid->GetComponent<Tracer>(), nullptr);
+    EXPECT_NE(kid->GetComponent<Marker>(), nullptr);
+    EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "k:OnDestroy"), g_trace.end());
 }
 
 }  // namespace
