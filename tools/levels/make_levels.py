@@ -194,6 +194,19 @@ def level17():
     return level(17, kids, ["dog"], budget=165), dome(0.0, top, 2.8)
 
 
+
+@define(18)
+def level18():
+    # A log swings over the dog's ditch: a line standing up over the ditch is
+    # knocked away; one lying flat across it passes under the log.
+    pit = FLOOR - 1.3
+    kids = [ground(-5, -1.2, FLOOR, name="GroundLeft"), ground(1.2, 5, FLOOR, name="GroundRight"),
+            ground(-1.3, 1.3, pit, name="Ditch"), dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
+            tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0)]
+    stroke = segment((-1.7, FLOOR + 0.12), (1.7, FLOOR + 0.12))
+    return level(18, kids, ["dog"], budget=90), stroke
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
