@@ -123,6 +123,7 @@ class Search {
         }
         Refine(trials);
         Verify();
+        MeasureHeldOut();
         CheckTap();
         result_.candidates = static_cast<int>(tried_.size());
         result_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -233,59 +234,122 @@ class Search {
                          [](const Trial& a, const Trial& b) { return a.points < b.points; });
     }
 
+    struct SeedTally {
+        int wins = 0;
+        int runs = 0;
+        int stars = 0;
+        int points = -1;
+    };
+
+    // Plays every trial of `which` under every seed, all in one batch.
+    std::vector<SeedTally> PlayUnder(const std::vector<std::size_t>& which, const std::vector<std::uint64_t>& seeds) {
+        std::vector<AttemptSpec> specs;
+        for (std::size_t i : which)
+            for (std::uint64_t seed : seeds) specs.push_back(Spec(pool_[i].candidate.stroke, seed));
+        std::vector<AttemptOutcome> outs = Play(specs);
+        std::vector<SeedTally> tallies(which.size());
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            SeedTally& t = tallies[k];
+            for (std::size_t s = 0; s < seeds.size(); ++s) {
+                const AttemptOutcome& o = outs[k * seeds.size() + s];
+                ++t.runs;
+                t.points = std::max(t.points, o.points);
+                if (o.ended && o.won) {
+                    ++t.wins;
+                    t.stars = t.stars ? std::min(t.stars, o.stars) : o.stars;
+                }
+            }
+        }
+        return tallies;
+    }
+
+    // Plays the trials under the seeds a chunk at a time, dropping each as
+    // soon as it has lost more than `maxLosses`; returns those that finished.
+    std::vector<std::size_t> Staged(std::vector<std::size_t> which, const std::vector<std::uint64_t>& seeds,
+                                    int maxLosses, std::size_t chunk, int Trial::*wins, int Trial::*runs) {
+        for (std::size_t i : which) pool_[i].*wins = pool_[i].*runs = 0;
+        for (std::size_t at = 0; at < seeds.size() && !which.empty(); at += chunk) {
+            const std::vector<std::uint64_t> part(
+                seeds.begin() + static_cast<std::ptrdiff_t>(at),
+                seeds.begin() + static_cast<std::ptrdiff_t>(std::min(seeds.size(), at + chunk)));
+            const std::vector<SeedTally> tallies = PlayUnder(which, part);
+            std::vector<std::size_t> still;
+            for (std::size_t k = 0; k < which.size(); ++k) {
+                Trial& t = pool_[which[k]];
+                t.*wins += tallies[k].wins;
+                t.*runs += tallies[k].runs;
+                t.points = std::max(t.points, tallies[k].points);
+                if (tallies[k].stars) t.stars = t.stars ? std::min(t.stars, tallies[k].stars) : tallies[k].stars;
+                if (t.*runs - t.*wins <= maxLosses) still.push_back(which[k]);
+            }
+            which = std::move(still);
+        }
+        return which;
+    }
+
     // The candidates with the fewest points under every final seed, a batch
-    // at a time, until one of a batch wins often enough.
+    // at a time. Those that win often enough are played again under fresh
+    // seeds, since the best of many candidates that each win about nine
+    // times in ten easily wins 18 of 20 by luck; the first batch with one
+    // that holds up there gives the stroke with the fewest points.
     void Verify() {
         SortPool();
+        for (int i = 0; i < opt_.confirmSeeds; ++i)
+            result_.confirmSeeds.push_back(opt_.verifySeed + static_cast<std::uint64_t>(opt_.seeds + i));
         std::size_t next = 0;
         int verified = 0;
         while (next < pool_.size() && verified < opt_.maxVerified) {
             std::vector<std::size_t> batch;
             while (next < pool_.size() && static_cast<int>(batch.size()) < opt_.verifyBatch) batch.push_back(next++);
-            std::vector<AttemptSpec> specs;
-            for (std::size_t i : batch)
-                for (std::uint64_t seed : result_.seeds) specs.push_back(Spec(pool_[i].candidate.stroke, seed));
-            std::vector<AttemptOutcome> outs = Play(specs);
+            std::vector<std::size_t> passed =
+                Staged(batch, result_.seeds, opt_.seeds - opt_.minWins, 5, &Trial::verifyWins, &Trial::verifyRuns);
+            verified += static_cast<int>(batch.size());
+            if (!passed.empty() && !result_.confirmSeeds.empty())
+                passed = Staged(passed, result_.confirmSeeds, opt_.confirmSeeds - opt_.confirmMinWins, 25,
+                                &Trial::confirmWins, &Trial::confirmRuns);
+            for (std::size_t i : batch) result_.verified.push_back(pool_[i]);
             std::optional<std::size_t> best;
-            for (std::size_t k = 0; k < batch.size(); ++k) {
-                Trial& t = pool_[batch[k]];
-                t.verifyWins = 0;
-                t.verifyRuns = 0;
-                for (std::size_t s = 0; s < result_.seeds.size(); ++s) {
-                    const AttemptOutcome& o = outs[k * result_.seeds.size() + s];
-                    ++t.verifyRuns;
-                    t.points = std::max(t.points, o.points);
-                    if (o.ended && o.won) {
-                        ++t.verifyWins;
-                        t.stars = t.stars ? std::min(t.stars, o.stars) : o.stars;
-                    }
-                }
-                result_.verified.push_back(t);
-                ++verified;
-                if (t.verifyWins >= opt_.minWins &&
-                    (!best || t.points < pool_[*best].points ||
-                     (t.points == pool_[*best].points && t.verifyWins > pool_[*best].verifyWins)))
-                    best = batch[k];
+            for (std::size_t i : passed) {
+                const Trial& t = pool_[i];
+                if (!best || t.points < pool_[*best].points ||
+                    (t.points == pool_[*best].points &&
+                     t.verifyWins + t.confirmWins > pool_[*best].verifyWins + pool_[*best].confirmWins))
+                    best = i;
             }
-            Say("level " + std::to_string(level_.number) + ": verified " + std::to_string(verified) + ", best wins " +
-                (best ? std::to_string(pool_[*best].verifyWins) : std::string("none")));
+            Say("level " + std::to_string(level_.number) + ": verified " + std::to_string(verified) + " up to " +
+                std::to_string(pool_[batch.back()].points) + " points" +
+                (best ? ", chose one of " + std::to_string(pool_[*best].points) : std::string()));
             if (best) {
                 result_.chosen = pool_[*best];
                 break;
             }
         }
         if (!result_.chosen) {
-            if (result_.screenWinners == 0 && pool_.empty())
+            if (pool_.empty())
                 result_.problem = "no candidate of any family won at screening";
             else
-                result_.problem =
-                    "no candidate won " + std::to_string(opt_.minWins) + " of " + std::to_string(opt_.seeds) + " seeds";
+                result_.problem = "no candidate won " + std::to_string(opt_.minWins) + " of " +
+                                  std::to_string(opt_.seeds) + " seeds" +
+                                  (opt_.confirmSeeds > 0 ? " and " + std::to_string(opt_.confirmMinWins) + " of " +
+                                                               std::to_string(opt_.confirmSeeds) + " fresh ones"
+                                                         : std::string());
             return;
         }
         const Trial& c = *result_.chosen;
         result_.hintStars = StarsFor(c.points, level_.numberPointStar);
         result_.suggestedBudget = SuggestNumberPointStar(c.points);
         result_.hintStarsSuggested = StarsFor(c.points, result_.suggestedBudget);
+    }
+
+    void MeasureHeldOut() {
+        if (!result_.chosen || opt_.heldOutSeeds <= 0) return;
+        std::vector<std::uint64_t> seeds;
+        for (int i = 0; i < opt_.heldOutSeeds; ++i) seeds.push_back(opt_.heldOutSeed + static_cast<std::uint64_t>(i));
+        pool_.push_back(*result_.chosen);
+        const SeedTally t = PlayUnder({pool_.size() - 1}, seeds).front();
+        pool_.pop_back();
+        result_.heldOutWins = t.wins;
+        result_.heldOutRuns = t.runs;
     }
 
     void CheckTap() {
@@ -332,6 +396,10 @@ nlohmann::ordered_json TrialJson(const Trial& t, bool withStroke) {
     j["points"] = t.points;
     j["wins"] = t.verifyWins;
     j["seeds"] = t.verifyRuns;
+    if (t.confirmRuns > 0) {
+        j["confirmWins"] = t.confirmWins;
+        j["confirmSeeds"] = t.confirmRuns;
+    }
     j["stars"] = t.stars;
     if (withStroke) j["stroke"] = StrokeJson(t.candidate.stroke);
     return j;
@@ -355,12 +423,24 @@ nlohmann::ordered_json LevelResult::ToJson(const SolverOptions& options) const {
     j["screenWinners"] = screenWinners;
     j["fewestPointsWon"] = fewestPointsWon;
     j["seeds"] = seeds;
+    if (!confirmSeeds.empty()) {
+        j["confirmSeeds"] = nlohmann::ordered_json::array({confirmSeeds.front(), confirmSeeds.back()});
+    }
+    j["screenSeeds"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < options.screenSeeds; ++i)
+        j["screenSeeds"].push_back(options.screenSeed + static_cast<std::uint64_t>(i));
     if (chosen) {
         j["chosen"] = TrialJson(*chosen, true);
         j["chosenWins"] = chosen->verifyWins;
+        if (chosen->confirmRuns > 0) j["chosenConfirmWins"] = chosen->confirmWins;
     } else {
         j["chosen"] = nullptr;
         j["chosenWins"] = 0;
+    }
+    if (heldOutRuns > 0) {
+        j["heldOutWins"] = heldOutWins;
+        j["heldOutSeeds"] = nlohmann::ordered_json::array(
+            {options.heldOutSeed, options.heldOutSeed + static_cast<std::uint64_t>(heldOutRuns - 1)});
     }
     j["tapLosses"] = tapLosses;
     j["numberPointStar"] = numberPointStar;
@@ -386,7 +466,6 @@ nlohmann::ordered_json LevelResult::ToJson(const SolverOptions& options) const {
     j["verified"] = ver;
     j["attempts"] = attempts;
     j["wallSeconds"] = std::round(wallSeconds * 100.0) / 100.0;
-    (void)options;
     return j;
 }
 

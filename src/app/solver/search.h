@@ -24,9 +24,17 @@ struct SolverOptions {
     int budget = 0;         // at most this many family candidates are screened (0: all)
     int screenSeeds = 2;    // seeds a candidate must all win at screening
     int refineRounds = 3;
-    int refineKeep = 6;               // parents refined per round
-    int verifyBatch = 4;              // candidates verified together
-    int maxVerified = 16;             // give up after verifying this many
+    int refineKeep = 6;     // parents refined per round
+    int verifyBatch = 12;   // candidates verified together
+    int maxVerified = 240;  // give up after verifying this many
+    // A stroke that wins `minWins` of `seeds` is played again under this many
+    // fresh seeds and must win `confirmMinWins` of them (0 seeds: no second look).
+    int confirmSeeds = 100;
+    int confirmMinWins = 99;
+    // The chosen stroke is finally measured under seeds that took no part in
+    // choosing it, for an honest win rate (0: not measured).
+    int heldOutSeeds = 100;
+    std::uint64_t heldOutSeed = 100001;
     std::uint64_t screenSeed = 1001;  // screening seeds: screenSeed, screenSeed + 1, ...
     std::uint64_t verifySeed = 1;     // final seeds: verifySeed, verifySeed + 1, ...
     float drawAt = 0.5f;
@@ -49,6 +57,8 @@ struct Trial {
     int screenRuns = 0;
     int verifyWins = -1;  // final seeds won, -1 when not verified
     int verifyRuns = 0;
+    int confirmWins = 0;  // fresh seeds won on the second look
+    int confirmRuns = 0;
     int stars = 0;  // meter stars of its wins
 };
 
@@ -69,8 +79,11 @@ struct LevelResult {
     int fewestPointsWon = -1;  // over every screening win
     std::optional<Trial> chosen;
     std::vector<Trial> verified;
-    std::vector<std::uint64_t> seeds;  // the final seeds
+    std::vector<std::uint64_t> seeds;         // the final seeds
+    std::vector<std::uint64_t> confirmSeeds;  // the fresh seeds of the second look
     int tapLosses = 0;
+    int heldOutWins = 0;  // the chosen stroke under the held-out seeds
+    int heldOutRuns = 0;
     int hintStars = 0;           // the chosen stroke under the level's budget
     int suggestedBudget = 0;     // numberPointStar the rule suggests
     int hintStarsSuggested = 0;  // the chosen stroke under the suggested budget

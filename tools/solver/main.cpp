@@ -1,0 +1,365 @@
+// inkshield_solver: plays levels headless to find short strokes that win them
+// under many seeds, checks that a bare tap loses, suggests each level's ink
+// budget and can write the strokes as the levels' hints.
+//
+//   inkshield_solver [--levels 1-10 | --level N] [--jobs N] [--seeds 20]
+//                    [--budget CANDIDATES] [--report FILE.json] [--write-hints] [--quick]
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/solver/level_reader.h"
+#include "app/solver/search.h"
+#include "app/solver/star_budget.h"
+#include "platform/log.h"
+#include "worker_pool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::solver::LevelInfo;
+using game::solver::LevelResult;
+using game::solver::SolverOptions;
+
+std::vector<int> ShippedLevels(const std::string& assets) {
+    std::vector<int> levels;
+    const std::regex re("Level([0-9]+)\\.json");
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(assets + "/Levels", ec)) {
+        std::smatch m;
+        const std::string name = e.path().filename().string();
+        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+// "1-10", "3", "1,4,7-9".
+bool ParseLevels(const std::string& text, std::vector<int>& out) {
+    std::stringstream ss(text);
+    std::string part;
+    std::set<int> seen;
+    while (std::getline(ss, part, ',')) {
+        const std::regex range("\\s*([0-9]+)\\s*(?:-\\s*([0-9]+))?\\s*");
+        std::smatch m;
+        if (!std::regex_match(part, m, range)) return false;
+        const int a = std::stoi(m[1]);
+        const int b = m[2].matched ? std::stoi(m[2]) : a;
+        if (a < 1 || b < a || b > 230) return false;
+        for (int n = a; n <= b; ++n)
+            if (seen.insert(n).second) out.push_back(n);
+    }
+    return !out.empty();
+}
+
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : p.string();
+}
+
+void WriteHint(const std::string& assets, const LevelResult& r) {
+    const std::string path = assets + "/Hint/Level" + std::to_string(r.level) + ".json";
+    std::ofstream out(path);
+    out << game::solver::HintAsset(r.level, r.chosen->candidate.stroke).dump(1) << "\n";
+    std::cerr << "wrote " << path << "\n";
+}
+
+void Describe(const std::string& assets, int n) {
+    std::string error;
+    std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
+    if (!info) {
+        std::printf("level %d: %s\n", n, error.c_str());
+        return;
+    }
+    std::printf("level %d: numberPointStar %d, level time %.1f s\n", n, info->numberPointStar, info->levelTime);
+    for (const auto& d : info->dogs)
+        std::printf("  dog %s at (%.2f, %.2f), body x %.2f..%.2f y %.2f..%.2f, stands on %s at %.2f\n", d.id.c_str(),
+                    d.position.x, d.position.y, d.body.min.x, d.body.max.x, d.body.min.y, d.body.max.y,
+                    d.standsOn.empty() ? "nothing" : d.standsOn.c_str(), d.floor);
+    for (const auto& h : info->hives)
+        std::printf("  hive %s at (%.2f, %.2f)\n", h.name.c_str(), h.position.x, h.position.y);
+    for (const auto& c : info->colliders)
+        std::printf("  collider %s%s%s x %.2f..%.2f y %.2f..%.2f\n", c.object.c_str(), c.tag.empty() ? "" : " #",
+                    c.tag.c_str(), c.bounds.min.x, c.bounds.max.x, c.bounds.min.y, c.bounds.max.y);
+    for (const auto& a : info->interfaceAreas)
+        std::printf("  interface area x %.2f..%.2f y %.2f..%.2f\n", a.min.x, a.max.x, a.min.y, a.max.y);
+    for (const std::string& f : game::solver::Families()) {
+        std::vector<std::string> rejected;
+        const auto cands = game::solver::GenerateFamily(*info, f, &rejected);
+        if (cands.empty()) {
+            std::printf("  %-5s none%s%s\n", f.c_str(), rejected.empty() ? "" : ", e.g. ",
+                        rejected.empty() ? "" : rejected.front().c_str());
+            continue;
+        }
+        float shortest = 1e9f;
+        for (const auto& c : cands) shortest = std::min(shortest, game::solver::StrokeLength(c.stroke));
+        std::printf("  %-5s %3zu candidates, shortest %.2f units, %zu shapes refused\n", f.c_str(), cands.size(),
+                    shortest, rejected.size());
+    }
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+game::solver::Stroke StrokeOf(const nlohmann::json& pts) {
+    game::solver::Stroke s;
+    if (pts.is_array())
+        for (const auto& p : pts)
+            if (p.is_array() && p.size() == 2) s.push_back({p[0].get<float>(), p[1].get<float>()});
+    return s;
+}
+
+// Plays given strokes (the hints, or the strokes a report chose) and a bare
+// tap under the final seeds.
+int Check(const std::string& assets, const std::vector<int>& levels, const std::string& reportPath,
+          const SolverOptions& opt, const game::solver::Evaluator& evaluate) {
+    std::map<int, game::solver::Stroke> strokes;
+    if (!reportPath.empty()) {
+        std::optional<nlohmann::json> report = ReadJson(reportPath);
+        if (!report || !report->contains("levels")) {
+            std::cerr << "cannot read the report '" << reportPath << "'\n";
+            return 2;
+        }
+        for (const auto& l : (*report)["levels"])
+            if (l.contains("chosen") && l["chosen"].is_object())
+                strokes[l.value("level", 0)] = StrokeOf(l["chosen"]["stroke"]);
+    } else {
+        for (int n : levels) {
+            std::optional<nlohmann::json> hint = ReadJson(assets + "/Hint/Level" + std::to_string(n) + ".json");
+            if (!hint || !hint->contains("components")) continue;
+            for (const auto& c : (*hint)["components"])
+                if (c.value("type", "") == "HintDrawing") strokes[n] = StrokeOf(c["stroke"]);
+        }
+    }
+    int bad = 0;
+    for (int n : levels) {
+        std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n);
+        auto it = strokes.find(n);
+        if (!info || it == strokes.end() || it->second.size() < 2) {
+            std::printf("level %d: no stroke to check\n", n);
+            ++bad;
+            continue;
+        }
+        std::vector<game::AttemptSpec> specs;
+        for (int i = 0; i < opt.seeds; ++i) {
+            game::AttemptSpec a;
+            a.level = n;
+            a.seed = opt.verifySeed + static_cast<std::uint64_t>(i);
+            a.drawAt = opt.drawAt;
+            a.stroke = it->second;
+            a.seconds = game::solver::AttemptSeconds(a.stroke, info->levelTime, opt.drawAt);
+            specs.push_back(a);
+            a.stroke.clear();
+            a.tap = true;
+            a.seconds = game::solver::AttemptSeconds({}, info->levelTime, opt.drawAt);
+            specs.push_back(a);
+        }
+        const auto outs = evaluate(specs);
+        int wins = 0, tapLosses = 0, points = 0, stars = 3;
+        std::string lostSeeds;
+        for (std::size_t k = 0; k < outs.size(); k += 2) {
+            if (outs[k].ended && outs[k].won) {
+                ++wins;
+                stars = std::min(stars, outs[k].stars);
+            } else {
+                lostSeeds += " " + std::to_string(specs[k].seed);
+            }
+            points = std::max(points, outs[k].points);
+            if (outs[k + 1].ended && !outs[k + 1].won) ++tapLosses;
+        }
+        std::printf("level %d: stroke of %d points won %d of %d seeds (%d stars), tap lost %d of %d%s%s\n", n, points,
+                    wins, opt.seeds, stars, tapLosses, opt.seeds, lostSeeds.empty() ? "" : "; lost with",
+                    lostSeeds.c_str());
+        if (wins < opt.minWins || tapLosses < opt.minTapLosses) ++bad;
+    }
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--worker") return solver_tool::RunWorker();
+
+    CLI::App cli{"Inkshield level solver: finds short strokes that win a level under many seeds."};
+    std::string levelsText;
+    int level = 0;
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    SolverOptions opt;
+    std::string reportPath;
+    bool writeHints = false, quick = false;
+    auto* levelsOpt =
+        cli.add_option("--levels", levelsText, "levels to solve, e.g. 1-10 or 1,3,5-7 (default: all shipped)");
+    cli.add_option("--level", level, "one level to solve")->check(CLI::Range(1, 230))->excludes(levelsOpt);
+    cli.add_option("--jobs", jobs, "worker processes (default: all cores)")->check(CLI::Range(1, 512));
+    cli.add_option("--seeds", opt.seeds, "seeds of the final check")->check(CLI::Range(1, 1000));
+    cli.add_option("--min-wins", opt.minWins, "wins out of --seeds for a robust stroke (default 18 of 20, scaled)");
+    int confirmSeeds = -1;
+    cli.add_option(
+           "--confirm-seeds", confirmSeeds,
+           "fresh seeds a robust stroke is played again under, losing at most one in 60 (default 3 x --seeds; 0: "
+           "no second look)")
+        ->check(CLI::Range(0, 3000));
+    auto* budgetOpt =
+        cli.add_option("--budget", opt.budget, "screen at most this many family candidates per level (default: all)")
+            ->check(CLI::NonNegativeNumber);
+    cli.add_option("--report", reportPath, "write the report (JSON) here");
+    cli.add_flag("--write-hints", writeHints, "rewrite assets/Hint/LevelN.json of every level with a robust stroke");
+    cli.add_flag("--quick", quick, "fewer candidates and one refinement round");
+    bool describe = false;
+    bool checkHints = false;
+    std::string checkReport;
+    std::uint64_t firstSeed = 1;
+    cli.add_flag("--check-hints", checkHints, "play each level's current hint and a bare tap under --seeds seeds");
+    cli.add_option("--check-report", checkReport, "the same for the chosen strokes of a report")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
+    cli.add_flag("--describe", describe, "print what the solver reads of each level and its candidates, play nothing");
+    bool minWinsGiven = false;
+    try {
+        cli.parse(argc, argv);
+        minWinsGiven = cli.count("--min-wins") > 0;
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!minWinsGiven) {
+        // 18 of 20, and the same share for another number of seeds.
+        opt.minWins = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.9 - 1e-9)));
+        opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
+    } else {
+        opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
+    }
+    opt.confirmSeeds = confirmSeeds >= 0 ? confirmSeeds : 5 * opt.seeds;
+    opt.confirmMinWins = opt.confirmSeeds - (opt.confirmSeeds + 99) / 100;
+    if (quick) {
+        if (budgetOpt->count() == 0) opt.budget = 80;
+        opt.refineRounds = 1;
+        opt.refineKeep = 3;
+        opt.maxVerified = 48;
+    }
+
+    const std::string assets = game::solver::DefaultAssetsDir();
+    std::vector<int> levels;
+    if (level > 0) {
+        levels = {level};
+    } else if (!levelsText.empty()) {
+        if (!ParseLevels(levelsText, levels)) {
+            std::cerr << "--levels: expected numbers and ranges like 1-10 or 1,3,5-7\n";
+            return 2;
+        }
+    } else {
+        levels = ShippedLevels(assets);
+    }
+    if (levels.empty()) {
+        std::cerr << "no levels to solve\n";
+        return 2;
+    }
+
+    if (describe) {
+        for (int n : levels) Describe(assets, n);
+        return 0;
+    }
+
+    opt.verifySeed = firstSeed;
+    ink::Log::SetEcho(false);
+    solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs);
+    game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSpec>& specs) { return pool.Play(specs); };
+    if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
+    auto progress = [](const std::string& m) { std::cerr << m << "\n"; };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<LevelResult> results;
+    nlohmann::ordered_json levelsJson = nlohmann::ordered_json::array();
+    int failed = 0;
+    for (int n : levels) {
+        std::string error;
+        std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
+        if (!info) {
+            std::cerr << error << "\n";
+            nlohmann::ordered_json j;
+            j["level"] = n;
+            j["robust"] = false;
+            j["problem"] = error;
+            levelsJson.push_back(j);
+            ++failed;
+            continue;
+        }
+        LevelResult r = game::solver::SolveLevel(*info, opt, evaluate, progress);
+        if (r.robust()) {
+            std::fprintf(stderr,
+                         "level %d: %s, %d points, won %d of %d seeds and %d of %d fresh ones; tap lost %d of %d; hint "
+                         "%d stars; suggested numberPointStar %d (now %d); held out: won %d of %d\n",
+                         n, r.chosen->candidate.family.c_str(), r.chosen->points, r.chosen->verifyWins, opt.seeds,
+                         r.chosen->confirmWins, r.chosen->confirmRuns, r.tapLosses, opt.seeds, r.hintStars,
+                         r.suggestedBudget, r.numberPointStar, r.heldOutWins, r.heldOutRuns);
+        } else {
+            std::fprintf(stderr, "level %d: no robust hint: %s\n", n, r.problem.c_str());
+            ++failed;
+        }
+        if (writeHints && r.robust()) WriteHint(assets, r);
+        levelsJson.push_back(r.ToJson(opt));
+        results.push_back(std::move(r));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long attempts = 0;
+    for (const LevelResult& r : results) attempts += r.attempts;
+    const double perSecond = wall > 0 ? attempts / wall : 0.0;
+    std::fprintf(stderr, "%ld attempts in %.1f s with %d workers: %.1f attempts/s, %.1f per worker\n", attempts, wall,
+                 pool.size(), perSecond, perSecond / pool.size());
+
+    if (!reportPath.empty()) {
+        nlohmann::ordered_json report;
+        report["tool"] = "inkshield_solver";
+        nlohmann::ordered_json o;
+        o["seeds"] = opt.seeds;
+        o["minWins"] = opt.minWins;
+        o["minTapLosses"] = opt.minTapLosses;
+        o["confirmSeeds"] = opt.confirmSeeds;
+        o["confirmMinWins"] = opt.confirmMinWins;
+        o["heldOutSeeds"] = opt.heldOutSeeds;
+        o["screenSeeds"] = opt.screenSeeds;
+        o["budget"] = opt.budget;
+        o["quick"] = quick;
+        report["options"] = o;
+        report["robustRule"] =
+            "the stroke with the fewest points among those that win minWins of the seeds and then confirmMinWins of "
+            "confirmSeeds fresh seeds";
+        report["starBudgetRule"] =
+            "numberPointStar is the smallest budget under which a line of 1.1 x the chosen stroke's points (rounded "
+            "down) still earns three stars; longer lines earn two up to about 2.15 x, then one, never zero";
+        report["jobs"] = pool.size();
+        report["attempts"] = attempts;
+        report["wallSeconds"] = std::round(wall * 10.0) / 10.0;
+        report["attemptsPerSecond"] = std::round(perSecond * 10.0) / 10.0;
+        report["attemptsPerSecondPerWorker"] = std::round(perSecond / pool.size() * 10.0) / 10.0;
+        report["workerFailures"] = pool.failures();
+        report["robustLevels"] = static_cast<int>(levels.size()) - failed;
+        report["levels"] = levelsJson;
+        std::ofstream out(reportPath);
+        out << report.dump(1) << "\n";
+        if (!out) {
+            std::cerr << "cannot write the report '" << reportPath << "'\n";
+            return 1;
+        }
+        std::cerr << "wrote " << reportPath << "\n";
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,239 @@
+#include "worker_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/log.h"
+
+namespace solver_tool {
+
+using Json = nlohmann::json;
+
+Json AttemptToJson(const game::AttemptSpec& s, long id) {
+    Json pts = Json::array();
+    for (ink::Vec2 p : s.stroke) pts.push_back({p.x, p.y});
+    return Json{{"id", id},     {"level", s.level},     {"seed", s.seed},    {"stroke", pts},
+                {"tap", s.tap}, {"seconds", s.seconds}, {"drawAt", s.drawAt}};
+}
+
+game::AttemptSpec AttemptFromJson(const Json& j) {
+    game::AttemptSpec s;
+    s.level = j.value("level", 1);
+    s.seed = j.value("seed", std::uint64_t{0});
+    s.tap = j.value("tap", false);
+    s.seconds = j.value("seconds", 14.0f);
+    s.drawAt = j.value("drawAt", 0.5f);
+    if (j.contains("stroke"))
+        for (const Json& p : j["stroke"]) s.stroke.push_back({p[0].get<float>(), p[1].get<float>()});
+    return s;
+}
+
+Json OutcomeToJson(const game::AttemptOutcome& o, long id) {
+    return Json{{"id", id},           {"ended", o.ended}, {"won", o.won},         {"stars", o.stars},
+                {"points", o.points}, {"bees", o.bees},   {"endTime", o.endTime}, {"frames", o.frames}};
+}
+
+game::AttemptOutcome OutcomeFromJson(const Json& j) {
+    game::AttemptOutcome o;
+    o.ended = j.value("ended", false);
+    o.won = j.value("won", false);
+    o.stars = j.value("stars", 0);
+    o.points = j.value("points", 0);
+    o.bees = j.value("bees", 0);
+    o.endTime = j.value("endTime", 0.0f);
+    o.frames = j.value("frames", 0);
+    return o;
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunWorker() {
+    // Answers go out on the original stdout; whatever the game itself might
+    // print is sent to /dev/null so it cannot break a line of the protocol.
+    const int answer = ::dup(STDOUT_FILENO);
+    if (answer < 0) return 2;
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+    ink::Log::SetEcho(false);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded()) return 3;
+        const long id = j.value("id", -1L);
+        game::AttemptOutcome o = game::PlayAttempt(AttemptFromJson(j));
+        if (!WriteAll(answer, OutcomeToJson(o, id).dump() + "\n")) return 4;
+    }
+    return 0;
+}
+
+WorkerPool::WorkerPool(const std::string& exe, int jobs) : exe_(exe) {
+    ::signal(SIGPIPE, SIG_IGN);
+    workers_.resize(static_cast<std::size_t>(std::max(1, jobs)));
+    for (Worker& w : workers_) Start(w);
+}
+
+WorkerPool::~WorkerPool() {
+    for (Worker& w : workers_) Stop(w);
+}
+
+bool WorkerPool::Start(Worker& w) {
+    int in[2], out[2];
+    if (::pipe(in) != 0) return false;
+    if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return false;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+        // Pipes of earlier workers must not stay open in this one.
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        ::execl(exe_.c_str(), exe_.c_str(), "--worker", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::fcntl(in[1], F_SETFD, FD_CLOEXEC);
+    ::fcntl(out[0], F_SETFD, FD_CLOEXEC);
+    w.pid = pid;
+    w.toChild = in[1];
+    w.fromChild = out[0];
+    w.buffer.clear();
+    w.job = -1;
+    return true;
+}
+
+void WorkerPool::Stop(Worker& w) {
+    if (w.toChild >= 0) ::close(w.toChild);
+    if (w.fromChild >= 0) ::close(w.fromChild);
+    if (w.pid > 0) {
+        int status = 0;
+        ::waitpid(w.pid, &status, 0);
+    }
+    w = Worker{};
+}
+
+std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::AttemptSpec>& specs) {
+    std::vector<game::AttemptOutcome> out(specs.size());
+    std::vector<int> tries(specs.size(), 0);
+    std::deque<long> queue;
+    for (long i = 0; i < static_cast<long>(specs.size()); ++i) queue.push_back(i);
+    std::size_t done = 0;
+
+    auto dispatch = [&](Worker& w) {
+        while (w.job < 0 && !queue.empty()) {
+            const long job = queue.front();
+            queue.pop_front();
+            if (w.pid <= 0 && !Start(w)) {
+                queue.push_front(job);
+                return;
+            }
+            if (WriteAll(w.toChild, AttemptToJson(specs[static_cast<std::size_t>(job)], job).dump() + "\n")) {
+                w.job = job;
+            } else {
+                queue.push_front(job);
+                Stop(w);
+                ++failures_;
+                if (!Start(w)) return;
+            }
+        }
+    };
+    auto lost = [&](Worker& w) {
+        const long job = w.job;
+        Stop(w);
+        ++failures_;
+        if (job >= 0) {
+            if (++tries[static_cast<std::size_t>(job)] <= 2) {
+                queue.push_front(job);
+            } else {
+                out[static_cast<std::size_t>(job)] = game::AttemptOutcome{};
+                ++done;
+            }
+        }
+        Start(w);
+    };
+
+    while (done < specs.size()) {
+        for (Worker& w : workers_) dispatch(w);
+        std::vector<pollfd> fds;
+        std::vector<Worker*> who;
+        for (Worker& w : workers_) {
+            if (w.job < 0 || w.fromChild < 0) continue;
+            fds.push_back({w.fromChild, POLLIN, 0});
+            who.push_back(&w);
+        }
+        if (fds.empty()) {
+            // Nothing in flight and no worker could start: give up on the rest.
+            for (long job : queue) out[static_cast<std::size_t>(job)] = game::AttemptOutcome{};
+            done += queue.size();
+            queue.clear();
+            break;
+        }
+        int n = ::poll(fds.data(), fds.size(), -1);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& w = *who[k];
+            char buf[4096];
+            ssize_t got = ::read(w.fromChild, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                lost(w);
+                continue;
+            }
+            w.buffer.append(buf, static_cast<std::size_t>(got));
+            std::size_t nl;
+            while ((nl = w.buffer.find('\n')) != std::string::npos) {
+                const std::string line = w.buffer.substr(0, nl);
+                w.buffer.erase(0, nl + 1);
+                Json j = Json::parse(line, nullptr, false);
+                const long id = j.is_discarded() ? -1 : j.value("id", -1L);
+                if (id != w.job || id < 0) continue;
+                out[static_cast<std::size_t>(id)] = OutcomeFromJson(j);
+                w.job = -1;
+                ++done;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace solver_tool
