@@ -15,7 +15,7 @@ struct AttemptSpec {
     std::uint64_t seed = 0;
     std::vector<ink::Vec2> stroke;  // world points; empty = no line
     bool tap = false;               // with no stroke: a bare tap instead of nothing at all
-    float seconds = 14.0f;          // game time to simulate at most
+    float seconds = 20.0f;          // game time to simulate at most
     float drawAt = 0.5f;            // when the finger goes down
 };
 

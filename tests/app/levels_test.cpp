@@ -30,7 +30,7 @@ class ShippedLevel : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
     int level = GetParam();
     auto run = RunGame("--data-dir " + TempDir("hint") + " --seed 1 --level " + std::to_string(level) +
-                       " --draw hint --seconds 14");
+                       " --draw hint --seconds 20");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(run.json) << run.out;
     const auto& results = (*run.json)["results"];
@@ -42,7 +42,7 @@ TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
 TEST_P(ShippedLevel, BareTapLoses) {
     int level = GetParam();
     auto run = RunGame("--data-dir " + TempDir("tap") + " --seed 1 --level " + std::to_string(level) +
-                       " --tap --seconds 14");
+                       " --tap --seconds 20");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(run.json) << run.out;
     const auto& results = (*run.json)["results"];
