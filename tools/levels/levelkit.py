@@ -252,9 +252,11 @@ def rope(x, y, name="Rope", counter=False):
     return _placed("Prefabs/Rope", name, x, y, sets=sets)
 
 
-def glass(x, y, rotation=0.0, name="Glass", oid=None):
-    """A 2.2 x 0.22 glass pane; the dog, a bee or the line touching it breaks it in 2 s."""
-    return _placed("Prefabs/Glass", name, x, y, oid, rotation=rotation)
+def glass(x, y, rotation=0.0, name="Glass", oid=None, stretch=1.0):
+    """A 2.2 x 0.22 glass pane (`stretch` times as long); the dog, a bee or the
+    line touching it breaks it in 2 s."""
+    extra = {"scale": [stretch, 1.0]} if stretch != 1.0 else {}
+    return _placed("Prefabs/Glass", name, x, y, oid, rotation=rotation, **extra)
 
 
 def throne_ball(x, y, oid):

@@ -207,6 +207,25 @@ def level18():
     return level(18, kids, ["dog"], budget=90), stroke
 
 
+
+@define(19)
+def level19():
+    # A bomb waits on a glass pane between two dogs, near enough to the right
+    # one. Only the line (or a bee) cracks the glass: touch it, and the bomb
+    # drops deep into the pit before its fuse runs out.
+    kids = [ground(-5, -1.33, FLOOR, name="GroundLeft"), ground(1.33, 5, FLOOR, name="GroundRight"),
+            ground(-1.43, 1.43, FLOOR - 3.2, name="PitFloor"), glass(0.0, FLOOR - 0.11, stretch=1.3),
+            dog(-2.45, FLOOR + DOG_UP, "dogLeft"), dog(2.05, FLOOR + DOG_UP, "dogRight"), hive(0.0, 3.4),
+            bomb(0.5, FLOOR + 0.4, "bomb")]
+    left = dome(-2.45, FLOOR, 1.4)
+    right = dome(1.46, FLOOR, 1.87)
+    # The left arch comes down onto the glass and runs along it to the big
+    # arch over the bomb and the right dog.
+    middle = polyline(left[-1], right[0])[1:-1]
+    return (level(19, kids, ["dogLeft", "dogRight"], budget=200, bombs=["bomb"]),
+            left + middle + right)
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
