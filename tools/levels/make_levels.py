@@ -226,6 +226,19 @@ def level19():
             left + middle + right)
 
 
+
+@define(20)
+def level20():
+    # Everything at once: a cart wheel and a spiked ball roll down the hill,
+    # a spider drops from the tree and two hives send their bees.
+    kids = [ground(-5, 1.3, FLOOR), hill(1.0, FLOOR, 5.0, FLOOR + 1.7), dog(-1.0, FLOOR + DOG_UP, "dog"),
+            tree_branch(-1, 2.2, -0.6, FLOOR), spider(-0.9, 0.9, "spider", limit=FLOOR + 0.3),
+            cart_wheel(2.5, FLOOR + 1.25, "wheel"), throne_ball(3.8, FLOOR + 1.75, "ball"),
+            hive(2.9, 3.3, "HiveRight"), hive(-0.2, 3.6, "HiveTop"), edge_block(1)]
+    return (level(20, kids, ["dog"], budget=110, balls=["spider", "ball"], boxes=["wheel"]),
+            dome(-1.0, FLOOR, 1.55))
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
