@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Plays the generated levels with the level solver and keeps only good ones.
+
+    python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--solver PATH] [--game PATH]
+                                          [--fresh] [--lenient]
+
+For every level asked for, the current variant of tools/levels/generate_levels.py
+is written and handed to inkshield_solver, which searches strokes, verifies the
+best under 20 seeds, checks that a bare tap loses and writes the hint. A level
+is kept when a stroke wins at least 18 of 20 seeds and a tap loses at least 19
+of 20; it then gets the ink budget the solver suggests (numberPointStar), so
+that a careful line earns three stars. A level that fails moves on to its next
+variant and is played again. Every try is logged in tools/levels/curation_log.json;
+the chosen variants and budgets go to tools/levels/curated.json, from which
+generate_levels.py writes the same levels again.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import generate_levels as gen  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOG = os.path.join(HERE, "curation_log.json")
+DEFAULT_SOLVER = "/work/build-levelgen/tools/solver/inkshield_solver"
+DEFAULT_GAME = "/work/build-levelgen/inkshield"
+MIN_WINS = 18
+MIN_TAP_LOSSES = 19
+# The game's own level tests play every hint and a tap under these seeds and
+# want every one of them won (hint) and lost (tap), within 14 s of game time.
+TEST_SEEDS = (1, 11, 23, 37, 51, 73)
+
+# How hard each group must at least be, as the solver measures it: the fewest
+# points of any winning stroke, and the largest share of candidates that win.
+MIN_POINTS = {2: 0, 3: 13, 4: 13, 5: 14, 6: 14, 7: 15, 8: 15, 9: 15, 10: 16, 11: 16, 12: 17, 13: 17, 14: 18,
+              15: 24, 16: 30, 17: 32, 18: 34, 19: 36, 20: 38, 21: 40, 22: 42}
+MAX_SHARE = {2: 1.0, 3: 0.85, 4: 0.8, 5: 0.8, 6: 0.8, 7: 0.75, 8: 0.75, 9: 0.75, 10: 0.7, 11: 0.7, 12: 0.7,
+             13: 0.65, 14: 0.65, 15: 0.65, 16: 0.6, 17: 0.6, 18: 0.55, 19: 0.55, 20: 0.5, 21: 0.5, 22: 0.45}
+
+
+def load_json(path, default):
+    if os.path.exists(path):
+        with open(path) as f:
+            return json.load(f)
+    return default
+
+
+def save_json(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
+        json.dump(data, f, indent=1, sort_keys=True)
+        f.write("\n")
+    os.replace(tmp, path)
+
+
+def run_solver(solver, levels, extra=()):
+    fd, report = tempfile.mkstemp(suffix=".json", prefix="curate_")
+    os.close(fd)
+    spec = ",".join(str(n) for n in levels)
+    cmd = [solver, "--levels", spec, "--seeds", "20", "--write-hints", "--report", report] + list(extra)
+    t0 = time.time()
+    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if proc.returncode not in (0, 1):
+        sys.stderr.write(proc.stderr[-3000:])
+        raise SystemExit("solver failed (%d)" % proc.returncode)
+    with open(report) as f:
+        data = json.load(f)
+    os.unlink(report)
+    print("  solver: %d levels in %.0f s" % (len(levels), time.time() - t0), flush=True)
+    return {e["level"]: e for e in data["levels"]}
+
+
+def play(game, n, seed, how):
+    with tempfile.TemporaryDirectory(prefix="curate_store_") as store:
+        cmd = [game, "--headless", "--data-dir", store, "--seed", str(seed), "--level", str(n), "--seconds", "14"]
+        cmd += ["--draw", "hint"] if how == "hint" else ["--tap"]
+        out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    try:
+        res = json.loads(out.strip().splitlines()[-1])["results"]
+        return res[0]["result"] if res else "none"
+    except (ValueError, IndexError, KeyError):
+        return "error"
+
+
+def test_seeds_problem(game, levels):
+    """Plays the hint and a tap of each level under the test seeds; returns {n: problem or ""}."""
+    from concurrent.futures import ThreadPoolExecutor
+    jobs = [(n, s, how) for n in levels for s in TEST_SEEDS for how in ("hint", "tap")]
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as ex:
+        outs = list(ex.map(lambda j: play(game, *j), jobs))
+    problems = {n: "" for n in levels}
+    for (n, s, how), r in zip(jobs, outs):
+        if how == "hint" and r != "won" and not problems[n]:
+            problems[n] = "the hint does not win seed %d within 14 s (%s)" % (s, r)
+        if how == "tap" and r != "lost" and not problems[n]:
+            problems[n] = "a tap survives seed %d (%s)" % (s, r)
+    return problems
+
+
+def difficulty_problem(n, entry):
+    g = (n - 1) // 10
+    pts, share = entry.get("fewestPointsWon", -1), entry.get("screenWinShare", 1.0)
+    if pts < MIN_POINTS.get(g, 0):
+        return "too easy for group %d: won with %d points (at least %d wanted)" % (g, pts, MIN_POINTS[g])
+    if share > MAX_SHARE.get(g, 1.0):
+        return "too easy for group %d: %.2f of the candidates win (at most %.2f wanted)" % (g, share, MAX_SHARE[g])
+    return ""
+
+
+def verdict(entry):
+    if not entry.get("robust"):
+        return "no stroke wins %d of 20 (%s)" % (MIN_WINS, entry.get("problem", "?"))
+    if entry.get("chosenWins", 0) < MIN_WINS:
+        return "best stroke wins only %d of 20" % entry.get("chosenWins", 0)
+    if entry.get("tapLosses", 0) < MIN_TAP_LOSSES:
+        return "a bare tap survives %d of 20" % (20 - entry.get("tapLosses", 0))
+    return ""
+
+
+def summary(entry):
+    ch = entry.get("chosen") or {}
+    return {
+        "winShare": entry.get("screenWinShare"),
+        "fewestPoints": entry.get("fewestPointsWon"),
+        "hintPoints": ch.get("points"),
+        "hintFamily": ch.get("family"),
+        "wins": entry.get("chosenWins"),
+        "tapLosses": entry.get("tapLosses"),
+        "candidates": entry.get("familyCandidates"),
+        "budget": entry.get("suggestedNumberPointStar"),
+    }
+
+
+def curate(levels, solver, game, max_variants, fresh, strict=True):
+    curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
+    log = load_json(LOG, {})
+    todo = []
+    for n in levels:
+        if n in curated and not fresh:
+            continue
+        if fresh:
+            curated.pop(n, None)
+        todo.append(n)
+    variant = {n: (log.get(str(n), [{}])[-1].get("variant", -1) + 1 if not fresh and str(n) in log else 0)
+               for n in todo}
+    while todo:
+        print("playing %s" % " ".join("%d/v%d" % (n, variant[n]) for n in todo), flush=True)
+        for n in todo:
+            gen.write_level(n, variant[n], 90, with_hint=True)
+        results = run_solver(solver, todo)
+        played = test_seeds_problem(game, [n for n in todo if not verdict(results.get(n, {}))])
+        left = []
+        for n in todo:
+            e = results.get(n, {"robust": False, "problem": "not in the report"})
+            why = verdict(e) or played.get(n, "") or (difficulty_problem(n, e) if strict else "")
+            rec = {"variant": variant[n], "kept": not why, "why": why}
+            rec.update(summary(e))
+            log.setdefault(str(n), []).append(rec)
+            if not why:
+                budget = e["suggestedNumberPointStar"]
+                gen.write_level(n, variant[n], budget)
+                curated[n] = dict(rec, budget=budget)
+                del curated[n]["kept"], curated[n]["why"]
+                print("  %d: kept variant %d, %s %d points, share %.2f, budget %d" % (
+                    n, variant[n], rec["hintFamily"], rec["hintPoints"], rec["winShare"], budget), flush=True)
+            else:
+                print("  %d: variant %d refused: %s" % (n, variant[n], why), flush=True)
+                variant[n] += 1
+                if variant[n] < max_variants:
+                    left.append(n)
+                else:
+                    print("  %d: out of variants" % n, flush=True)
+        save_json(gen.CURATED, {str(k): v for k, v in sorted(curated.items())})
+        save_json(LOG, log)
+        todo = left
+    dups = gen.check_unique(gen.all_shipped_levels())
+    for a, b in dups:
+        print("levels %d and %d share a layout" % (a, b))
+    return 1 if dups else 0
+
+
+def main(argv):
+    solver = DEFAULT_SOLVER
+    game = DEFAULT_GAME
+    strict = True
+    max_variants = 12
+    fresh = False
+    levels = []
+    it = iter(argv)
+    for a in it:
+        if a == "--solver":
+            solver = next(it)
+        elif a == "--max-variants":
+            max_variants = int(next(it))
+        elif a == "--game":
+            game = next(it)
+        elif a == "--fresh":
+            fresh = True
+        elif a == "--lenient":
+            strict = False
+        else:
+            levels.extend(gen.parse_levels([a]))
+    return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

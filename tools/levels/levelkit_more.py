@@ -1,0 +1,94 @@
+"""More building blocks for Inkshield's generated levels (21 and on).
+
+Everything here builds on levelkit: floating ledges, stone pillars, slopes,
+pits, islands in a moat, and the small placement rules every generated level
+keeps (dogs stand on a surface, hives hang where the bees have room and the
+HUD is out of the way).
+"""
+
+import math
+
+from levelkit import (HALF_W, ground, lava, plank, spikes, wall, water)
+
+DOG_UP = 0.55      # dog centre above the surface it stands on
+DOG_HALF_W = 0.52  # half the dog's body width
+DOG_TOP = 0.51     # top of the dog's head above its centre
+HIVE_MAX_Y = 3.6   # the hive's branch must stay under the star bar
+CLOCK_HALF_W = 1.3  # the clock hangs at the top of the screen centre
+CLOCK_LOW_Y = 2.3
+
+
+def hive_spot_ok(x, y):
+    """Whether a hive at (x, y) is on screen, under the HUD and clear of the clock."""
+    if abs(x) > HALF_W - 0.6 or y > HIVE_MAX_Y:
+        return False
+    return not (abs(x) < CLOCK_HALF_W and y > CLOCK_LOW_Y)
+
+
+def ledge(x0, x1, top, thick=0.36, name="Ledge", stone=False):
+    """A floating ledge whose upper face is at y = top."""
+    cx, w = (x0 + x1) / 2, x1 - x0
+    if stone:
+        return wall(cx, top - thick / 2, w, thick, name=name)
+    return plank(cx, top - thick / 2, w, h=thick, name=name)
+
+
+def pillar(x0, x1, top, name="Pillar"):
+    """A column of earth from the bottom of the screen up to y = top."""
+    return ground(x0, x1, top, name=name)
+
+
+def slope(x0, y0, x1, y1, thick=0.3, name="Slope"):
+    """A plank from (x0, y0) to (x1, y1), measured along its upper face."""
+    length = math.hypot(x1 - x0, y1 - y0)
+    ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
+    # Centre sits half a thickness below the upper face.
+    nx, ny = -math.sin(math.radians(ang)), math.cos(math.radians(ang))
+    cx = (x0 + x1) / 2 - nx * thick / 2
+    cy = (y0 + y1) / 2 - ny * thick / 2
+    return plank(cx, cy, length, h=thick, rotation=round(ang, 2), name=name)
+
+
+def slope_top(x0, y0, x1, y1, x):
+    """Height of a slope's upper face at x."""
+    t = (x - x0) / (x1 - x0)
+    return y0 + (y1 - y0) * t
+
+
+def moat(x0, x1, top, kind="lava", name=None):
+    """A pool of lava or water from x0 to x1 whose surface is at y = top."""
+    if kind == "water":
+        return water(x0, x1, top, name=name or "Water")
+    return lava(x0, x1, top, name=name or "Lava")
+
+
+def spike_row(x0, x1, base, up=True, name="Spikes"):
+    return spikes(x0, x1, base, up=up, name=name)
+
+
+def pit_floor(x0, x1, top, name="PitFloor"):
+    return ground(x0, x1, top, name=name)
+
+
+def stone_block(cx, cy, w, h, name="Block"):
+    return wall(cx, cy, w, h, name=name)
+
+
+# --- hint strokes ----------------------------------------------------------------
+
+def shelter(cx, floor, half_w, height, step=0.12):
+    """An upside-down U over (cx, floor): two legs and a rounded roof."""
+    pts = []
+    n = max(8, int(math.pi * (half_w + height) / 2 / step))
+    for i in range(n + 1):
+        a = math.pi - math.pi * i / n
+        pts.append((cx + half_w * math.cos(a), floor + 0.12 + height * math.sin(a)))
+    return pts
+
+
+def box_lid(cx, floor, half_w, height, step=0.12):
+    """A flat-roofed lid: down on the left, across, down on the right."""
+    from levelkit import polyline
+    f = floor + 0.12
+    return polyline((cx - half_w, f), (cx - half_w, f + height), (cx + half_w, f + height), (cx + half_w, f),
+                    step=step)
