@@ -14,47 +14,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/solver/attempt_codec.h"
 #include "platform/log.h"
 
 namespace solver_tool {
 
 using Json = nlohmann::json;
 
-Json AttemptToJson(const game::AttemptSpec& s, long id) {
-    Json pts = Json::array();
-    for (ink::Vec2 p : s.stroke) pts.push_back({p.x, p.y});
-    return Json{{"id", id},     {"level", s.level},     {"seed", s.seed},    {"stroke", pts},
-                {"tap", s.tap}, {"seconds", s.seconds}, {"drawAt", s.drawAt}};
-}
-
-game::AttemptSpec AttemptFromJson(const Json& j) {
-    game::AttemptSpec s;
-    s.level = j.value("level", 1);
-    s.seed = j.value("seed", std::uint64_t{0});
-    s.tap = j.value("tap", false);
-    s.seconds = j.value("seconds", 14.0f);
-    s.drawAt = j.value("drawAt", 0.5f);
-    if (j.contains("stroke"))
-        for (const Json& p : j["stroke"]) s.stroke.push_back({p[0].get<float>(), p[1].get<float>()});
-    return s;
-}
-
-Json OutcomeToJson(const game::AttemptOutcome& o, long id) {
-    return Json{{"id", id},           {"ended", o.ended}, {"won", o.won},         {"stars", o.stars},
-                {"points", o.points}, {"bees", o.bees},   {"endTime", o.endTime}, {"frames", o.frames}};
-}
-
-game::AttemptOutcome OutcomeFromJson(const Json& j) {
-    game::AttemptOutcome o;
-    o.ended = j.value("ended", false);
-    o.won = j.value("won", false);
-    o.stars = j.value("stars", 0);
-    o.points = j.value("points", 0);
-    o.bees = j.value("bees", 0);
-    o.endTime = j.value("endTime", 0.0f);
-    o.frames = j.value("frames", 0);
-    return o;
-}
+using game::solver::AttemptFromJson;
+using game::solver::AttemptToJson;
+using game::solver::OutcomeFromJson;
+using game::solver::OutcomeToJson;
 
 namespace {
 

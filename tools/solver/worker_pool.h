@@ -5,18 +5,12 @@
 #pragma once
 
 #include <sys/types.h>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/attempt.h"
 
 namespace solver_tool {
-
-nlohmann::json AttemptToJson(const game::AttemptSpec& spec, long id);
-game::AttemptSpec AttemptFromJson(const nlohmann::json& j);
-nlohmann::json OutcomeToJson(const game::AttemptOutcome& o, long id);
-game::AttemptOutcome OutcomeFromJson(const nlohmann::json& j);
 
 // The worker's side: reads attempts from stdin until it closes, answers on
 // the stdout it was started with (anything else the game prints goes to

@@ -78,8 +78,11 @@ namespace {
 
 const Playfield kField;
 
+// Ground, lava, water: solid scenery from the bottom of the view up to a top
+// below the HUD (the screen-edge walls reach past it and are no floor).
 bool IsFloor(const ColliderBox& c) {
-    return !c.trigger && !c.moving && !c.transient && c.bounds.min.y <= kField.bottom + 0.01f;
+    return !c.trigger && !c.moving && !c.transient && c.bounds.min.y <= kField.bottom + 0.01f &&
+           c.bounds.max.y < kField.top;
 }
 
 }  // namespace

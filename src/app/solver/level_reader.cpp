@@ -113,6 +113,9 @@ const DogInfo* LevelInfo::DogById(const std::string& id) const {
 
 namespace {
 
+// How far beyond the view's edge SetPosition puts its object.
+constexpr float kEdgeMargin = 0.5f;
+
 struct Transform {
     Vec2 position;
     float rotation = 0.0f;
@@ -163,6 +166,15 @@ class TreeReader {
             }
         }
         if (merged.contains("active") && merged["active"].is_boolean() && !merged["active"].get<bool>()) return;
+        // Per-component overrides of a template instance: {"set": {"Type": {field: value}}}.
+        if (auto set = obj.find("set"); set != obj.end() && set->is_object() && merged.contains("components")) {
+            for (Json& c : merged["components"]) {
+                if (!c.is_object()) continue;
+                auto fields = set->find(ReadString(c, "type"));
+                if (fields == set->end() || !fields->is_object()) continue;
+                for (auto it = fields->begin(); it != fields->end(); ++it) c[it.key()] = it.value();
+            }
+        }
 
         Transform xf;
         const Vec2 local = merged.contains("position") ? ReadVec2(merged["position"], {}) : Vec2{};
@@ -172,6 +184,15 @@ class TreeReader {
             (merged.contains("rotation") && merged["rotation"].is_number() ? merged["rotation"].get<float>() : 0.0f);
         const Vec2 s = merged.contains("scale") ? ReadVec2(merged["scale"], {1, 1}) : Vec2{1, 1};
         xf.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+
+        for (const Json& c :
+             merged.contains("components") && merged["components"].is_array() ? merged["components"] : Json::array()) {
+            // SetPosition puts its object just beyond the left or right edge of the view when play loads.
+            if (c.is_object() && ReadString(c, "type") == "SetPosition") {
+                const float side = c.contains("side") && c["side"].is_number() ? c["side"].get<float>() : 1.0f;
+                xf.position = {side * (Playfield{}.right + kEdgeMargin), 0.0f};
+            }
+        }
 
         const std::string name = ReadString(merged, "name");
         const std::string id = ReadString(merged, "id");
