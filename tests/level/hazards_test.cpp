@@ -20,7 +20,9 @@
 #include "platform/camera.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/render/image_io.h"
 #include "platform/screen.h"
+#include "platform/screenshot.h"
 
 namespace game::testing_creatures {
 namespace {
@@ -700,6 +702,67 @@ TEST_F(HazardsTest, TheBlastEffectPlaysFromItsStartAtEachBlast) {
     bomb->Explosion(2.0f);
     Frames(1);
     EXPECT_LT(anim->animationTime(), 0.05f);
+}
+
+// --- the world label of the fuse --------------------------------------------------------
+
+class WorldLabel : public HazardsTest {
+  protected:
+    void SetUp() override {
+        HazardsTest::SetUp();
+        ink::GameObject* cam = scene().CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->SetPosition(Vec3{0.0f, 0.0f, -10.0f});
+        auto* c = cam->AddComponent<ink::Camera>();
+        c->orthographicSize = 8.0f;  // 120 pixels a unit in a 1080 x 1920 picture
+        c->backgroundColor = ink::Color::Hex(0x000000);
+    }
+    // Pixels brighter than the black sky in a box of `half` pixels round a world point.
+    static int InkAround(const std::vector<std::uint32_t>& px, Vec2 world, int half) {
+        const int cx = 540 + static_cast<int>(world.x * 120.0f), cy = 960 - static_cast<int>(world.y * 120.0f);
+        int n = 0;
+        for (int y = cy - half; y < cy + half; ++y)
+            for (int x = cx - half; x < cx + half; ++x) {
+                ink::Rgba8 p = ink::UnpackRgba(px[static_cast<std::size_t>(y) * 1080u + static_cast<std::size_t>(x)]);
+                if (p.r + p.g + p.b > 300) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(WorldLabel, DrawsItsTextAtItsOffsetUprightWhateverItsObjectsTurn) {
+    ink::GameObject* go = scene().CreateObject("Label");
+    go->SetPosition(Vec3{1.0f, 2.0f, 0.0f});
+    auto* label = go->AddComponent<TextRenderer>();
+    label->text = "8";
+    label->fontSize = 0.8f;
+    label->color = ink::Color::Hex(0xFFFFFF);
+    label->offset = {0.0f, 1.5f};
+    std::vector<std::uint32_t> px;
+    ASSERT_TRUE(ink::RenderSceneToPixels(px));
+    const int upright = InkAround(px, {1.0f, 3.5f}, 60);
+    EXPECT_GT(upright, 300) << "the digit at the offset";
+    EXPECT_EQ(InkAround(px, {1.0f, 2.0f}, 40), 0) << "nothing at the object itself";
+
+    go->SetRotation(90.0f);  // a rolling bomb: the label neither orbits nor turns
+    ASSERT_TRUE(ink::RenderSceneToPixels(px));
+    EXPECT_NEAR(InkAround(px, {1.0f, 3.5f}, 60), upright, upright / 20);
+
+    label->tint.a = 0.0f;
+    ASSERT_TRUE(ink::RenderSceneToPixels(px));
+    EXPECT_EQ(InkAround(px, {1.0f, 3.5f}, 60), 0);
+}
+
+TEST_F(WorldLabel, TheBombsCountDownStandsAboveIt) {
+    BombController* bomb = AddBomb({-1.0f, -2.0f}, false);
+    Frames(1);
+    std::vector<std::uint32_t> px;
+    ASSERT_TRUE(ink::RenderSceneToPixels(px));
+    const int shown = InkAround(px, {-1.0f, -2.0f + 0.98f}, 36);
+    EXPECT_GT(shown, 200);
+    bomb->_cooldownTxt->text = "";
+    ASSERT_TRUE(ink::RenderSceneToPixels(px));
+    EXPECT_LT(InkAround(px, {-1.0f, -2.0f + 0.98f}, 36), shown / 4) << "what was there was the read-out";
 }
 
 }  // namespace
