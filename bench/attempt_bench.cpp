@@ -25,8 +25,7 @@ void BM_WholeAttemptWithHint(benchmark::State& state) {
         simulated += out.frames / 60.0;
         benchmark::DoNotOptimize(out);
     }
-    state.counters["sim_seconds_per_wall_second"] =
-        benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_seconds_per_wall_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeAttemptWithHint)->Arg(10)->Unit(benchmark::kMillisecond);
 

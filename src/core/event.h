@@ -13,7 +13,7 @@ namespace game {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Token = std::uint64_t;
 
@@ -44,7 +44,7 @@ public:
     }
     void Clear() { handlers_.clear(); }
 
-private:
+  private:
     std::vector<std::pair<Token, Handler>> handlers_;
     Token next_ = 0;
 };

@@ -10,7 +10,9 @@ int GameConstant::GOLD() { return ink::Store::GetInt(CURRENT_GOLD, 0); }
 
 void GameConstant::SetGOLD(int value) { ink::Store::SetInt(CURRENT_GOLD, value); }
 
-std::string GameConstant::StarKey(int levelNumber) { return std::string(STAR_LEVEL_PREFIX) + std::to_string(levelNumber); }
+std::string GameConstant::StarKey(int levelNumber) {
+    return std::string(STAR_LEVEL_PREFIX) + std::to_string(levelNumber);
+}
 
 int GameConstant::TotalStars() {
     int total = 0;

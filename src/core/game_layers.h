@@ -3,12 +3,12 @@
 
 namespace game {
 
-constexpr int kLayerUIIgnorge = 8;  // in-level interface areas: touches there are ignored
-constexpr int kLayerOnDraw = 9;     // the pen and the stroke being drawn; does not collide with itself
-constexpr int kLayerDrawing = 10;   // finished strokes
-constexpr int kLayerCharacter = 11; // dogs
-constexpr int kLayerBee = 12;       // bees
-constexpr int kLayerObstacle = 13;  // level scenery
+constexpr int kLayerUIIgnorge = 8;   // in-level interface areas: touches there are ignored
+constexpr int kLayerOnDraw = 9;      // the pen and the stroke being drawn; does not collide with itself
+constexpr int kLayerDrawing = 10;    // finished strokes
+constexpr int kLayerCharacter = 11;  // dogs
+constexpr int kLayerBee = 12;        // bees
+constexpr int kLayerObstacle = 13;   // level scenery
 
 // Names the layers above; call once at start-up (idempotent).
 void RegisterGameLayers();

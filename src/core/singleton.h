@@ -21,7 +21,7 @@ namespace game {
 
 template <class T>
 class SceneSingleton : public ink::Component {
-public:
+  public:
     bool dontDestroyOnLoad = true;
     static T* Instance() { return instance_.get(); }
 
@@ -36,13 +36,13 @@ public:
     }
     virtual void OnSingletonAwake() {}
 
-protected:
+  protected:
     static inline ink::Ref<T> instance_;
 };
 
 template <class T>
 class SingletonMonoDontDestroy : public ink::Component {
-public:
+  public:
     static T* Instance() { return instance_.get(); }
 
     void Awake() override {
@@ -56,13 +56,13 @@ public:
     }
     virtual void Initialization() {}
 
-protected:
+  protected:
     static inline ink::Ref<T> instance_;
 };
 
 template <class T>
 class SingletonMono : public ink::Component {
-public:
+  public:
     static T* Instance() {
         if (instance_) return instance_.get();
         ink::Scene& scene = ink::Engine::Get().scene();
@@ -79,7 +79,7 @@ public:
         if (!instance_) instance_.Reset(static_cast<T*>(this));
     }
 
-protected:
+  protected:
     static inline ink::Ref<T> instance_;
 };
 

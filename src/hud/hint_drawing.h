@@ -10,7 +10,7 @@
 namespace game {
 
 class HintDrawing : public ink::Component {
-public:
+  public:
     std::vector<ink::Vec2> stroke;  // world points, in drawing order
     float width = 0.14f;
     ink::Color color = ink::Color::Hex(0xFFFFFF, 0.9f);

@@ -12,7 +12,7 @@ class BombController;
 class WindZone;
 
 class Level : public ink::Component {
-public:
+  public:
     int numberPointStar = 90;  // line points, beyond the first two, at which the star meter reaches zero
     std::vector<ink::Ref<ink::GameObject>> dogList;
     std::vector<ink::Ref<BombController>> Bombs;

@@ -304,20 +304,26 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
     auto field = [&](const char* k) { ctx.where = base + "/" + k; };
     if (auto it = obj.find("name"); it != obj.end()) {
         field("name");
-        if (it->is_string()) go->SetName(it->get<std::string>());
-        else ctx.Error(ctx.where, "expected a string");
+        if (it->is_string())
+            go->SetName(it->get<std::string>());
+        else
+            ctx.Error(ctx.where, "expected a string");
     }
     if (auto it = obj.find("tag"); it != obj.end()) {
         field("tag");
-        if (it->is_string()) go->SetTag(it->get<std::string>());
-        else ctx.Error(ctx.where, "expected a string");
+        if (it->is_string())
+            go->SetTag(it->get<std::string>());
+        else
+            ctx.Error(ctx.where, "expected a string");
     }
     if (auto it = obj.find("layer"); it != obj.end()) {
         field("layer");
         if (it->is_string()) {
             int l = Layers::NameToLayer(it->get<std::string>());
-            if (l < 0) ctx.Error(ctx.where, "unknown layer \"" + it->get<std::string>() + "\"");
-            else go->SetLayer(l);
+            if (l < 0)
+                ctx.Error(ctx.where, "unknown layer \"" + it->get<std::string>() + "\"");
+            else
+                go->SetLayer(l);
         } else if (it->is_number_integer()) {
             go->SetLayer(it->get<int>());
         } else {
@@ -328,13 +334,17 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
         field("position");
         Vec3 p;
         std::string e = FieldCodec<Vec3>::Read(*it, p, ctx);
-        if (e.empty()) go->SetLocalPosition(p);
-        else ctx.Error(ctx.where, e);
+        if (e.empty())
+            go->SetLocalPosition(p);
+        else
+            ctx.Error(ctx.where, e);
     }
     if (auto it = obj.find("rotation"); it != obj.end()) {
         field("rotation");
-        if (it->is_number()) go->SetLocalRotation(it->get<float>());
-        else ctx.Error(ctx.where, "expected degrees");
+        if (it->is_number())
+            go->SetLocalRotation(it->get<float>());
+        else
+            ctx.Error(ctx.where, "expected degrees");
     }
     if (auto it = obj.find("scale"); it != obj.end()) {
         field("scale");
@@ -351,8 +361,10 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
     }
     if (auto it = obj.find("id"); it != obj.end()) {
         field("id");
-        if (it->is_string()) ctx.RegisterId(it->get<std::string>(), go);
-        else ctx.Error(ctx.where, "expected a string");
+        if (it->is_string())
+            ctx.RegisterId(it->get<std::string>(), go);
+        else
+            ctx.Error(ctx.where, "expected a string");
     }
     ctx.where = base;
 }
@@ -467,8 +479,10 @@ GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext
     }
     ctx.where = base;
     if (auto it = obj.find("active"); it != obj.end()) {
-        if (it->is_boolean()) go->SetActive(it->get<bool>());
-        else ctx.Error(base + "/active", "expected true or false");
+        if (it->is_boolean())
+            go->SetActive(it->get<bool>());
+        else
+            ctx.Error(base + "/active", "expected true or false");
     }
     return go;
 }

@@ -56,7 +56,7 @@ struct AssetError {
 // State of one instantiation: collects "@id" references and resolves them
 // once the whole tree exists.
 class LoadContext {
-public:
+  public:
     explicit LoadContext(std::string file) : file_(std::move(file)) {}
     const std::string& file() const { return file_; }
     void Error(const std::string& where, const std::string& problem);
@@ -68,7 +68,7 @@ public:
     void RunDeferred();
     std::string where;  // JSON pointer of the value being read
 
-private:
+  private:
     std::string file_;
     int errors_ = 0;
     std::map<std::string, GameObject*> ids_;
@@ -183,7 +183,7 @@ struct FieldCodec<Ref<T>> {
 
 // The registry of component types that assets may name.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     using FieldReader = std::function<std::string(Component&, const Json&, LoadContext&)>;
     struct Entry {
@@ -203,14 +203,14 @@ public:
     // Reads every field of `obj` (except "type" and "enabled") into `c`.
     void ApplyFields(const Entry& e, Component& c, const Json& obj, LoadContext& ctx) const;
 
-private:
+  private:
     std::map<std::string, Entry> byName_;
     std::map<std::type_index, std::string> byType_;
 };
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(ComponentRegistry::Entry& e) : e_(e) {}
     template <class F, class Owner>
     TypeBuilder& Field(const char* name, F Owner::*member) {
@@ -226,11 +226,13 @@ public:
     }
     // A field read by custom code.
     TypeBuilder& Custom(const char* name, std::function<std::string(T&, const Json&, LoadContext&)> fn) {
-        e_.fields[name] = [fn](Component& c, const Json& j, LoadContext& ctx) { return fn(static_cast<T&>(c), j, ctx); };
+        e_.fields[name] = [fn](Component& c, const Json& j, LoadContext& ctx) {
+            return fn(static_cast<T&>(c), j, ctx);
+        };
         return *this;
     }
 
-private:
+  private:
     ComponentRegistry::Entry& e_;
 };
 
@@ -244,10 +246,10 @@ TypeBuilder<T> RegisterComponent(const char* name) {
 //   INK_COMPONENT(Level, "Level") { r.Field("numberPointStar", &Level::numberPointStar); }
 #define INK_CONCAT2(a, b) a##b
 #define INK_CONCAT(a, b) INK_CONCAT2(a, b)
-#define INK_COMPONENT(Type, Name)                                                                          \
-    static void INK_CONCAT(ink_register_, __LINE__)(::ink::TypeBuilder<Type> r);                         \
-    static const bool INK_CONCAT(ink_registered_, __LINE__) =                                              \
-        (INK_CONCAT(ink_register_, __LINE__)(::ink::RegisterComponent<Type>(Name)), true);                 \
+#define INK_COMPONENT(Type, Name)                                                          \
+    static void INK_CONCAT(ink_register_, __LINE__)(::ink::TypeBuilder<Type> r);           \
+    static const bool INK_CONCAT(ink_registered_, __LINE__) =                              \
+        (INK_CONCAT(ink_register_, __LINE__)(::ink::RegisterComponent<Type>(Name)), true); \
     static void INK_CONCAT(ink_register_, __LINE__)([[maybe_unused]] ::ink::TypeBuilder<Type> r)
 
 namespace Assets {

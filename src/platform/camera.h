@@ -7,7 +7,7 @@
 namespace ink {
 
 class Camera : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Camera"; }
 
     float orthographicSize = 8.0f;  // half of the visible height, world units

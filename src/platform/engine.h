@@ -15,10 +15,10 @@ namespace ink {
 class PhysicsWorld;
 
 struct EngineConfig {
-    bool headless = true;        // fixed 1/60 s frame clock, no window
-    std::uint64_t seed = 0;      // seeds Random
-    std::string assetsDir;       // "" = find assets/ beside the executable or in the source tree
-    int screenWidth = 1080;      // view pixels
+    bool headless = true;    // fixed 1/60 s frame clock, no window
+    std::uint64_t seed = 0;  // seeds Random
+    std::string assetsDir;   // "" = find assets/ beside the executable or in the source tree
+    int screenWidth = 1080;  // view pixels
     int screenHeight = 1920;
 };
 
@@ -32,7 +32,7 @@ struct AsyncSceneLoad {
 };
 
 class Engine {
-public:
+  public:
     static Engine& Get();
 
     bool Init(const EngineConfig& config);
@@ -63,8 +63,8 @@ public:
     std::uint64_t sceneLoadCount() const { return sceneLoads_; }
 
     // --- hooks of other layers ---
-    std::function<void()> onRender;        // draws the frame (null when nothing is drawn)
-    std::function<void()> onPollDevice;    // feeds device input at the start of a frame
+    std::function<void()> onRender;          // draws the frame (null when nothing is drawn)
+    std::function<void()> onPollDevice;      // feeds device input at the start of a frame
     std::function<void(float)> onLateFrame;  // tweens and other per-frame systems after LateUpdate
     std::function<void()> onBeforeSceneSwitch;
 
@@ -77,7 +77,7 @@ public:
     // Next unique object/component ordering numbers.
     std::uint64_t NextId() { return ++nextId_; }
 
-private:
+  private:
     Engine();
     ~Engine();
     void SwitchScene(const std::string& name);

@@ -31,7 +31,7 @@ class Collider2D;
 
 // Base of everything a Ref can point at.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -42,7 +42,7 @@ public:
     // only until the end of the current frame).
     bool IsAlive() const { return life_.Alive(); }
 
-protected:
+  protected:
     LifeToken life_;
     friend class Scene;
 };
@@ -55,7 +55,7 @@ struct TransformData {
 };
 
 class GameObject final : public Object {
-public:
+  public:
     // Use Scene::CreateObject / Instantiate; objects are never made on their own.
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
@@ -67,7 +67,10 @@ public:
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; ++physicsStamp_; }
+    void SetLayer(int layer) {
+        layer_ = layer;
+        ++physicsStamp_;
+    }
     Scene* scene() const { return scene_; }
     // Monotonic creation number: the engine's deterministic ordering key.
     std::uint64_t id() const { return id_; }
@@ -104,16 +107,16 @@ public:
     void SetLocalScale(Vec3 s);
     void SetLocalScale(float s) { SetLocalScale(Vec3{s, s, s}); }
 
-    Vec3 position() const;        // world
-    float rotation() const;       // world, degrees about z
-    Vec3 lossyScale() const;      // world scale (product of local scales)
+    Vec3 position() const;    // world
+    float rotation() const;   // world, degrees about z
+    Vec3 lossyScale() const;  // world scale (product of local scales)
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p, position().z}); }
     void SetRotation(float degrees);
     void Rotate(float degrees) { SetLocalRotation(tf_.localRotation + degrees); }
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
 
-    Vec3 TransformPoint(Vec3 localPoint) const;        // local → world
+    Vec3 TransformPoint(Vec3 localPoint) const;         // local → world
     Vec3 InverseTransformPoint(Vec3 worldPoint) const;  // world → local
     Vec2 TransformDirection(Vec2 localDir) const;       // rotation only
     Vec3 up() const;                                    // world direction of local +y
@@ -162,7 +165,7 @@ public:
     // OnDestroy first).
     void RemoveComponent(Component* c);
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     Component* Attach(std::unique_ptr<Component> c);
@@ -187,7 +190,7 @@ private:
 
 // Base of every behaviour. Override the lifecycle operations you need.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -241,7 +244,7 @@ public:
     // Ordering key among components (creation order).
     std::uint64_t order() const { return order_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;

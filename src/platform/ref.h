@@ -10,19 +10,19 @@ namespace ink {
 
 // Every engine object owns a life token; Refs watch it.
 class LifeToken {
-public:
+  public:
     LifeToken() : token_(std::make_shared<char>(0)) {}
     std::weak_ptr<char> Watch() const { return token_; }
     void Kill() { token_.reset(); }
     bool Alive() const { return token_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }  // NOLINT: implicit by design, like a pointer
@@ -42,7 +42,7 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -41,9 +41,9 @@ struct WaitUntil {
 struct RoutineWait {
     enum class Kind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, Routine };
     Kind kind = Kind::None;
-    double until = 0.0;               // GameTime / RealTime: resume when the clock reaches it
-    std::uint64_t frame = 0;          // NextFrame / EndOfFrame: frame number at which it may resume
-    std::function<bool()> condition;  // Until
+    double until = 0.0;                          // GameTime / RealTime: resume when the clock reaches it
+    std::uint64_t frame = 0;                     // NextFrame / EndOfFrame: frame number at which it may resume
+    std::function<bool()> condition;             // Until
     std::shared_ptr<struct RoutineState> other;  // Routine
 };
 
@@ -55,19 +55,19 @@ struct RoutineState {
 };
 
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool IsDone() const { return !state_ || state_->done || state_->cancelled; }
     bool IsValid() const { return state_ != nullptr; }
     const std::shared_ptr<RoutineState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
@@ -112,7 +112,7 @@ public:
     }
     bool valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 

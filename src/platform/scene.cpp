@@ -78,9 +78,8 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 std::size_t Scene::ComponentCount() const {
-    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) {
-        return c != nullptr;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));
 }
 
 // --- lifecycle ---
@@ -162,7 +161,8 @@ void Scene::RunLateUpdate() {
 void Scene::BroadcastApplicationPause(bool paused) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = components_[i]; c && !c->destroyed_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        if (Component* c = components_[i]; c && !c->destroyed_ && c->isActiveAndEnabled())
+            c->OnApplicationPause(paused);
 }
 
 void Scene::BroadcastApplicationQuit() {
@@ -210,7 +210,8 @@ void Scene::ResumeEntry(RoutineEntry& e) {
     for (auto& r : routines_) {
         if (r.state != state) continue;
         if (handle.done()) state->done = true;
-        if (state->done || state->cancelled) FinishEntry(r);
+        if (state->done || state->cancelled)
+            FinishEntry(r);
         else if (r.handle.promise().wait.kind == Kind::EndOfFrame)
             r.handle.promise().wait.frame = inEndOfFrame_ ? Time::frameCount() + 1 : Time::frameCount();
         break;

@@ -19,7 +19,7 @@
 namespace ink {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -87,7 +87,7 @@ public:
     void OnActiveChanged(GameObject* go, bool nowActive);
     void RegisterObject(GameObject* go);
 
-private:
+  private:
     struct RoutineEntry {
         Component* owner = nullptr;
         std::weak_ptr<char> ownerLife;

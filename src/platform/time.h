@@ -16,7 +16,7 @@ float unscaledDeltaTime();
 float fixedDeltaTime();
 float timeScale();
 void SetTimeScale(float scale);
-float time();                  // scaled time since start
+float time();  // scaled time since start
 double timeAsDouble();
 float realtimeSinceStartup();  // unscaled time since start
 double realtimeAsDouble();

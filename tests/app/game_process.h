@@ -1,13 +1,13 @@
 // Runs the game binary headless as a player would and reads its JSON line.
 #pragma once
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace testing_game {
 

@@ -29,7 +29,7 @@ std::vector<int> Levels() {
 }
 
 class LevelUnderSeeds : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     void SetUp() override { ink::Log::SetEcho(false); }
     void TearDown() override { ink::Log::SetEcho(true); }
 };
@@ -53,16 +53,20 @@ TEST_P(LevelUnderSeeds, LoadsCleanlyHintWinsAndTapLoses) {
         spec.seed = seed;
         spec.stroke = hint;
         game::AttemptOutcome won = game::PlayAttempt(spec);
-        if (won.ended && won.won) ++hintWins;
-        else failures += " hint lost with seed " + std::to_string(seed) + ";";
+        if (won.ended && won.won)
+            ++hintWins;
+        else
+            failures += " hint lost with seed " + std::to_string(seed) + ";";
 
         game::AttemptSpec tap;
         tap.level = level;
         tap.seed = seed;
         tap.tap = true;
         game::AttemptOutcome lost = game::PlayAttempt(tap);
-        if (lost.ended && !lost.won) ++tapLosses;
-        else failures += " tap survived with seed " + std::to_string(seed) + ";";
+        if (lost.ended && !lost.won)
+            ++tapLosses;
+        else
+            failures += " tap survived with seed " + std::to_string(seed) + ";";
     }
     EXPECT_EQ(hintWins, 5) << "level " << level << ":" << failures;
     EXPECT_EQ(tapLosses, 5) << "level " << level << ":" << failures;

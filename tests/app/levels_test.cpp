@@ -41,8 +41,8 @@ TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
 
 TEST_P(ShippedLevel, BareTapLoses) {
     int level = GetParam();
-    auto run = RunGame("--data-dir " + TempDir("tap") + " --seed 1 --level " + std::to_string(level) +
-                       " --tap --seconds 20");
+    auto run =
+        RunGame("--data-dir " + TempDir("tap") + " --seed 1 --level " + std::to_string(level) + " --tap --seconds 20");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(run.json) << run.out;
     const auto& results = (*run.json)["results"];

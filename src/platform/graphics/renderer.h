@@ -16,7 +16,7 @@ int IndexOf(const std::string& name);  // unknown names sort as "Default"
 }
 
 class Renderer : public Component {
-public:
+  public:
     std::string sortingLayer = "Default";  // "Background", "Default", "Character", "Foreground", "Effects", "UI"
     int sortingOrder = 0;
     Color tint{1, 1, 1, 1};  // multiplies the renderer's own colours (opacity fades)
