@@ -378,6 +378,19 @@ TEST(SolverStarBudget, StarsFollowTheMeterThresholds) {
         EXPECT_EQ(game::solver::StarsFor(c.points, c.budget), c.stars) << c.points << " points of " << c.budget;
 }
 
+TEST(SolverStarBudget, SuggestedBudgetsWorkedOutByHand) {
+    struct Case {
+        int fewest, budget, starsAtTwice;
+    };
+    // 14: a careful 15 points fill 1 - 13/38 = 65.8 %, and 13/37 would leave 64.9 %.
+    // 40: 44 points fill 1 - 42/122 = 65.6 %; twice, 80 points, still fill 36 %.
+    const Case cases[] = {{14, 38, 1}, {15, 41, 1}, {40, 122, 2}, {47, 143, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::solver::SuggestNumberPointStar(c.fewest), c.budget) << c.fewest;
+        EXPECT_EQ(game::solver::StarsFor(2 * c.fewest, c.budget), c.starsAtTwice) << c.fewest;
+    }
+}
+
 TEST(SolverStarBudget, SuggestedBudgetGivesThreeStarsOnlyWithinTenPercent) {
     for (int fewest : {8, 12, 14, 23, 40, 46, 90}) {
         const int budget = game::solver::SuggestNumberPointStar(fewest);
@@ -386,7 +399,6 @@ TEST(SolverStarBudget, SuggestedBudgetGivesThreeStarsOnlyWithinTenPercent) {
         EXPECT_EQ(game::solver::StarsFor(careful, budget), 3) << fewest;
         EXPECT_LT(game::solver::StarsFor(careful, budget - 1), 3) << "the smallest such budget, " << fewest;
         EXPECT_EQ(game::solver::StarsFor(static_cast<int>(std::ceil(fewest * 1.25f)), budget), 2) << fewest;
-        EXPECT_GE(game::solver::StarsFor(2 * fewest, budget), 1) << fewest;
         EXPECT_EQ(game::solver::StarsFor(3 * fewest, budget), 1) << fewest;
         EXPECT_EQ(game::solver::MostPointsFor(3, budget) >= careful, true) << fewest;
         EXPECT_EQ(game::solver::StarsFor(game::solver::MostPointsFor(3, budget) + 1, budget), 2) << fewest;
@@ -430,6 +442,22 @@ TEST(SolverProtocol, AttemptsAndOutcomesSurviveTheTextExactly) {
     EXPECT_EQ(ob.bees, o.bees);
     EXPECT_EQ(ob.endTime, o.endTime);
     EXPECT_EQ(ob.frames, o.frames);
+}
+
+TEST(SolverHint, CandidatesHoldExactlyThePointsTheirHintWouldStore) {
+    const LevelInfo info = Level(2);
+    std::vector<Candidate> all = game::solver::GenerateCandidates(info);
+    const std::vector<Candidate> kids = game::solver::Perturb(all.at(all.size() / 3), info);
+    all.insert(all.end(), kids.begin(), kids.end());
+    for (const Candidate& c : all) {
+        const auto hint = game::solver::HintAsset(2, c.stroke);
+        const auto& stored = hint["components"][0]["stroke"];
+        ASSERT_EQ(stored.size(), c.stroke.size());
+        for (std::size_t i = 0; i < c.stroke.size(); ++i) {
+            ASSERT_EQ(stored[i][0].get<float>(), c.stroke[i].x) << c.label;
+            ASSERT_EQ(stored[i][1].get<float>(), c.stroke[i].y) << c.label;
+        }
+    }
 }
 
 TEST(SolverHint, HintAssetHasTheLevelkitLayout) {

@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
             "confirmSeeds fresh seeds";
         report["starBudgetRule"] =
             "numberPointStar is the smallest budget under which a line of 1.1 x the chosen stroke's points (rounded "
-            "down) still earns three stars; longer lines earn two up to about 2.15 x, then one, never zero";
+            "down) still earns three stars; longer lines earn two up to about 2.15 x - 2 points, then one, never zero";
         report["jobs"] = pool.size();
         report["attempts"] = attempts;
         report["wallSeconds"] = std::round(wall * 10.0) / 10.0;

@@ -1,11 +1,13 @@
 // The star meter as the level HUD computes it, and the ink budget the solver
 // suggests for a level from the fewest points that won it.
 //
-// The budget rule: a line within 10 % of the fewest winning points (F)
-// earns three stars, a longer one two. The meter is linear in the points, so
-// with that three-star edge the two-star edge falls at about 2.15 F: a
-// sloppy line of twice the points still earns two stars, and no winning
-// line ever earns fewer than one (the meter never drops below one star).
+// The budget rule: a line within 10 % of the fewest points that won the
+// level robustly (F) earns three stars, a longer one two. The meter is
+// linear in the points, so with that three-star edge the two-star edge
+// falls at about 2.15 F - 2 points (29 for F = 15, 84 for F = 40): a
+// sloppy line of twice the points earns one star on a level a short stroke
+// wins and two where a long one is needed; the meter never shows fewer than
+// one star, so every winning line earns at least one.
 #pragma once
 
 namespace game::solver {
