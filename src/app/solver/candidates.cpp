@@ -175,6 +175,8 @@ struct Sink {
     std::vector<Candidate>& out;
     std::vector<std::string>* rejected = nullptr;
     void Add(const std::string& family, const std::string& label, Stroke s) {
+        // Hints keep three decimals: play exactly the points a hint would hold.
+        for (Vec2& p : s) p = {std::round(p.x * 1000.0f) / 1000.0f, std::round(p.y * 1000.0f) / 1000.0f};
         if (std::string why = StrokeProblem(s, level); !why.empty()) {
             if (rejected) rejected->push_back(family + " " + label + ": " + why);
             return;
