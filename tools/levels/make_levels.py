@@ -30,13 +30,13 @@ def define(n):
 def level1():
     # One dog, one hive: an arch over the dog keeps the bees out.
     kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(2.6, 3.6)]
-    return level(1, kids, ["dog"], budget=90), dome(0.0, FLOOR, 1.45)
+    return level(1, kids, ["dog"], budget=41), dome(0.0, FLOOR, 1.45)
 
 
 @define(2)
 def level2():
     kids = [ground(-5, 5, FLOOR), dog(1.2, FLOOR + DOG_UP, "dog"), hive(-2.7, 3.2)]
-    return level(2, kids, ["dog"], budget=90), dome(1.2, FLOOR, 1.4)
+    return level(2, kids, ["dog"], budget=41), dome(1.2, FLOOR, 1.4)
 
 
 @define(3)
@@ -44,7 +44,7 @@ def level3():
     # The dog waits on a ledge above the ground.
     top = -1.0
     kids = [ground(-5, 5, -5.0), plank(0.0, top - 0.18, 3.4), dog(0.0, top + DOG_UP, "dog"), hive(-2.8, 4.2)]
-    return level(3, kids, ["dog"], budget=85), dome(0.0, top, 1.3)
+    return level(3, kids, ["dog"], budget=44), dome(0.0, top, 1.3)
 
 
 @define(4)
@@ -52,14 +52,14 @@ def level4():
     # Two hives, one from each side.
     kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.8, 3.6, "HiveLeft"),
             hive(2.8, 3.0, "HiveRight")]
-    return level(4, kids, ["dog"], budget=85), dome(0.0, FLOOR, 1.45)
+    return level(4, kids, ["dog"], budget=44), dome(0.0, FLOOR, 1.45)
 
 
 @define(5)
 def level5():
     # Lava below: the dog stands at the edge of the ground.
     kids = [ground(-5, 0.6, FLOOR), lava(0.6, 5, FLOOR - 0.5), dog(-1.4, FLOOR + DOG_UP, "dog"), hive(2.7, 3.4)]
-    return level(5, kids, ["dog"], budget=85), dome(-1.4, FLOOR, 1.3)
+    return level(5, kids, ["dog"], budget=38), dome(-1.4, FLOOR, 1.3)
 
 
 @define(6)
@@ -69,7 +69,7 @@ def level6():
             hive(0.0, 4.0)]
     left = dome(-2.0, FLOOR, 1.25)
     right = dome(2.0, FLOOR, 1.25)
-    return level(6, kids, ["dogLeft", "dogRight"], budget=120), left + right[1:]
+    return level(6, kids, ["dogLeft", "dogRight"], budget=122), left + right[1:]
 
 
 @define(7)
@@ -78,7 +78,7 @@ def level7():
     top = -2.0
     kids = [water(-5, 5, -5.5), ground(-1.8, 1.8, top, bottom=-7.0, name="Island"), dog(0.0, top + DOG_UP, "dog"),
             hive(-2.8, 3.8)]
-    return level(7, kids, ["dog"], budget=85), dome(0.0, top, 1.3)
+    return level(7, kids, ["dog"], budget=41), dome(0.0, top, 1.3)
 
 
 @define(8)
@@ -86,7 +86,7 @@ def level8():
     # Spikes on both sides of the dog.
     kids = [ground(-5, 5, FLOOR), spikes(-4.5, -2.2, FLOOR), spikes(2.2, 4.5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"),
             hive(2.6, 3.8)]
-    return level(8, kids, ["dog"], budget=85), dome(0.0, FLOOR, 1.4)
+    return level(8, kids, ["dog"], budget=41), dome(0.0, FLOOR, 1.4)
 
 
 @define(9)
@@ -95,7 +95,7 @@ def level9():
     kids = [ground(-5, 5, FLOOR), wall(-3.6, FLOOR + 2.0, 0.8, 4.0), dog(-2.4, FLOOR + DOG_UP, "dog"),
             hive(2.8, 3.6)]
     stroke = arc(-3.2, FLOOR, 2.15, 75, 4)
-    return level(9, kids, ["dog"], budget=80), stroke
+    return level(9, kids, ["dog"], budget=38), stroke
 
 
 @define(10)
@@ -107,7 +107,7 @@ def level10():
     left = dome(-2.3, FLOOR, 1.2)
     right = dome(2.3, FLOOR, 1.2)
     bridge = segment(left[-1], right[0])
-    return level(10, kids, ["dogLeft", "dogRight"], budget=125), left + bridge[1:-1] + right
+    return level(10, kids, ["dogLeft", "dogRight"], budget=143), left + bridge[1:-1] + right
 
 
 
@@ -243,7 +243,8 @@ def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
     os.makedirs(os.path.join(root, "Hint"), exist_ok=True)
-    only = set(int(a) for a in sys.argv[1:])
+    write_hints = "--hints" in sys.argv[1:]
+    only = set(int(a) for a in sys.argv[1:] if a.isdigit())
     for n, fn in sorted(LEVELS.items()):
         if only and n not in only:
             continue
@@ -251,9 +252,13 @@ def main():
         with open(os.path.join(root, "Levels", "Level%d.json" % n), "w") as f:
             json.dump(lvl, f, indent=1)
             f.write("\n")
-        with open(os.path.join(root, "Hint", "Level%d.json" % n), "w") as f:
-            json.dump(hint(n, stroke), f, indent=1)
-            f.write("\n")
+        # The hand-drawn stroke seeds a level's hint; once the solver has written a
+        # better one it is kept (pass --hints to write the hand-drawn ones again).
+        hint_path = os.path.join(root, "Hint", "Level%d.json" % n)
+        if write_hints or not os.path.exists(hint_path):
+            with open(hint_path, "w") as f:
+                json.dump(hint(n, stroke), f, indent=1)
+                f.write("\n")
     print("wrote %d levels" % len(LEVELS))
 
 
