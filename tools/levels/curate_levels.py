@@ -2,7 +2,11 @@
 """Plays the generated levels with the level solver and keeps only good ones.
 
     python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--solver PATH] [--game PATH]
-                                          [--fresh] [--lenient]
+                                          [--fresh] [--lenient] [--recheck]
+
+--fresh forgets what was curated before; --recheck plays the kept levels
+again under the test seeds and holds them to the group windows, moving on the
+ones that fail; --lenient skips the group windows.
 
 For every level asked for, the current variant of tools/levels/generate_levels.py
 is written and handed to inkshield_solver, which searches strokes, verifies the
@@ -32,15 +36,18 @@ DEFAULT_GAME = "/work/build-levelgen/inkshield"
 MIN_WINS = 18
 MIN_TAP_LOSSES = 19
 # The game's own level tests play every hint and a tap under these seeds and
-# want every one of them won (hint) and lost (tap), within 14 s of game time.
+# want every one of them won (hint) and lost (tap), within 20 s of game time.
 TEST_SEEDS = (1, 11, 23, 37, 51, 73)
 
-# How hard each group must at least be, as the solver measures it: the fewest
-# points of any winning stroke, and the largest share of candidates that win.
-MIN_POINTS = {2: 0, 3: 13, 4: 13, 5: 14, 6: 14, 7: 15, 8: 15, 9: 15, 10: 16, 11: 16, 12: 17, 13: 17, 14: 18,
-              15: 24, 16: 30, 17: 32, 18: 34, 19: 36, 20: 38, 21: 40, 22: 42}
-MAX_SHARE = {2: 1.0, 3: 0.85, 4: 0.8, 5: 0.8, 6: 0.8, 7: 0.75, 8: 0.75, 9: 0.75, 10: 0.7, 11: 0.7, 12: 0.7,
-             13: 0.65, 14: 0.65, 15: 0.65, 16: 0.6, 17: 0.6, 18: 0.55, 19: 0.55, 20: 0.5, 21: 0.5, 22: 0.45}
+# How hard a level of each group must be, as the solver measures it: the
+# fewest points of any winning stroke lies in the group's window, and the share
+# of the candidates that win stays under the group's ceiling. The windows climb
+# with the groups, so that every group asks a little more than the one before.
+POINTS = {2: (0, 15), 3: (13, 21), 4: (13, 23), 5: (13, 23), 6: (14, 24), 7: (14, 26), 8: (14, 26), 9: (14, 26),
+          10: (14, 28), 11: (14, 28), 12: (15, 28), 13: (15, 28), 14: (15, 30), 15: (20, 34), 16: (30, 56),
+          17: (32, 60), 18: (34, 66), 19: (36, 66), 20: (38, 70), 21: (40, 70), 22: (42, 80)}
+MAX_SHARE = {2: 1.0, 3: 0.85, 4: 0.8, 5: 0.8, 6: 0.78, 7: 0.76, 8: 0.74, 9: 0.72, 10: 0.7, 11: 0.7, 12: 0.68,
+             13: 0.68, 14: 0.66, 15: 0.7, 16: 0.65, 17: 0.62, 18: 0.6, 19: 0.58, 20: 0.55, 21: 0.55, 22: 0.5}
 
 
 def load_json(path, default):
@@ -77,7 +84,7 @@ def run_solver(solver, levels, extra=()):
 
 def play(game, n, seed, how):
     with tempfile.TemporaryDirectory(prefix="curate_store_") as store:
-        cmd = [game, "--headless", "--data-dir", store, "--seed", str(seed), "--level", str(n), "--seconds", "14"]
+        cmd = [game, "--headless", "--data-dir", store, "--seed", str(seed), "--level", str(n), "--seconds", "20"]
         cmd += ["--draw", "hint"] if how == "hint" else ["--tap"]
         out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     try:
@@ -96,18 +103,20 @@ def test_seeds_problem(game, levels):
     problems = {n: "" for n in levels}
     for (n, s, how), r in zip(jobs, outs):
         if how == "hint" and r != "won" and not problems[n]:
-            problems[n] = "the hint does not win seed %d within 14 s (%s)" % (s, r)
+            problems[n] = "the hint does not win seed %d within 20 s (%s)" % (s, r)
         if how == "tap" and r != "lost" and not problems[n]:
             problems[n] = "a tap survives seed %d (%s)" % (s, r)
     return problems
 
 
-def difficulty_problem(n, entry):
+def difficulty_problem(n, fewest, share):
     g = (n - 1) // 10
-    pts, share = entry.get("fewestPointsWon", -1), entry.get("screenWinShare", 1.0)
-    if pts < MIN_POINTS.get(g, 0):
-        return "too easy for group %d: won with %d points (at least %d wanted)" % (g, pts, MIN_POINTS[g])
-    if share > MAX_SHARE.get(g, 1.0):
+    lo, hi = POINTS.get(g, (0, 1000))
+    if fewest is None or fewest < lo:
+        return "too easy for group %d: won with %s points (at least %d wanted)" % (g, fewest, lo)
+    if fewest > hi:
+        return "too hard for group %d: won with %d points at the fewest (at most %d wanted)" % (g, fewest, hi)
+    if share is not None and share > MAX_SHARE.get(g, 1.0):
         return "too easy for group %d: %.2f of the candidates win (at most %.2f wanted)" % (g, share, MAX_SHARE[g])
     return ""
 
@@ -136,7 +145,7 @@ def summary(entry):
     }
 
 
-def curate(levels, solver, game, max_variants, fresh, strict=True):
+def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False):
     curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
     log = load_json(LOG, {})
     todo = []
@@ -146,6 +155,17 @@ def curate(levels, solver, game, max_variants, fresh, strict=True):
         if fresh:
             curated.pop(n, None)
         todo.append(n)
+    if recheck:
+        kept = [n for n in levels if n in curated and n not in todo]
+        played = test_seeds_problem(game, kept)
+        for n in kept:
+            c = curated[n]
+            why = played[n] or (difficulty_problem(n, c.get("fewestPoints"), c.get("winShare")) if strict else "")
+            if why:
+                print("  %d: variant %d dropped: %s" % (n, c["variant"], why), flush=True)
+                log.setdefault(str(n), []).append({"variant": c["variant"], "kept": False, "why": why})
+                del curated[n]
+                todo.append(n)
     variant = {n: (log.get(str(n), [{}])[-1].get("variant", -1) + 1 if not fresh and str(n) in log else 0)
                for n in todo}
     while todo:
@@ -157,7 +177,8 @@ def curate(levels, solver, game, max_variants, fresh, strict=True):
         left = []
         for n in todo:
             e = results.get(n, {"robust": False, "problem": "not in the report"})
-            why = verdict(e) or played.get(n, "") or (difficulty_problem(n, e) if strict else "")
+            why = verdict(e) or played.get(n, "") or (
+                difficulty_problem(n, e.get("fewestPointsWon"), e.get("screenWinShare")) if strict else "")
             rec = {"variant": variant[n], "kept": not why, "why": why}
             rec.update(summary(e))
             log.setdefault(str(n), []).append(rec)
@@ -188,6 +209,7 @@ def main(argv):
     solver = DEFAULT_SOLVER
     game = DEFAULT_GAME
     strict = True
+    recheck = False
     max_variants = 12
     fresh = False
     levels = []
@@ -203,9 +225,11 @@ def main(argv):
             fresh = True
         elif a == "--lenient":
             strict = False
+        elif a == "--recheck":
+            recheck = True
         else:
             levels.extend(gen.parse_levels([a]))
-    return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict)
+    return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck)
 
 
 if __name__ == "__main__":

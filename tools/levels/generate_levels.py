@@ -336,6 +336,12 @@ def place_hive(b, near_x, low=False, high=False, s=None, tries=60):
 
 # --- hazards ----------------------------------------------------------------------------------
 
+def hang(b, x, y):
+    """A cord holding a shelf or chute from above; hives keep clear of it."""
+    b.block(x - 0.15, y, x + 0.15, 4.9)
+    return lm.hanger(x, y)
+
+
 def h_bomb(b, dog, where=None):
     """A bomb that will end up beside the dog unless the line keeps it away."""
     rng = b.rng
@@ -345,7 +351,8 @@ def h_bomb(b, dog, where=None):
     fuse = rng.choice([4.0, 5.0, 6.0, 7.0])
     bid = b.oid("bomb")
     if where == "ground":
-        x = dx + s * u(rng, 1.3, 1.9)
+        # Just out of reach of the blast: the bees or a careless line push it closer.
+        x = dx + s * u(rng, 2.2, 2.9)
         if not b.free(x - 0.4, ds, x + 0.4, ds + 0.8) or abs(x) > 4.0:
             raise Retry("bomb")
         b.add(lk.bomb(round(x, 2), round(ds + 0.41, 3), bid, fuse=fuse))
@@ -357,6 +364,7 @@ def h_bomb(b, dog, where=None):
             raise Retry("bomb")
         # A short shelf that tips the bomb off toward the dog.
         b.add(lm.slope(x + s * 0.6, y + 0.35, x - s * 0.6, y - 0.05, name="Shelf"))
+        b.add(hang(b, x + s * 0.5, y + 0.3), hang(b, x - s * 0.5, y - 0.02))
         b.add(lk.bomb(round(x + s * 0.3, 2), round(y + 0.62, 3), bid, fuse=fuse))
         b.block(x - 0.8, y - 0.3, x + 0.8, y + 1.1)
     else:
@@ -367,6 +375,8 @@ def h_bomb(b, dog, where=None):
         if abs(x0) > 4.4 or not b.free(min(x0, x1), ds + 0.2, max(x0, x1), y0 + 0.9, margin=0.1):
             raise Retry("bomb")
         b.add(lm.slope(x0, y0, x1, y1, name="Chute"))
+        b.add(hang(b, x0 - s * 0.1, lm.slope_top(x0, y0, x1, y1, x0 - s * 0.1) - 0.05),
+              hang(b, x1 + s * 0.1, lm.slope_top(x0, y0, x1, y1, x1 + s * 0.1) - 0.05))
         bx = x0 - s * 0.45
         by = lm.slope_top(x0, y0, x1, y1, bx) + 0.45
         b.add(lk.bomb(round(bx, 2), round(by, 3), bid, fuse=fuse))
@@ -419,26 +429,33 @@ def h_fan(b, dog):
     b.add(lk.fan(round(x, 2), round(y, 2), fid, rotation=0.0 if s > 0 else 180.0))
     b.winds.append(fid)
     b.block(x - 0.4, y - 0.8, x + 0.4, y + 0.6)
+    b.block(x, y - 1.1, x + s * 4.6, y + 1.1)  # the stream: no hive inside it
 
 
 def h_rope(b, dog):
     rng = b.rng
     dx, ds = dog
     x = dx + u(rng, -0.8, 0.8)
-    y = ds + u(rng, 3.6, 4.4)
-    if y > 3.6 or abs(x) > 3.7 or not b.free(x - 0.6, y - 0.2, x + 0.6, y + 0.3):
+    # The log sweeps a little above the top of a shelter over the dog.
+    y = min(lm.HIVE_MAX_Y, ds + u(rng, 4.3, 4.9))
+    if y < ds + 4.1 or abs(x) > 3.7 or not b.free(x - 0.6, y - 0.2, x + 0.6, y + 0.3):
         raise Retry("rope")
     b.add(lk.rope(round(x, 2), round(y, 2), counter=rng.random() < 0.5))
     b.block(x - 2.0, y - 2.8, x + 2.0, y + 0.3)
 
 
 def h_glass_floor(b, dog_x=None):
-    """The dog stands on a glass pane over a lower floor; the pane gives way."""
+    """A glass pane bridges the gap between two columns; the dog waits on it and
+    the pane gives way under it."""
     rng = b.rng
-    x = dog_x if dog_x is not None else u(rng, -2.3, 2.3)
-    y = u(rng, -2.8, -1.0)
-    b.add(lk.glass(round(x, 2), round(y, 2)))
-    b.block(x - 1.1, y - 0.11, x + 1.1, y + 0.11)
+    x = dog_x if dog_x is not None else u(rng, -2.0, 2.0)
+    y = u(rng, -2.8, -1.2)
+    x, y = round(x, 2), round(y, 2)
+    b.add(lk.glass(x, y))
+    wl, wr = u(rng, 0.8, 1.6), u(rng, 0.8, 1.6)
+    b.add(lm.pillar(max(-5.0, x - 0.95 - wl), x - 0.95, y - 0.11, name="ColumnLeft"),
+          lm.pillar(x + 0.95, min(5.0, x + 0.95 + wr), y - 0.11, name="ColumnRight"))
+    b.block(x - 0.95 - wl, -9, x + 0.95 + wr, y + 0.11)
     return x, y + 0.11
 
 
@@ -460,6 +477,8 @@ def h_ball(b, dog):
     if not b.free(min(x0, x1), ds + 0.3, max(x0, x1), y0 + 1.0, margin=0.1):
         raise Retry("ball")
     b.add(lm.slope(x0, y0, x1, y1, name="Chute"))
+    b.add(hang(b, x0 - s * 0.1, lm.slope_top(x0, y0, x1, y1, x0 - s * 0.1) - 0.05),
+          hang(b, x1 + s * 0.1, lm.slope_top(x0, y0, x1, y1, x1 + s * 0.1) - 0.05))
     bx = x0 - s * 0.5
     by = lm.slope_top(x0, y0, x1, y1, bx) + 0.5
     bid = b.oid("ball")
@@ -477,7 +496,9 @@ def h_crates(b, dog):
         y = ds + u(rng, 2.3, 3.2)
         if y > 2.6 or not b.free(x - 0.8, y - 0.4, x + 0.8, y + 1.9):
             raise Retry("crates")
-        b.add(lm.slope(x - 0.7, y, x + 0.7, y + side(rng) * 0.25, name="Shelf"))
+        tilt = side(rng) * 0.25
+        b.add(lm.slope(x - 0.7, y, x + 0.7, y + tilt, name="Shelf"))
+        b.add(hang(b, x - 0.6, y - 0.05 + tilt * 0.07), hang(b, x + 0.6, y - 0.05 + tilt * 0.93))
         for i in range(rng.choice([1, 2])):
             cid = b.oid("box")
             b.add(lk.crate(round(x + u(rng, -0.15, 0.15), 2), round(y + 0.8 + i * 0.92, 3), cid))
@@ -494,6 +515,8 @@ def h_crates(b, dog):
         if not b.free(min(x0, x1), ds + 0.3, max(x0, x1), y0 + 1.1, margin=0.1):
             raise Retry("wheel")
         b.add(lm.slope(x0, y0, x1, y1, name="Chute"))
+        b.add(hang(b, x0 - s * 0.1, lm.slope_top(x0, y0, x1, y1, x0 - s * 0.1) - 0.05),
+              hang(b, x1 + s * 0.1, lm.slope_top(x0, y0, x1, y1, x1 + s * 0.1) - 0.05))
         wx = x0 - s * 0.6
         wid = b.oid("wheel")
         b.add(lk.cart_wheel(round(wx, 2), round(lm.slope_top(x0, y0, x1, y1, wx) + 0.6, 3), wid))
@@ -531,7 +554,7 @@ def single_hives(b, d, g, k):
     rng = b.rng
     if g <= 5:
         hives_for(b, [d], 1 + (k % 2))
-    elif g <= 9:
+    elif g <= 7:
         hives_for(b, [d], 2, low_sides=1 + (rng.random() < 0.35))
     else:
         hives_for(b, [d], 2 + (k % 2), low_sides=2 if rng.random() < 0.6 else 1)
@@ -644,14 +667,13 @@ def g14(b, k):
     # The dog waits close to a screen edge.
     x0, x1, s = b.spots[0]
     sd = -1 if abs(x0) > abs(x1) else 1
-    x = sd * u(rng, 3.3, 3.9)
+    x = sd * u(rng, 2.4, 3.4)
     if not (x0 - 0.01 <= x <= x1 + 0.01):
         x = x0 if sd < 0 else x1
     b.dog(x, s)
     place_hive(b, x, s=-sd)
     place_hive(b, x, low=True, s=-sd)
-    if k % 2 == 1:
-        place_hive(b, x, high=True)
+    place_hive(b, x, high=True)
 
 
 def g15(b, k):
@@ -676,7 +698,7 @@ def g16(b, k):
 def g17(b, k):
     [t_flat, t_twin_ledges, t_gap, t_flat][k % 4](b)
     dogs = place_two_dogs(b, apart=2.6)
-    h_bomb(b, dogs[k % 2], where=["ground", "slope", "ledge"][k % 3] if k % 4 != 1 else "ledge")
+    h_bomb(b, dogs[k % 2], where=["ground", "ledge"][k % 2])
     hives_for(b, dogs, 1 + (k % 2))
 
 
@@ -714,11 +736,11 @@ def g21(b, k):
 def g22(b, k):
     [t_twin_ledges, t_gap, t_flat, t_step, t_twin_ledges][k % 5](b)
     dogs = place_two_dogs(b, apart=3.4)
-    haz = ["spider", "bomb", "fan", "ball", "rope", "balloon", "crates", "spider", "bomb", "ball"][k % 10]
+    haz = ["spider", "balloon", "fan", "ball", "rope", "spider", "crates", "balloon", "fan", "ball"][k % 10]
     HAZARDS[haz](b, dogs[k % 2])
     if k % 3 == 0:
         h_edges(b)
-    hives_for(b, dogs, 3, low_sides=2)
+    hives_for(b, dogs, 3, low_sides=1)
 
 
 GROUPS = {2: g2, 3: g3, 4: g4, 5: g5, 6: g6, 7: g7, 8: g8, 9: g9, 10: g10, 11: g11, 12: g12, 13: g13, 14: g14,

@@ -74,6 +74,15 @@ def stone_block(cx, cy, w, h, name="Block"):
     return wall(cx, cy, w, h, name=name)
 
 
+def hanger(x, y, top=4.9, name="Hanger"):
+    """A cord from above the screen's play area down to (x, y): a look only, nothing collides with it."""
+    from levelkit import obj, sprite
+    length = top - y
+    return obj(name, (x, y + length / 2), [sprite("RoundedBox", (0.05, length), "#8C6A45", order=1,
+                                                   cornerRadius=0.02)], children=[
+        obj("Hook", (0, -length / 2 + 0.04), [sprite("Circle", (0.12, 0.12), "#5E3A1A", order=1)])])
+
+
 # --- hint strokes ----------------------------------------------------------------
 
 def shelter(cx, floor, half_w, height, step=0.12):

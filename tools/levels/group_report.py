@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Per-group averages of the solver's numbers for the levels, and the star total.
+
+    python3 tools/levels/group_report.py [assets/Levels/solver_report.json] [--markdown]
+
+For every group of ten levels: the mean wins of the hint over the final seeds,
+the mean tap losses, the mean share of candidate strokes that win, the mean
+fewest points of a winning stroke, the mean hint points and the mean ink
+budget (numberPointStar); and whether each level's hint earns three stars
+under its budget. Exits non-zero when the share of winning candidates does not
+fall, or the fewest points do not rise, from one group of generated levels
+to the next.
+"""
+
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, "..", "..", "assets")
+
+
+def stars(points, budget):
+    """Stars the HUD shows for a line of `points` points under `budget`."""
+    fill = 1.0 - (points - 2) / float(max(1, budget))
+    p = int(fill * 100.0 + 0.5) if fill >= 0 else -int(-fill * 100.0 + 0.5)
+    meter = max(0, int(p / 33)) if p >= 0 else 0
+    return 1 + (meter > 0) + (meter > 1)
+
+
+def budget_of(n):
+    with open(os.path.join(ASSETS, "Levels", "Level%d.json" % n)) as f:
+        lvl = json.load(f)
+    for c in lvl.get("components", []):
+        if c.get("type") == "Level":
+            return c.get("numberPointStar", 90)
+    return 90
+
+
+def mean(xs):
+    xs = [x for x in xs if x is not None]
+    return sum(xs) / len(xs) if xs else float("nan")
+
+
+def main(argv):
+    md = "--markdown" in argv
+    args = [a for a in argv if not a.startswith("--")]
+    path = args[0] if args else os.path.join(ASSETS, "Levels", "solver_report.json")
+    with open(path) as f:
+        report = json.load(f)
+    by_level = {e["level"]: e for e in report["levels"]}
+    rows = []
+    three_total = 0
+    for g in range(0, 23):
+        lv = [by_level[n] for n in range(10 * g + 1, 10 * g + 11) if n in by_level]
+        if not lv:
+            continue
+        hint_pts = [(e.get("chosen") or {}).get("points") for e in lv]
+        budgets = [budget_of(e["level"]) for e in lv]
+        three = sum(1 for p, b in zip(hint_pts, budgets) if p is not None and stars(p, b) == 3)
+        three_total += 3 * three
+        rows.append({
+            "group": g, "levels": len(lv),
+            "robust": sum(1 for e in lv if e.get("robust")),
+            "wins": mean([e.get("chosenWins") for e in lv]),
+            "taps": mean([e.get("tapLosses") for e in lv]),
+            "share": mean([e.get("screenWinShare") for e in lv]),
+            "fewest": mean([e.get("fewestPointsWon") if (e.get("fewestPointsWon") or -1) > 0 else None for e in lv]),
+            "hint": mean(hint_pts),
+            "budget": mean(budgets),
+            "three": three,
+        })
+    head = ("group", "levels", "robust", "hint wins/20", "tap losses/20", "win share", "fewest points",
+            "hint points", "budget", "3-star hints")
+    if md:
+        print("| " + " | ".join(head) + " |")
+        print("|" + "---|" * len(head))
+    else:
+        print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s" % head)
+    for r in rows:
+        vals = (r["group"], r["levels"], r["robust"], "%.1f" % r["wins"], "%.1f" % r["taps"], "%.2f" % r["share"],
+                "%.1f" % r["fewest"], "%.1f" % r["hint"], "%.0f" % r["budget"], r["three"])
+        if md:
+            print("| " + " | ".join(str(v) for v in vals) + " |")
+        else:
+            print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s" % vals)
+    print("three stars reachable with the hints: %d of %d" % (three_total, 3 * sum(r["levels"] for r in rows)))
+    gen = [r for r in rows if r["group"] >= 2]
+    bad = []
+    for a, b in zip(gen, gen[1:]):
+        if b["fewest"] <= a["fewest"]:
+            bad.append("fewest points do not rise from group %d to %d" % (a["group"], b["group"]))
+        if b["share"] >= a["share"]:
+            bad.append("win share does not fall from group %d to %d" % (a["group"], b["group"]))
+    for line in bad:
+        print(line)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
