@@ -12,7 +12,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 # Under a virtual display when one can be had, so the windowed tests run too.
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
-fi
-ctest --test-dir build --output-on-failure -j "$jobs"
+run() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+window_tests='^RenderTest\.AWindow'
+run ctest --test-dir build --output-on-failure -j "$jobs" -E "$window_tests"
+# A real window loads the display's driver, which keeps a little memory in a
+# library it unloads again (no symbols left to suppress): these two are
+# checked for memory errors but not for leaks.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 run ctest --test-dir build --output-on-failure -R "$window_tests"
