@@ -3,7 +3,7 @@
 
     python3 tools/levels/group_report.py [assets/Levels/solver_report.json] [--markdown]
 
-For every group of ten levels: the mean wins of the hint over the final seeds,
+For every group of ten levels: the mean wins of the shipped hint over the final seeds,
 the mean tap losses, the mean share of candidate strokes that win, the mean
 fewest points of a winning stroke, the mean hint points and the mean ink
 budget (numberPointStar); and whether each level's hint earns three stars
@@ -55,15 +55,17 @@ def main(argv):
         lv = [by_level[n] for n in range(10 * g + 1, 10 * g + 11) if n in by_level]
         if not lv:
             continue
-        hint_pts = [(e.get("chosen") or {}).get("points") for e in lv]
+        # The shipped hint as the report played it; older reports only know the solver's own stroke.
+        shipped = [e.get("shippedHint") or {} for e in lv]
+        hint_pts = [h.get("points", (e.get("chosen") or {}).get("points")) for h, e in zip(shipped, lv)]
         budgets = [budget_of(e["level"]) for e in lv]
         three = sum(1 for p, b in zip(hint_pts, budgets) if p is not None and stars(p, b) == 3)
         three_total += 3 * three
         rows.append({
             "group": g, "levels": len(lv),
             "robust": sum(1 for e in lv if e.get("robust")),
-            "wins": mean([e.get("chosenWins") for e in lv]),
-            "taps": mean([e.get("tapLosses") for e in lv]),
+            "wins": mean([h.get("wins", e.get("chosenWins")) for h, e in zip(shipped, lv)]),
+            "taps": mean([h.get("tapLosses", e.get("tapLosses")) for h, e in zip(shipped, lv)]),
             "share": mean([e.get("screenWinShare") for e in lv]),
             "fewest": mean([e.get("fewestPointsWon") if (e.get("fewestPointsWon") or -1) > 0 else None for e in lv]),
             "hint": mean(hint_pts),

@@ -119,7 +119,7 @@ def level11():
     # Crates: a stack of loose crates beside the dog; they tumble once play starts.
     kids = [ground(-5, 5, FLOOR), dog(-0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.5),
             crate(1.2, FLOOR + 0.45, "crate1"), crate(1.2, FLOOR + 1.35, "crate2"), crate(2.15, FLOOR + 0.45, "crate3")]
-    return level(11, kids, ["dog"], budget=90, boxes=["crate1", "crate2", "crate3"]), dome(-0.9, FLOOR, 1.4)
+    return level(11, kids, ["dog"], budget=44, boxes=["crate1", "crate2", "crate3"]), dome(-0.9, FLOOR, 1.4)
 
 
 
@@ -128,7 +128,7 @@ def level12():
     # A spider drops from the branch above the dog: the line turns it back.
     kids = [ground(-5, 5, FLOOR), dog(0.3, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4),
             tree_branch(1, 2.4, 0.0, FLOOR), spider(0.4, 1.2, "spider", limit=FLOOR + 0.3)]
-    return level(12, kids, ["dog"], budget=90, balls=["spider"]), dome(0.3, FLOOR, 1.4)
+    return level(12, kids, ["dog"], budget=41, balls=["spider"]), dome(0.3, FLOOR, 1.4)
 
 
 
@@ -146,7 +146,7 @@ def level13():
     kids = [ground(-5, 5, FLOOR), wall(-2.35, -3.2, 0.4, 1.6, name="Post"), ramp(-4.6, -0.4, -1.9, -2.4),
             dog(0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.4),
             throne_ball(-3.9, 0.4, "ball"), edge_block(-1), edge_block(1)]
-    return level(13, kids, ["dog"], budget=90, balls=["ball"]), dome(0.9, FLOOR, 1.4)
+    return level(13, kids, ["dog"], budget=47, balls=["ball"]), dome(0.9, FLOOR, 1.4)
 
 
 
@@ -156,7 +156,7 @@ def level14():
     kids = [ground(-5, -1.1, FLOOR, name="GroundLeft"), ground(1.1, 5, FLOOR, name="GroundRight"),
             ground(-1.2, 1.2, FLOOR - 1.6, name="PitFloor"), glass(0.0, FLOOR - 0.11),
             dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4)]
-    return level(14, kids, ["dog"], budget=120), dome(0.0, FLOOR, 2.0)
+    return level(14, kids, ["dog"], budget=38), dome(0.0, FLOOR, 2.0)
 
 
 
@@ -168,7 +168,7 @@ def level15():
     kids = [ground(-5, -1.6, FLOOR, name="GroundLeft"), ground(1.6, 5, FLOOR, name="GroundRight"),
             ground(-1.7, 1.7, pit, name="Ditch"), dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
             wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan")]
-    return level(15, kids, ["dog"], budget=110, winds=["fan"]), dome(0.2, pit, 1.3)
+    return level(15, kids, ["dog"], budget=29, winds=["fan"]), dome(0.2, pit, 1.3)
 
 
 
@@ -178,7 +178,7 @@ def level16():
     # than two units away from the dog, or the blast reaches it.
     kids = [ground(-5, 0.3, FLOOR), hill(0.0, FLOOR, 3.0, FLOOR + 1.4), ground(2.9, 5, FLOOR + 1.4, name="Top"),
             dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0)]
-    return level(16, kids, ["dog"], budget=130, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
+    return level(16, kids, ["dog"], budget=122, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
 
 
 
@@ -191,7 +191,7 @@ def level17():
             balloon(-1.1, top + 1.05, points=["heldPlank"]), balloon(1.1, top + 1.05, points=["heldPlank"]),
             hive(3.0, 3.3)]
     kids[1]["id"] = "heldPlank"
-    return level(17, kids, ["dog"], budget=165), dome(0.0, top, 2.8)
+    return level(17, kids, ["dog"], budget=172), dome(0.0, top, 2.8)
 
 
 
@@ -204,7 +204,7 @@ def level18():
             ground(-1.3, 1.3, pit, name="Ditch"), dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
             tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0)]
     stroke = segment((-1.7, FLOOR + 0.12), (1.7, FLOOR + 0.12))
-    return level(18, kids, ["dog"], budget=90), stroke
+    return level(18, kids, ["dog"], budget=44), stroke
 
 
 
@@ -222,7 +222,7 @@ def level19():
     # The left arch comes down onto the glass and runs along it to the big
     # arch over the bomb and the right dog.
     middle = polyline(left[-1], right[0])[1:-1]
-    return (level(19, kids, ["dogLeft", "dogRight"], budget=200, bombs=["bomb"]),
+    return (level(19, kids, ["dogLeft", "dogRight"], budget=163, bombs=["bomb"]),
             left + middle + right)
 
 
@@ -235,7 +235,7 @@ def level20():
             tree_branch(-1, 2.2, -0.6, FLOOR), spider(-0.9, 0.9, "spider", limit=FLOOR + 0.3),
             cart_wheel(2.5, FLOOR + 1.25, "wheel"), throne_ball(3.8, FLOOR + 1.75, "ball"),
             hive(2.9, 3.3, "HiveRight"), hive(-0.2, 3.6, "HiveTop"), edge_block(1)]
-    return (level(20, kids, ["dog"], budget=110, balls=["spider", "ball"], boxes=["wheel"]),
+    return (level(20, kids, ["dog"], budget=44, balls=["spider", "ball"], boxes=["wheel"]),
             dome(-1.0, FLOOR, 1.55))
 
 

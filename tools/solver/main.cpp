@@ -127,6 +127,64 @@ game::solver::Stroke StrokeOf(const nlohmann::json& pts) {
     return s;
 }
 
+std::optional<game::solver::Stroke> ShippedHint(const std::string& assets, int n) {
+    std::optional<nlohmann::json> hint = ReadJson(assets + "/Hint/Level" + std::to_string(n) + ".json");
+    if (!hint || !hint->contains("components")) return std::nullopt;
+    for (const auto& c : (*hint)["components"])
+        if (c.value("type", "") == "HintDrawing") return StrokeOf(c["stroke"]);
+    return std::nullopt;
+}
+
+// How one stroke, and a bare tap, fare under the final seeds.
+struct StrokeCheck {
+    int points = 0;
+    int wins = 0;
+    int tapLosses = 0;
+    int stars = 3;  // the fewest any win earned
+    std::string lostSeeds;
+
+    nlohmann::ordered_json ToJson(int seeds) const {
+        nlohmann::ordered_json j;
+        j["points"] = points;
+        j["wins"] = wins;
+        j["seeds"] = seeds;
+        j["tapLosses"] = tapLosses;
+        j["stars"] = wins > 0 ? stars : 0;
+        return j;
+    }
+};
+
+StrokeCheck PlayStroke(int n, const LevelInfo& info, const game::solver::Stroke& stroke, const SolverOptions& opt,
+                       const game::solver::Evaluator& evaluate) {
+    std::vector<game::AttemptSpec> specs;
+    for (int i = 0; i < opt.seeds; ++i) {
+        game::AttemptSpec a;
+        a.level = n;
+        a.seed = opt.verifySeed + static_cast<std::uint64_t>(i);
+        a.drawAt = opt.drawAt;
+        a.stroke = stroke;
+        a.seconds = game::solver::AttemptSeconds(a.stroke, info.levelTime, opt.drawAt);
+        specs.push_back(a);
+        a.stroke.clear();
+        a.tap = true;
+        a.seconds = game::solver::AttemptSeconds({}, info.levelTime, opt.drawAt);
+        specs.push_back(a);
+    }
+    const auto outs = evaluate(specs);
+    StrokeCheck c;
+    for (std::size_t k = 0; k + 1 < outs.size(); k += 2) {
+        if (outs[k].ended && outs[k].won) {
+            ++c.wins;
+            c.stars = std::min(c.stars, outs[k].stars);
+        } else {
+            c.lostSeeds += " " + std::to_string(specs[k].seed);
+        }
+        c.points = std::max(c.points, outs[k].points);
+        if (outs[k + 1].ended && !outs[k + 1].won) ++c.tapLosses;
+    }
+    return c;
+}
+
 // Plays given strokes (the hints, or the strokes a report chose) and a bare
 // tap under the final seeds.
 int Check(const std::string& assets, const std::vector<int>& levels, const std::string& reportPath,
@@ -142,12 +200,8 @@ int Check(const std::string& assets, const std::vector<int>& levels, const std::
             if (l.contains("chosen") && l["chosen"].is_object())
                 strokes[l.value("level", 0)] = StrokeOf(l["chosen"]["stroke"]);
     } else {
-        for (int n : levels) {
-            std::optional<nlohmann::json> hint = ReadJson(assets + "/Hint/Level" + std::to_string(n) + ".json");
-            if (!hint || !hint->contains("components")) continue;
-            for (const auto& c : (*hint)["components"])
-                if (c.value("type", "") == "HintDrawing") strokes[n] = StrokeOf(c["stroke"]);
-        }
+        for (int n : levels)
+            if (auto hint = ShippedHint(assets, n)) strokes[n] = *hint;
     }
     int bad = 0;
     for (int n : levels) {
@@ -158,37 +212,11 @@ int Check(const std::string& assets, const std::vector<int>& levels, const std::
             ++bad;
             continue;
         }
-        std::vector<game::AttemptSpec> specs;
-        for (int i = 0; i < opt.seeds; ++i) {
-            game::AttemptSpec a;
-            a.level = n;
-            a.seed = opt.verifySeed + static_cast<std::uint64_t>(i);
-            a.drawAt = opt.drawAt;
-            a.stroke = it->second;
-            a.seconds = game::solver::AttemptSeconds(a.stroke, info->levelTime, opt.drawAt);
-            specs.push_back(a);
-            a.stroke.clear();
-            a.tap = true;
-            a.seconds = game::solver::AttemptSeconds({}, info->levelTime, opt.drawAt);
-            specs.push_back(a);
-        }
-        const auto outs = evaluate(specs);
-        int wins = 0, tapLosses = 0, points = 0, stars = 3;
-        std::string lostSeeds;
-        for (std::size_t k = 0; k < outs.size(); k += 2) {
-            if (outs[k].ended && outs[k].won) {
-                ++wins;
-                stars = std::min(stars, outs[k].stars);
-            } else {
-                lostSeeds += " " + std::to_string(specs[k].seed);
-            }
-            points = std::max(points, outs[k].points);
-            if (outs[k + 1].ended && !outs[k + 1].won) ++tapLosses;
-        }
-        std::printf("level %d: stroke of %d points won %d of %d seeds (%d stars), tap lost %d of %d%s%s\n", n, points,
-                    wins, opt.seeds, stars, tapLosses, opt.seeds, lostSeeds.empty() ? "" : "; lost with",
-                    lostSeeds.c_str());
-        if (wins < opt.minWins || tapLosses < opt.minTapLosses) ++bad;
+        const StrokeCheck c = PlayStroke(n, *info, it->second, opt, evaluate);
+        std::printf("level %d: stroke of %d points won %d of %d seeds (%d stars), tap lost %d of %d%s%s\n", n, c.points,
+                    c.wins, opt.seeds, c.stars, c.tapLosses, opt.seeds, c.lostSeeds.empty() ? "" : "; lost with",
+                    c.lostSeeds.c_str());
+        if (c.wins < opt.minWins || c.tapLosses < opt.minTapLosses) ++bad;
     }
     return bad == 0 ? 0 : 1;
 }
@@ -288,7 +316,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<LevelResult> results;
     nlohmann::ordered_json levelsJson = nlohmann::ordered_json::array();
-    int failed = 0;
+    int failed = 0;    // levels with no robust stroke
+    int badHints = 0;  // levels whose shipped hint is missing or loses too often
     for (int n : levels) {
         std::string error;
         std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
@@ -315,7 +344,20 @@ int main(int argc, char** argv) {
             ++failed;
         }
         if (writeHints && r.robust()) WriteHint(assets, r);
-        levelsJson.push_back(r.ToJson(opt));
+        nlohmann::ordered_json j = r.ToJson(opt);
+        // The hint the game ships (just written, or kept), under the same seeds.
+        if (auto hint = ShippedHint(assets, n); hint && hint->size() >= 2) {
+            const StrokeCheck c = PlayStroke(n, *info, *hint, opt, evaluate);
+            j["shippedHint"] = c.ToJson(opt.seeds);
+            if (c.wins < opt.minWins) {
+                std::fprintf(stderr, "level %d: the shipped hint wins only %d of %d seeds\n", n, c.wins, opt.seeds);
+                ++badHints;
+            }
+        } else {
+            std::fprintf(stderr, "level %d: no shipped hint\n", n);
+            ++badHints;
+        }
+        levelsJson.push_back(j);
         results.push_back(std::move(r));
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -352,6 +394,7 @@ int main(int argc, char** argv) {
         report["attemptsPerSecondPerWorker"] = std::round(perSecond / pool.size() * 10.0) / 10.0;
         report["workerFailures"] = pool.failures();
         report["robustLevels"] = static_cast<int>(levels.size()) - failed;
+        report["shippedHintsBelowMinWins"] = badHints;
         report["levels"] = levelsJson;
         std::ofstream out(reportPath);
         out << report.dump(1) << "\n";
@@ -361,5 +404,5 @@ int main(int argc, char** argv) {
         }
         std::cerr << "wrote " << reportPath << "\n";
     }
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && badHints == 0 ? 0 : 1;
 }
