@@ -3,30 +3,15 @@
 // one seed is caught here.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
-
 #include "app/attempt.h"
 #include "hud/hint_drawing.h"
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "shipped_levels.h"
 
 namespace {
 
 constexpr std::uint64_t kSeeds[] = {11, 23, 37, 51, 73};
-
-std::vector<int> Levels() {
-    namespace fs = std::filesystem;
-    std::vector<int> levels;
-    std::regex re("Level([0-9]+)\\.json");
-    for (auto& e : fs::directory_iterator(std::string(INK_SOURCE_ASSETS) + "/Levels")) {
-        std::smatch m;
-        std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
 
 class LevelUnderSeeds : public ::testing::TestWithParam<int> {
   protected:
@@ -72,7 +57,7 @@ TEST_P(LevelUnderSeeds, LoadsCleanlyHintWinsAndTapLoses) {
     EXPECT_EQ(tapLosses, 5) << "level " << level << ":" << failures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelUnderSeeds, ::testing::ValuesIn(Levels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelUnderSeeds, ::testing::ValuesIn(testing_game::ShippedLevelNumbers()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace

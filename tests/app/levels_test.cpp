@@ -2,28 +2,13 @@
 // stroke wins, a bare tap loses.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
-
 #include "game_process.h"
+#include "shipped_levels.h"
 
 namespace {
 
 using testing_game::RunGame;
 using testing_game::TempDir;
-
-std::vector<int> ShippedLevels() {
-    namespace fs = std::filesystem;
-    std::vector<int> levels;
-    std::regex re("Level([0-9]+)\\.json");
-    for (auto& e : fs::directory_iterator(std::string(INK_SOURCE_ASSETS) + "/Levels")) {
-        std::smatch m;
-        std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
@@ -50,7 +35,7 @@ TEST_P(ShippedLevel, BareTapLoses) {
     EXPECT_EQ(results[0]["result"], "lost") << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(AllLevels, ShippedLevel, ::testing::ValuesIn(testing_game::ShippedLevelNumbers()),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace

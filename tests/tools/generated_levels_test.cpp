@@ -17,6 +17,7 @@
 
 #include "core/game_constant.h"
 #include "hud/ui_manager.h"
+#include "shipped_levels.h"
 
 namespace {
 
@@ -28,16 +29,10 @@ constexpr int kLast = 230;
 
 std::string Assets() { return INK_SOURCE_ASSETS; }
 
-std::optional<json> Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    json j = json::parse(in, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
+using testing_game::LoadJsonFile;
 
-std::optional<json> LevelAsset(int n) { return Load(Assets() + "/Levels/Level" + std::to_string(n) + ".json"); }
-std::optional<json> HintAsset(int n) { return Load(Assets() + "/Hint/Level" + std::to_string(n) + ".json"); }
+std::optional<json> LevelAsset(int n) { return LoadJsonFile(Assets() + "/Levels/Level" + std::to_string(n) + ".json"); }
+std::optional<json> HintAsset(int n) { return LoadJsonFile(Assets() + "/Hint/Level" + std::to_string(n) + ".json"); }
 
 const json* Component(const json& o, const std::string& type) {
     if (!o.contains("components")) return nullptr;
@@ -133,8 +128,11 @@ TEST(GeneratedLevels, ListsPointAtObjectsOfTheLevel) {
         const json* root = Component(*level, "Level");
         ASSERT_NE(root, nullptr) << "level " << n << " has no Level component";
         std::set<std::string> ids;
-        for (const Placed& p : Pieces(*level))
-            if (!p.id.empty()) EXPECT_TRUE(ids.insert(p.id).second) << "level " << n << ": id " << p.id << " twice";
+        for (const Placed& p : Pieces(*level)) {
+            if (!p.id.empty()) {
+                EXPECT_TRUE(ids.insert(p.id).second) << "level " << n << ": id " << p.id << " twice";
+            }
+        }
         const auto& dogs = (*root)["dogList"];
         EXPECT_GE(dogs.size(), 1u) << "level " << n;
         EXPECT_LE(dogs.size(), 2u) << "level " << n;
@@ -192,7 +190,7 @@ TEST(GeneratedLevels, NoTwoLevelsShareALayout) {
     for (const auto& e : fs::directory_iterator(Assets() + "/Levels")) {
         const std::string name = e.path().filename().string();
         if (name.rfind("Level", 0) != 0 || e.path().extension() != ".json") continue;
-        auto level = Load(e.path().string());
+        auto level = LoadJsonFile(e.path().string());
         ASSERT_TRUE(level) << name;
         const int n = std::stoi(name.substr(5));
         const std::string sig = Signature(*level);
@@ -217,7 +215,7 @@ TEST(GeneratedLevels, SignatureTellsMovedPiecesApart) {
 }
 
 TEST(GeneratedLevels, BudgetLetsTheCuratedHintEarnThreeStars) {
-    auto curated = Load(Assets() + "/../tools/levels/curated.json");
+    auto curated = LoadJsonFile(Assets() + "/../tools/levels/curated.json");
     ASSERT_TRUE(curated) << "tools/levels/curated.json";
     int stars = 0;  // the hints earn these
     for (int n = kFirst; n <= kLast; ++n) {
