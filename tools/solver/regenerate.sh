@@ -10,7 +10,7 @@
 # Builds the solver in Release into build-release/ when needed. The report
 # also plays each level's shipped hint under the same seeds. The exit status
 # is 1 when some level got no robust stroke or its shipped hint wins too few
-# seeds (the report says which). A full run takes about 40 minutes on 15 cores.
+# seeds (the report says which). A full run takes about 36 minutes with 14 workers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-release"
