@@ -530,4 +530,62 @@ TEST_F(SolverSearch, FindsAStrokeThatWinsLevelOneUnderThreeSeeds) {
     EXPECT_EQ(j["chosen"]["stroke"].size(), r.chosen->candidate.stroke.size());
 }
 
+// A level no family shape wins, but a given stroke does: the search takes the
+// given stroke (or a shorter refinement of it that still wins) as "hint".
+TEST_F(SolverSearch, FallsBackOnTheGivenStrokeWhenNoFamilyShapeHoldsUp) {
+    const LevelInfo info = Level(1);
+    const game::solver::Stroke given = {{-1.5f, -3.0f}, {-1.0f, -2.0f}, {0.0f, -1.6f}, {1.0f, -2.0f}, {1.5f, -3.0f}};
+    const float givenLength = game::solver::StrokeLength(given);
+    // Only the given stroke and its refinements of at least 90 % of its length win, up to this seed.
+    std::uint64_t lastWinningSeed = 1u << 30;
+    game::solver::Evaluator fake = [&](const std::vector<game::AttemptSpec>& specs) {
+        std::vector<game::AttemptOutcome> out;
+        for (const game::AttemptSpec& s : specs) {
+            game::AttemptOutcome o;
+            o.ended = true;
+            o.points = static_cast<int>(s.stroke.size());
+            const ink::Vec2 mid = s.stroke.empty() ? ink::Vec2{} : s.stroke[s.stroke.size() / 2];
+            const bool nearGiven = !s.stroke.empty() && std::fabs(mid.x) < 0.3f && std::fabs(mid.y + 1.6f) < 0.3f;
+            o.won = !s.tap && nearGiven && game::solver::StrokeLength(s.stroke) >= 0.9f * givenLength &&
+                    s.seed <= lastWinningSeed;
+            o.stars = o.won ? 3 : 0;
+            out.push_back(o);
+        }
+        return out;
+    };
+    game::solver::SolverOptions opt;
+    opt.seeds = 4;
+    opt.minWins = 4;
+    opt.minTapLosses = 4;
+    opt.budget = 12;
+    opt.refineRounds = 1;
+    opt.confirmSeeds = 0;
+    opt.heldOutSeeds = 0;
+
+    const game::solver::LevelResult without = game::solver::SolveLevel(info, opt, fake);
+    EXPECT_FALSE(without.robust());
+
+    opt.startStrokes = {given};
+    const game::solver::LevelResult with = game::solver::SolveLevel(info, opt, fake);
+    ASSERT_TRUE(with.robust()) << with.problem;
+    EXPECT_EQ(with.chosen->candidate.family, "hint");
+    EXPECT_EQ(with.chosen->verifyWins, 4);
+    EXPECT_GE(game::solver::StrokeLength(with.chosen->candidate.stroke), 0.9f * givenLength);
+    EXPECT_LE(with.chosen->points, static_cast<int>(given.size()) * 2);
+    EXPECT_EQ(with.tapLosses, 4);
+    EXPECT_EQ(with.familyCandidates, without.familyCandidates);
+
+    // Every stroke wins the final seeds but loses the fresh ones of the second look. A shape picked from
+    // many would be a lucky one; the given stroke was not picked, so it stands on the final seeds alone.
+    opt.confirmSeeds = 10;
+    opt.confirmMinWins = 10;
+    lastWinningSeed = opt.verifySeed + static_cast<std::uint64_t>(opt.seeds) - 1;
+    const game::solver::LevelResult unconfirmed = game::solver::SolveLevel(info, opt, fake);
+    ASSERT_TRUE(unconfirmed.robust()) << unconfirmed.problem;
+    EXPECT_EQ(unconfirmed.chosen->candidate.stroke, given);
+    EXPECT_EQ(unconfirmed.chosen->verifyWins, 4);
+    EXPECT_LT(unconfirmed.chosen->confirmWins, 10);
+    EXPECT_EQ(unconfirmed.suggestedBudget, game::solver::SuggestNumberPointStar(unconfirmed.chosen->points));
+}
+
 }  // namespace

@@ -191,7 +191,7 @@ def level17():
             balloon(-1.1, top + 1.05, points=["heldPlank"]), balloon(1.1, top + 1.05, points=["heldPlank"]),
             hive(3.0, 3.3)]
     kids[1]["id"] = "heldPlank"
-    return level(17, kids, ["dog"], budget=172), dome(0.0, top, 2.8)
+    return level(17, kids, ["dog"], budget=145), dome(0.0, top, 2.8)
 
 
 

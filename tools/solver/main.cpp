@@ -331,7 +331,10 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
-        LevelResult r = game::solver::SolveLevel(*info, opt, evaluate, progress);
+        // When no shape of the families holds up, the search refines the level's own hint.
+        SolverOptions levelOpt = opt;
+        if (auto hint = ShippedHint(assets, n); hint && hint->size() >= 2) levelOpt.startStrokes = {*hint};
+        LevelResult r = game::solver::SolveLevel(*info, levelOpt, evaluate, progress);
         if (r.robust()) {
             std::fprintf(stderr,
                          "level %d: %s, %d points, won %d of %d seeds and %d of %d fresh ones; tap lost %d of %d; hint "
@@ -383,7 +386,8 @@ int main(int argc, char** argv) {
         report["options"] = o;
         report["robustRule"] =
             "the stroke with the fewest points among those that win minWins of the seeds and then confirmMinWins of "
-            "confirmSeeds fresh seeds";
+            "confirmSeeds fresh seeds; where no shape holds up, the search starts again from the level's hint (family "
+            "\"hint\"), and the hint itself needs only minWins of the seeds, not having been picked from many";
         report["starBudgetRule"] =
             "numberPointStar is the smallest budget under which a line of 1.1 x the chosen stroke's points (rounded "
             "down) still earns three stars; longer lines earn two up to about 2.15 x - 2 points, then one, never zero";

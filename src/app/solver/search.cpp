@@ -94,6 +94,8 @@ std::string KeyOf(const Stroke& s) {
     return k;
 }
 
+constexpr const char* kGivenLabel = "the level's hint";
+
 class Search {
   public:
     Search(const LevelInfo& level, const SolverOptions& o, const Evaluator& e, const Progress& p)
@@ -123,6 +125,7 @@ class Search {
         }
         Refine(trials);
         Verify();
+        if (!result_.chosen && !opt_.startStrokes.empty()) StartFromGivenStrokes();
         MeasureHeldOut();
         CheckTap();
         result_.candidates = static_cast<int>(tried_.size());
@@ -131,6 +134,39 @@ class Search {
     }
 
   private:
+    // The families found nothing robust: screen, refine and verify the given
+    // strokes instead. A hand-drawn line that holds up is still shortened
+    // where the level allows.
+    void StartFromGivenStrokes() {
+        Say("level " + std::to_string(level_.number) + ": " + result_.problem + "; starting from " +
+            std::to_string(opt_.startStrokes.size()) + " given stroke(s)");
+        pool_.clear();
+        std::vector<Trial> start;
+        for (const Stroke& s : opt_.startStrokes)
+            if (s.size() >= 2) start.push_back(Trial{Candidate{"hint", kGivenLabel, s}});
+        Screen(start, true);
+        // A given stroke goes on to the final seeds even when it lost a screening seed: those are what count.
+        for (const Trial& t : start)
+            if (!Won(t)) pool_.push_back(t);
+        Refine(start);
+        result_.problem.clear();
+        Verify();
+        if (result_.chosen) return;
+        // The second look guards against picking the luckiest of many shapes;
+        // a given stroke was not picked from the search, so winning the final
+        // seeds is an honest test for it on its own.
+        for (const Trial& t : result_.verified) {
+            if (t.candidate.family != "hint" || t.candidate.label != kGivenLabel) continue;
+            if (t.verifyRuns >= opt_.seeds && t.verifyWins >= opt_.minWins &&
+                (!result_.chosen || t.points < result_.chosen->points))
+                result_.chosen = t;
+        }
+        if (result_.chosen) {
+            result_.problem.clear();
+            Chose(*result_.chosen);
+        }
+    }
+
     bool Won(const Trial& t) const { return t.screenRuns >= opt_.screenSeeds && t.screenWins == t.screenRuns; }
 
     void Say(const std::string& m) const {
@@ -294,7 +330,7 @@ class Search {
     // that holds up there gives the stroke with the fewest points.
     void Verify() {
         SortPool();
-        for (int i = 0; i < opt_.confirmSeeds; ++i)
+        for (int i = static_cast<int>(result_.confirmSeeds.size()); i < opt_.confirmSeeds; ++i)
             result_.confirmSeeds.push_back(opt_.verifySeed + static_cast<std::uint64_t>(opt_.seeds + i));
         std::size_t next = 0;
         int verified = 0;
@@ -335,7 +371,10 @@ class Search {
                                                          : std::string());
             return;
         }
-        const Trial& c = *result_.chosen;
+        Chose(*result_.chosen);
+    }
+
+    void Chose(const Trial& c) {
         result_.hintStars = StarsFor(c.points, level_.numberPointStar);
         result_.suggestedBudget = SuggestNumberPointStar(c.points);
         result_.hintStarsSuggested = StarsFor(c.points, result_.suggestedBudget);
