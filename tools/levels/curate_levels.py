@@ -2,11 +2,13 @@
 """Plays the generated levels with the level solver and keeps only good ones.
 
     python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--solver PATH] [--game PATH]
-                                          [--fresh] [--lenient] [--recheck]
+                                          [--fresh] [--lenient] [--recheck] [--harder]
 
 --fresh forgets what was curated before; --recheck plays the kept levels
 again under the test seeds and holds them to the group windows, moving on the
-ones that fail; --lenient skips the group windows.
+ones that fail; --lenient skips the group windows; --harder looks for a
+variant of each kept level that needs at least two more points and lets no
+more candidates win, and keeps the old one when none of the next variants is.
 
 For every level asked for, the current variant of tools/levels/generate_levels.py
 is written and handed to inkshield_solver, which searches strokes, verifies the
@@ -145,12 +147,42 @@ def summary(entry):
     }
 
 
-def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False):
+def harder_problem(old, fewest, share):
+    """Why a new variant is not harder than the kept one `old`, or ""."""
+    if fewest is None or fewest < old["fewestPoints"] + 2:
+        return "not harder: won with %s points (at least %d wanted)" % (fewest, old["fewestPoints"] + 2)
+    if share is not None and share > old["winShare"] + 1e-9:
+        return "not harder: %.2f of the candidates win (the kept variant: %.2f)" % (share, old["winShare"])
+    return ""
+
+
+def read_files(n):
+    out = {}
+    for kind in ("Levels", "Hint"):
+        with open(os.path.join(gen.ASSETS, kind, "Level%d.json" % n)) as f:
+            out[kind] = f.read()
+    return out
+
+
+def write_files(n, files):
+    for kind, text in files.items():
+        with open(os.path.join(gen.ASSETS, kind, "Level%d.json" % n), "w") as f:
+            f.write(text)
+
+
+def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False):
     curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
     log = load_json(LOG, {})
     todo = []
+    # --harder: the kept variants, their files, and what a replacement must beat.
+    replaced = {}
+    if harder:
+        for n in levels:
+            if n in curated:
+                replaced[n] = (curated.pop(n), read_files(n))
+                todo.append(n)
     for n in levels:
-        if n in curated and not fresh:
+        if (n in curated and not fresh) or n in replaced:
             continue
         if fresh:
             curated.pop(n, None)
@@ -179,6 +211,8 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
             e = results.get(n, {"robust": False, "problem": "not in the report"})
             why = verdict(e) or played.get(n, "") or (
                 difficulty_problem(n, e.get("fewestPointsWon"), e.get("screenWinShare")) if strict else "")
+            if not why and n in replaced:
+                why = harder_problem(replaced[n][0], e.get("fewestPointsWon"), e.get("screenWinShare"))
             rec = {"variant": variant[n], "kept": not why, "why": why}
             rec.update(summary(e))
             log.setdefault(str(n), []).append(rec)
@@ -194,6 +228,10 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
                 variant[n] += 1
                 if variant[n] < max_variants:
                     left.append(n)
+                elif n in replaced:
+                    curated[n] = replaced[n][0]
+                    write_files(n, replaced[n][1])
+                    print("  %d: out of variants, kept variant %d" % (n, curated[n]["variant"]), flush=True)
                 else:
                     print("  %d: out of variants" % n, flush=True)
         save_json(gen.CURATED, {str(k): v for k, v in sorted(curated.items())})
@@ -210,6 +248,7 @@ def main(argv):
     game = DEFAULT_GAME
     strict = True
     recheck = False
+    harder = False
     max_variants = 12
     fresh = False
     levels = []
@@ -227,9 +266,12 @@ def main(argv):
             strict = False
         elif a == "--recheck":
             recheck = True
+        elif a == "--harder":
+            harder = True
         else:
             levels.extend(gen.parse_levels([a]))
-    return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck)
+    return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck,
+                  harder)
 
 
 if __name__ == "__main__":
