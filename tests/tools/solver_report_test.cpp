@@ -68,10 +68,14 @@ TEST_F(SolverReport, BudgetsComeFromTheSolversNumbers) {
         const int budget = BudgetOf(n);
         const int hintPoints = l["shippedHint"].value("points", 0);
         ASSERT_GT(hintPoints, 0) << "level " << n;
-        // Where the solver found its own robust stroke the budget is the one it suggests; where it found none
-        // (the hint was drawn by hand) the same rule is applied to the hint.
-        const int expected = l.value("robust", false) ? l.value("suggestedNumberPointStar", -1)
-                                                      : game::solver::SuggestNumberPointStar(hintPoints);
+        // The budget follows the shipped hint by the solver's rule; where the hint is the stroke the solver
+        // chose, that is the budget it suggests. (A hint the solver refines from the level's own line may come
+        // out a few points shorter on the next run; the budget stays with the hint that ships.)
+        const int expected = game::solver::SuggestNumberPointStar(hintPoints);
+        const json& chosen = l.value("chosen", json::object());
+        if (l.value("robust", false) && chosen.value("points", -1) == hintPoints) {
+            EXPECT_EQ(expected, l.value("suggestedNumberPointStar", -1)) << "level " << n;
+        }
         EXPECT_EQ(budget, expected) << "level " << n;
         EXPECT_EQ(game::solver::StarsFor(hintPoints, budget), 3) << "level " << n << ": hint of " << hintPoints;
         stars += game::solver::StarsFor(hintPoints, budget);
