@@ -12,16 +12,16 @@ namespace {
 void BM_WholeAttemptWithHint(benchmark::State& state) {
     ink::Log::SetEcho(false);
     const int level = static_cast<int>(state.range(0));
-    game::AttemptSpec spec;
-    spec.level = level;
-    spec.seconds = 12.0f;
-    spec.seed = 1;
+    game::AttemptSetup setup;
+    setup.level = level;
+    setup.seconds = 12.0f;
+    setup.seed = 1;
     // Loads the hint through the asset system once, outside the timing.
-    (void)game::PlayAttempt(spec);
-    spec.stroke = game::HintDrawing::StrokeOfLevel(level);
+    (void)game::PlayAttempt(setup);
+    setup.stroke = game::HintDrawing::StrokeOfLevel(level);
     double simulated = 0.0;
     for (auto _ : state) {
-        game::AttemptOutcome out = game::PlayAttempt(spec);
+        game::AttemptOutcome out = game::PlayAttempt(setup);
         simulated += out.frames / 60.0;
         benchmark::DoNotOptimize(out);
     }

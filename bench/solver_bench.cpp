@@ -20,21 +20,21 @@ void BM_SolverAttemptsLevel1(benchmark::State& state) {
     }
     const std::vector<game::solver::Candidate> picked =
         game::solver::PickForScreening(game::solver::GenerateCandidates(*level), 24);
-    std::vector<game::AttemptSpec> specs;
+    std::vector<game::AttemptSetup> setups;
     for (const game::solver::Candidate& c : picked) {
-        game::AttemptSpec s;
+        game::AttemptSetup s;
         s.level = 1;
         s.seed = 1001;
         s.stroke = c.stroke;
         s.seconds = game::solver::AttemptSeconds(c.stroke, level->levelTime);
-        specs.push_back(s);
+        setups.push_back(s);
     }
-    (void)game::PlayAttempt(specs.front());  // loads the assets once, outside the timing
+    (void)game::PlayAttempt(setups.front());  // loads the assets once, outside the timing
     std::size_t next = 0;
     double attempts = 0, won = 0, frames = 0;
     for (auto _ : state) {
-        game::AttemptOutcome out = game::PlayAttempt(specs[next]);
-        next = (next + 1) % specs.size();
+        game::AttemptOutcome out = game::PlayAttempt(setups[next]);
+        next = (next + 1) % setups.size();
         attempts += 1;
         won += out.won ? 1 : 0;
         frames += out.frames;

@@ -17,25 +17,25 @@ namespace {
 constexpr ink::Vec2 kTapPoint{-3.4f, 4.6f};
 }
 
-AttemptOutcome PlayAttempt(const AttemptSpec& spec) {
+AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
     ink::EngineConfig cfg;
     cfg.headless = true;
-    cfg.seed = spec.seed;
+    cfg.seed = setup.seed;
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::OpenInMemory();
     if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
     RegisterGame();
     RunRecorder::Get().Reset();
-    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, spec.level - 1);
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, setup.level - 1);
 
     InputScript script;
-    if (!spec.stroke.empty()) {
-        for (const ScriptEvent& e : TraceStroke(spec.stroke, spec.drawAt)) script.Add(e);
-    } else if (spec.tap) {
+    if (!setup.stroke.empty()) {
+        for (const ScriptEvent& e : TraceStroke(setup.stroke, setup.drawAt)) script.Add(e);
+    } else if (setup.tap) {
         ScriptEvent e;
         e.kind = ScriptEvent::Kind::TapAt;
-        e.t = spec.drawAt;
+        e.t = setup.drawAt;
         e.pos = kTapPoint;
         script.Add(e);
     }
@@ -46,7 +46,7 @@ AttemptOutcome PlayAttempt(const AttemptSpec& spec) {
         engine.Shutdown();
         return out;
     }
-    const int maxFrames = static_cast<int>(spec.seconds * 60.0f + 0.5f);
+    const int maxFrames = static_cast<int>(setup.seconds * 60.0f + 0.5f);
     for (int f = 0; f < maxFrames; ++f) {
         engine.Frame();
         ++out.frames;

@@ -10,7 +10,7 @@
 
 namespace game {
 
-struct AttemptSpec {
+struct AttemptSetup {
     int level = 1;  // one-based
     std::uint64_t seed = 0;
     std::vector<ink::Vec2> stroke;  // world points; empty = no line
@@ -31,6 +31,6 @@ struct AttemptOutcome {
 
 // Runs one attempt from a fresh engine, store (in memory) and level scene.
 // Stops as soon as the attempt is won or lost, or after `seconds`.
-AttemptOutcome PlayAttempt(const AttemptSpec& spec);
+AttemptOutcome PlayAttempt(const AttemptSetup& setup);
 
 }  // namespace game

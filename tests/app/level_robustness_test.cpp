@@ -22,7 +22,7 @@ class LevelUnderSeeds : public ::testing::TestWithParam<int> {
 TEST_P(LevelUnderSeeds, LoadsCleanlyHintWinsAndTapLoses) {
     const int level = GetParam();
     ink::Assets::ClearErrors();
-    game::AttemptSpec probe;
+    game::AttemptSetup probe;
     probe.level = level;
     probe.seconds = 0.1f;
     game::PlayAttempt(probe);  // loads the level scene once
@@ -33,17 +33,17 @@ TEST_P(LevelUnderSeeds, LoadsCleanlyHintWinsAndTapLoses) {
     int hintWins = 0, tapLosses = 0;
     std::string failures;
     for (std::uint64_t seed : kSeeds) {
-        game::AttemptSpec spec;
-        spec.level = level;
-        spec.seed = seed;
-        spec.stroke = hint;
-        game::AttemptOutcome won = game::PlayAttempt(spec);
+        game::AttemptSetup setup;
+        setup.level = level;
+        setup.seed = seed;
+        setup.stroke = hint;
+        game::AttemptOutcome won = game::PlayAttempt(setup);
         if (won.ended && won.won)
             ++hintWins;
         else
             failures += " hint lost with seed " + std::to_string(seed) + ";";
 
-        game::AttemptSpec tap;
+        game::AttemptSetup tap;
         tap.level = level;
         tap.seed = seed;
         tap.tap = true;

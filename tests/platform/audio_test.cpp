@@ -590,15 +590,15 @@ TEST(WavTest, EncodeDecodeAndFileRoundTripsKeepEverySample) {
 TEST(WavTest, SdlReadsOurFilesTheSameWay) {
     PcmClip c = TestClip(2);
     std::vector<uint8_t> bytes = Synth::EncodeWav(c);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf, &len),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wav, &buf, &len),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(spec.channels, 2);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.freq, 22050);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.format, AUDIO_S16LSB);
     ASSERT_EQ(len, c.samples.size() * 2);
     std::vector<int16_t> got(c.samples.size());
     std::memcpy(got.data(), buf, len);

@@ -409,13 +409,13 @@ TEST(SolverStarBudget, SuggestedBudgetGivesThreeStarsOnlyWithinTenPercent) {
 // --- the worker protocol and the hint asset -------------------------------------------------
 
 TEST(SolverProtocol, AttemptsAndOutcomesSurviveTheTextExactly) {
-    game::AttemptSpec s;
+    game::AttemptSetup s;
     s.level = 7;
     s.seed = 1234567890123ull;
     s.stroke = {{0.1f, -3.88f}, {1.0f / 3.0f, 2.0f / 7.0f}, {-4.4f, 4.7f}};
     s.seconds = 13.766666f;
     s.drawAt = 0.25f;
-    const game::AttemptSpec back =
+    const game::AttemptSetup back =
         game::solver::AttemptFromJson(Json::parse(game::solver::AttemptToJson(s, 41).dump()));
     EXPECT_EQ(back.level, s.level);
     EXPECT_EQ(back.seed, s.seed);
@@ -496,10 +496,10 @@ TEST_F(SolverSearch, FindsAStrokeThatWinsLevelOneUnderThreeSeeds) {
     opt.heldOutSeeds = 0;
     int played = 0;
     const game::solver::Evaluator inProcess = game::solver::InProcessEvaluator();
-    game::solver::Evaluator counting = [&](const std::vector<game::AttemptSpec>& specs) {
-        played += static_cast<int>(specs.size());
-        for (const game::AttemptSpec& s : specs) EXPECT_GE(s.seconds, info.levelTime + s.drawAt);
-        return inProcess(specs);
+    game::solver::Evaluator counting = [&](const std::vector<game::AttemptSetup>& setups) {
+        played += static_cast<int>(setups.size());
+        for (const game::AttemptSetup& s : setups) EXPECT_GE(s.seconds, info.levelTime + s.drawAt);
+        return inProcess(setups);
     };
     const game::solver::LevelResult r = game::solver::SolveLevel(info, opt, counting);
     ASSERT_TRUE(r.robust()) << r.problem;
@@ -515,12 +515,12 @@ TEST_F(SolverSearch, FindsAStrokeThatWinsLevelOneUnderThreeSeeds) {
 
     // The chosen stroke wins when played again, and with a seed it never saw.
     for (std::uint64_t seed : {r.seeds.front(), std::uint64_t{777}}) {
-        game::AttemptSpec spec;
-        spec.level = 1;
-        spec.seed = seed;
-        spec.stroke = r.chosen->candidate.stroke;
-        spec.seconds = game::solver::AttemptSeconds(spec.stroke, info.levelTime);
-        const game::AttemptOutcome o = game::PlayAttempt(spec);
+        game::AttemptSetup setup;
+        setup.level = 1;
+        setup.seed = seed;
+        setup.stroke = r.chosen->candidate.stroke;
+        setup.seconds = game::solver::AttemptSeconds(setup.stroke, info.levelTime);
+        const game::AttemptOutcome o = game::PlayAttempt(setup);
         EXPECT_TRUE(o.ended && o.won) << "seed " << seed;
         EXPECT_EQ(o.points, r.chosen->points);
     }
@@ -538,9 +538,9 @@ TEST_F(SolverSearch, FallsBackOnTheGivenStrokeWhenNoFamilyShapeHoldsUp) {
     const float givenLength = game::solver::StrokeLength(given);
     // Only the given stroke and its refinements of at least 90 % of its length win, up to this seed.
     std::uint64_t lastWinningSeed = 1u << 30;
-    game::solver::Evaluator fake = [&](const std::vector<game::AttemptSpec>& specs) {
+    game::solver::Evaluator fake = [&](const std::vector<game::AttemptSetup>& setups) {
         std::vector<game::AttemptOutcome> out;
-        for (const game::AttemptSpec& s : specs) {
+        for (const game::AttemptSetup& s : setups) {
             game::AttemptOutcome o;
             o.ended = true;
             o.points = static_cast<int>(s.stroke.size());

@@ -70,8 +70,8 @@ def save_json(path, data):
 def run_solver(solver, levels, extra=()):
     fd, report = tempfile.mkstemp(suffix=".json", prefix="curate_")
     os.close(fd)
-    spec = ",".join(str(n) for n in levels)
-    cmd = [solver, "--levels", spec, "--seeds", "20", "--write-hints", "--report", report] + list(extra)
+    wanted = ",".join(str(n) for n in levels)
+    cmd = [solver, "--levels", wanted, "--seeds", "20", "--write-hints", "--report", report] + list(extra)
     t0 = time.time()
     proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if proc.returncode not in (0, 1):

@@ -156,28 +156,28 @@ struct StrokeCheck {
 
 StrokeCheck PlayStroke(int n, const LevelInfo& info, const game::solver::Stroke& stroke, const SolverOptions& opt,
                        const game::solver::Evaluator& evaluate) {
-    std::vector<game::AttemptSpec> specs;
+    std::vector<game::AttemptSetup> setups;
     for (int i = 0; i < opt.seeds; ++i) {
-        game::AttemptSpec a;
+        game::AttemptSetup a;
         a.level = n;
         a.seed = opt.verifySeed + static_cast<std::uint64_t>(i);
         a.drawAt = opt.drawAt;
         a.stroke = stroke;
         a.seconds = game::solver::AttemptSeconds(a.stroke, info.levelTime, opt.drawAt);
-        specs.push_back(a);
+        setups.push_back(a);
         a.stroke.clear();
         a.tap = true;
         a.seconds = game::solver::AttemptSeconds({}, info.levelTime, opt.drawAt);
-        specs.push_back(a);
+        setups.push_back(a);
     }
-    const auto outs = evaluate(specs);
+    const auto outs = evaluate(setups);
     StrokeCheck c;
     for (std::size_t k = 0; k + 1 < outs.size(); k += 2) {
         if (outs[k].ended && outs[k].won) {
             ++c.wins;
             c.stars = std::min(c.stars, outs[k].stars);
         } else {
-            c.lostSeeds += " " + std::to_string(specs[k].seed);
+            c.lostSeeds += " " + std::to_string(setups[k].seed);
         }
         c.points = std::max(c.points, outs[k].points);
         if (outs[k + 1].ended && !outs[k + 1].won) ++c.tapLosses;
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
     opt.verifySeed = firstSeed;
     ink::Log::SetEcho(false);
     solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs);
-    game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSpec>& specs) { return pool.Play(specs); };
+    game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
     if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
     auto progress = [](const std::string& m) { std::cerr << m << "\n"; };
 

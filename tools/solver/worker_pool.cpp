@@ -118,11 +118,11 @@ void WorkerPool::Stop(Worker& w) {
     w = Worker{};
 }
 
-std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::AttemptSpec>& specs) {
-    std::vector<game::AttemptOutcome> out(specs.size());
-    std::vector<int> tries(specs.size(), 0);
+std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::AttemptSetup>& setups) {
+    std::vector<game::AttemptOutcome> out(setups.size());
+    std::vector<int> tries(setups.size(), 0);
     std::deque<long> queue;
-    for (long i = 0; i < static_cast<long>(specs.size()); ++i) queue.push_back(i);
+    for (long i = 0; i < static_cast<long>(setups.size()); ++i) queue.push_back(i);
     std::size_t done = 0;
 
     auto dispatch = [&](Worker& w) {
@@ -133,7 +133,7 @@ std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::Attem
                 queue.push_front(job);
                 return;
             }
-            if (WriteAll(w.toChild, AttemptToJson(specs[static_cast<std::size_t>(job)], job).dump() + "\n")) {
+            if (WriteAll(w.toChild, AttemptToJson(setups[static_cast<std::size_t>(job)], job).dump() + "\n")) {
                 w.job = job;
             } else {
                 queue.push_front(job);
@@ -158,7 +158,7 @@ std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::Attem
         Start(w);
     };
 
-    while (done < specs.size()) {
+    while (done < setups.size()) {
         for (Worker& w : workers_) dispatch(w);
         std::vector<pollfd> fds;
         std::vector<Worker*> who;

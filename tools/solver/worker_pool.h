@@ -28,7 +28,7 @@ class WorkerPool {
     // Plays the attempts over all workers; outcomes in the same order. A
     // worker that dies is replaced and its attempt played again (twice at
     // most; after that the attempt counts as not ended).
-    std::vector<game::AttemptOutcome> Play(const std::vector<game::AttemptSpec>& specs);
+    std::vector<game::AttemptOutcome> Play(const std::vector<game::AttemptSetup>& setups);
     int size() const { return static_cast<int>(workers_.size()); }
     long failures() const { return failures_; }
 

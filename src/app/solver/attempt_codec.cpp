@@ -4,15 +4,15 @@ namespace game::solver {
 
 using Json = nlohmann::json;
 
-Json AttemptToJson(const AttemptSpec& s, long id) {
+Json AttemptToJson(const AttemptSetup& s, long id) {
     Json pts = Json::array();
     for (ink::Vec2 p : s.stroke) pts.push_back({p.x, p.y});
     return Json{{"id", id},     {"level", s.level},     {"seed", s.seed},    {"stroke", pts},
                 {"tap", s.tap}, {"seconds", s.seconds}, {"drawAt", s.drawAt}};
 }
 
-AttemptSpec AttemptFromJson(const Json& j) {
-    AttemptSpec s;
+AttemptSetup AttemptFromJson(const Json& j) {
+    AttemptSetup s;
     s.level = j.value("level", 1);
     s.seed = j.value("seed", std::uint64_t{0});
     s.tap = j.value("tap", false);

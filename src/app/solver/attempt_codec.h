@@ -8,8 +8,8 @@
 
 namespace game::solver {
 
-nlohmann::json AttemptToJson(const AttemptSpec& spec, long id);
-AttemptSpec AttemptFromJson(const nlohmann::json& j);
+nlohmann::json AttemptToJson(const AttemptSetup& setup, long id);
+AttemptSetup AttemptFromJson(const nlohmann::json& j);
 nlohmann::json OutcomeToJson(const AttemptOutcome& o, long id);
 AttemptOutcome OutcomeFromJson(const nlohmann::json& j);
 

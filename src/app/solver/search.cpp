@@ -14,10 +14,10 @@ namespace game::solver {
 using ink::Vec2;
 
 Evaluator InProcessEvaluator() {
-    return [](const std::vector<AttemptSpec>& specs) {
+    return [](const std::vector<AttemptSetup>& setups) {
         std::vector<AttemptOutcome> out;
-        out.reserve(specs.size());
-        for (const AttemptSpec& s : specs) out.push_back(PlayAttempt(s));
+        out.reserve(setups.size());
+        for (const AttemptSetup& s : setups) out.push_back(PlayAttempt(s));
         return out;
     };
 }
@@ -180,8 +180,8 @@ class Search {
         return result_.families.back();
     }
 
-    AttemptSpec Spec(const Stroke& s, std::uint64_t seed) const {
-        AttemptSpec a;
+    AttemptSetup Setup(const Stroke& s, std::uint64_t seed) const {
+        AttemptSetup a;
         a.level = level_.number;
         a.seed = seed;
         a.stroke = s;
@@ -190,9 +190,9 @@ class Search {
         return a;
     }
 
-    std::vector<AttemptOutcome> Play(const std::vector<AttemptSpec>& specs) {
-        result_.attempts += static_cast<long>(specs.size());
-        return evaluate_(specs);
+    std::vector<AttemptOutcome> Play(const std::vector<AttemptSetup>& setups) {
+        result_.attempts += static_cast<long>(setups.size());
+        return evaluate_(setups);
     }
 
     // Plays each trial under the screening seeds, one seed at a time, only
@@ -204,10 +204,10 @@ class Search {
             alive.push_back(i);
         }
         for (int s = 0; s < opt_.screenSeeds && !alive.empty(); ++s) {
-            std::vector<AttemptSpec> specs;
+            std::vector<AttemptSetup> setups;
             for (std::size_t i : alive)
-                specs.push_back(Spec(trials[i].candidate.stroke, opt_.screenSeed + static_cast<std::uint64_t>(s)));
-            std::vector<AttemptOutcome> outs = Play(specs);
+                setups.push_back(Setup(trials[i].candidate.stroke, opt_.screenSeed + static_cast<std::uint64_t>(s)));
+            std::vector<AttemptOutcome> outs = Play(setups);
             std::vector<std::size_t> still;
             for (std::size_t k = 0; k < alive.size(); ++k) {
                 Trial& t = trials[alive[k]];
@@ -279,10 +279,10 @@ class Search {
 
     // Plays every trial of `which` under every seed, all in one batch.
     std::vector<SeedTally> PlayUnder(const std::vector<std::size_t>& which, const std::vector<std::uint64_t>& seeds) {
-        std::vector<AttemptSpec> specs;
+        std::vector<AttemptSetup> setups;
         for (std::size_t i : which)
-            for (std::uint64_t seed : seeds) specs.push_back(Spec(pool_[i].candidate.stroke, seed));
-        std::vector<AttemptOutcome> outs = Play(specs);
+            for (std::uint64_t seed : seeds) setups.push_back(Setup(pool_[i].candidate.stroke, seed));
+        std::vector<AttemptOutcome> outs = Play(setups);
         std::vector<SeedTally> tallies(which.size());
         for (std::size_t k = 0; k < which.size(); ++k) {
             SeedTally& t = tallies[k];
@@ -392,17 +392,17 @@ class Search {
     }
 
     void CheckTap() {
-        std::vector<AttemptSpec> specs;
+        std::vector<AttemptSetup> setups;
         for (std::uint64_t seed : result_.seeds) {
-            AttemptSpec a;
+            AttemptSetup a;
             a.level = level_.number;
             a.seed = seed;
             a.tap = true;
             a.drawAt = opt_.drawAt;
             a.seconds = AttemptSeconds({}, level_.levelTime, opt_.drawAt);
-            specs.push_back(a);
+            setups.push_back(a);
         }
-        for (const AttemptOutcome& o : Play(specs))
+        for (const AttemptOutcome& o : Play(setups))
             if (o.ended && !o.won) ++result_.tapLosses;
         if (result_.tapLosses < std::min(opt_.minTapLosses, opt_.seeds)) {
             const std::string tap = "a bare tap lost only " + std::to_string(result_.tapLosses) + " of " +

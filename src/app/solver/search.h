@@ -45,7 +45,7 @@ struct SolverOptions {
 };
 
 // Plays a batch of attempts; the outcomes come back in the same order.
-using Evaluator = std::function<std::vector<AttemptOutcome>(const std::vector<AttemptSpec>&)>;
+using Evaluator = std::function<std::vector<AttemptOutcome>(const std::vector<AttemptSetup>&)>;
 // Plays them one after another in this process.
 Evaluator InProcessEvaluator();
 
