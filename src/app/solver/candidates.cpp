@@ -506,21 +506,11 @@ const std::vector<std::pair<std::string, FamilyFn>>& FamilyTable() {
     return table;
 }
 
-std::string Key(const Stroke& s) {
-    std::string k;
-    char buf[32];
-    for (Vec2 p : s) {
-        std::snprintf(buf, sizeof buf, "%.2f,%.2f;", p.x, p.y);
-        k += buf;
-    }
-    return k;
-}
-
 void Dedupe(std::vector<Candidate>& cs) {
     std::set<std::string> seen;
     std::vector<Candidate> out;
     for (Candidate& c : cs)
-        if (seen.insert(Key(c.stroke)).second) out.push_back(std::move(c));
+        if (seen.insert(StrokeKey(c.stroke, 2)).second) out.push_back(std::move(c));
     cs = std::move(out);
 }
 
@@ -611,6 +601,16 @@ std::vector<Candidate> Perturb(const Candidate& c, const LevelInfo& level) {
     add("drawn backwards", Reversed(c.stroke));
     Dedupe(out);
     return out;
+}
+
+std::string StrokeKey(const Stroke& s, int decimals) {
+    std::string k;
+    char buf[64];
+    for (Vec2 p : s) {
+        std::snprintf(buf, sizeof buf, "%.*f,%.*f;", decimals, p.x, decimals, p.y);
+        k += buf;
+    }
+    return k;
 }
 
 }  // namespace game::solver

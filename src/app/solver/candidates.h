@@ -43,6 +43,8 @@ Stroke Arc(ink::Vec2 centre, float radius, float fromDeg, float toDeg, float ste
 Stroke Ellipse(ink::Vec2 centre, float a, float b, float fromDeg, float toDeg, float step = kPointSpacing);
 Stroke Polyline(const std::vector<ink::Vec2>& corners, float step = kPointSpacing);
 Bounds BoundsOf(const Stroke& s);
+// The points of a stroke as text, rounded to `decimals`: strokes with the same key count as the same.
+std::string StrokeKey(const Stroke& s, int decimals);
 
 // Why the stroke cannot be drawn as it is, or "" when it can: every point in
 // the playfield and clear of interface areas, above the floors, and no

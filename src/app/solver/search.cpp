@@ -84,15 +84,8 @@ nlohmann::ordered_json HintAsset(int level, const Stroke& stroke) {
 
 namespace {
 
-std::string KeyOf(const Stroke& s) {
-    std::string k;
-    char buf[32];
-    for (Vec2 p : s) {
-        std::snprintf(buf, sizeof buf, "%.3f,%.3f;", p.x, p.y);
-        k += buf;
-    }
-    return k;
-}
+// Refinements are told apart at the precision the hints store.
+std::string KeyOf(const Stroke& s) { return StrokeKey(s, 3); }
 
 constexpr const char* kGivenLabel = "the level's hint";
 
