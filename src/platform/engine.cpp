@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/time.h"
+#include "platform/web.h"
 
 namespace ink {
 
@@ -40,6 +41,7 @@ void Engine::Shutdown() {
     if (!initialized_) return;
     if (scene_) scene_->Clear();
     scene_.reset();
+    Web::CancelAll();
     physics_.reset();
     pendingScene_.clear();
     pendingAsync_.reset();
@@ -133,6 +135,7 @@ void Engine::Frame(float realDelta) {
 
     Input::BeginFrame();
     if (onPollDevice) onPollDevice();
+    Web::Poll();  // finished web requests reach Update and routines in this frame
 
     scene_->RunStarts();
     RunFixedSteps();

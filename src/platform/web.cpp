@@ -1,0 +1,271 @@
+#include "platform/web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace ink::Web {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+// The shortest timeout libcurl is given, so that a zero or negative request
+// still ends instead of meaning "no timeout".
+constexpr long kMinTimeoutMs = 1;
+
+struct Transfer {
+    RequestId id = 0;
+    WebGetRequest request;
+    Callback onDone;
+    CURL* easy = nullptr;
+    std::string body;
+    bool tooLarge = false;
+    bool started = false;  // added to the multi handle (first poll)
+    bool failedEarly = false;
+    std::string earlyError;
+    std::chrono::steady_clock::time_point startTime{};
+    char curlError[CURL_ERROR_SIZE] = {};
+};
+
+struct Client {
+    CURLM* multi = nullptr;
+    RequestId nextId = 0;
+    // Ordered by id, so transfers start and finish-callbacks run in request order.
+    std::map<RequestId, std::unique_ptr<Transfer>> pending;
+    std::map<RequestId, WebGetResult> finished;  // results waiting for TakeResult
+};
+
+Client& TheClient() {
+    static Client client;
+    return client;
+}
+
+bool EnsureCurl() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    if (!ok) return false;
+    Client& c = TheClient();
+    if (!c.multi) c.multi = curl_multi_init();
+    return c.multi != nullptr;
+}
+
+bool IsWebAddress(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        std::size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (t->body.size() + n > t->request.maxBodyBytes) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+std::string FormatSeconds(float seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
+    return buf;
+}
+
+bool Begin(Client& c, Transfer& t) {
+    t.startTime = std::chrono::steady_clock::now();
+    t.started = true;
+    if (!IsWebAddress(t.request.url)) {
+        t.failedEarly = true;
+        t.earlyError = "unsupported address";
+        return false;
+    }
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        t.failedEarly = true;
+        t.earlyError = "could not create a transfer";
+        return false;
+    }
+    long timeoutMs = std::max(kMinTimeoutMs, std::lround(t.request.timeoutSeconds * 1000.0f));
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // gzip etc.; the cap applies to the decoded body
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Inkshield/" INK_VERSION);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.curlError);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (curl_multi_add_handle(c.multi, e) != CURLM_OK) {
+        t.failedEarly = true;
+        t.earlyError = "could not start the transfer";
+        return false;
+    }
+    return true;
+}
+
+WebGetResult Finish(Transfer& t, CURLcode code) {
+    WebGetResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.startTime).count();
+    if (t.failedEarly) {
+        r.error = t.earlyError;
+        return r;
+    }
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    r.status = status;
+    r.body = std::move(t.body);
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "body larger than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        r.error = "timed out after " + FormatSeconds(t.request.timeoutSeconds) + " s";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+        r.error = "unsupported address";
+    } else if (code != CURLE_OK) {
+        r.error = t.curlError[0] ? std::string(t.curlError) : std::string(curl_easy_strerror(code));
+    } else if (status < 200 || status > 299) {
+        r.error = "HTTP " + std::to_string(status);
+    } else {
+        r.ok = true;
+    }
+    return r;
+}
+
+void Release(Client& c, Transfer& t) {
+    if (!t.easy) return;
+    if (c.multi) curl_multi_remove_handle(c.multi, t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+}
+
+}  // namespace
+
+RequestId StartGet(const WebGetRequest& request, Callback onDone) {
+    Client& c = TheClient();
+    auto t = std::make_unique<Transfer>();
+    t->id = ++c.nextId;
+    t->request = request;
+    t->onDone = std::move(onDone);
+    RequestId id = t->id;
+    c.pending.emplace(id, std::move(t));
+    return id;
+}
+
+void Poll() {
+    Client& c = TheClient();
+    if (c.pending.empty()) return;
+    std::vector<std::pair<std::unique_ptr<Transfer>, WebGetResult>> done;
+    bool curlReady = EnsureCurl();
+    for (auto& [id, t] : c.pending) {
+        if (t->started) continue;
+        if (!curlReady) {
+            t->started = true;
+            t->failedEarly = true;
+            t->earlyError = "web requests are unavailable";
+        } else {
+            Begin(c, *t);
+        }
+    }
+    if (curlReady) {
+        int running = 0;
+        curl_multi_perform(c.multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(c.multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            if (!t) continue;
+            WebGetResult r = Finish(*t, msg->data.result);
+            auto it = c.pending.find(t->id);
+            if (it == c.pending.end()) continue;
+            Release(c, *t);
+            done.emplace_back(std::move(it->second), std::move(r));
+            c.pending.erase(it);
+        }
+    }
+    for (auto it = c.pending.begin(); it != c.pending.end();) {
+        if (it->second->failedEarly) {
+            WebGetResult r = Finish(*it->second, CURLE_OK);
+            Release(c, *it->second);
+            done.emplace_back(std::move(it->second), std::move(r));
+            it = c.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Callbacks run last: they may start or cancel requests.
+    for (auto& [t, r] : done) {
+        if (t->onDone) {
+            t->onDone(r);
+        } else {
+            c.finished.emplace(t->id, std::move(r));
+        }
+    }
+}
+
+bool IsPending(RequestId id) { return TheClient().pending.count(id) != 0; }
+
+std::optional<WebGetResult> TakeResult(RequestId id) {
+    Client& c = TheClient();
+    auto it = c.finished.find(id);
+    if (it == c.finished.end()) return std::nullopt;
+    WebGetResult r = std::move(it->second);
+    c.finished.erase(it);
+    return r;
+}
+
+void Cancel(RequestId id) {
+    Client& c = TheClient();
+    c.finished.erase(id);
+    auto it = c.pending.find(id);
+    if (it == c.pending.end()) return;
+    Release(c, *it->second);
+    c.pending.erase(it);
+}
+
+void CancelAll() {
+    Client& c = TheClient();
+    for (auto& [id, t] : c.pending) Release(c, *t);
+    c.pending.clear();
+    c.finished.clear();
+}
+
+int PendingCount() { return static_cast<int>(TheClient().pending.size()); }
+
+std::optional<nlohmann::json> ParseJson(const WebGetResult& result, std::string* why) {
+    if (!result.ok) {
+        if (why) *why = result.error.empty() ? "request failed" : result.error;
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(result.body, nullptr, false);
+    if (j.is_discarded()) {
+        if (why) *why = "body is not JSON";
+        return std::nullopt;
+    }
+    return j;
+}
+
+}  // namespace ink::Web
