@@ -33,7 +33,8 @@ void BM_SwarmFrame(benchmark::State& state) {
     auto* level = scene.CreateObject("Level")->AddComponent<game::Level>();
     gc->currentLevel = level;
     // After a win the bees keep flying and nothing ends the run.
-    gc->currentState = game::GameController::FINISH;
+    gc->ChangeState(game::GameController::PLAYING);
+    gc->ChangeState(game::GameController::FINISH);
     level->dogList.push_back(ink::Assets::Instantiate("Prefabs/Dog", ink::Vec3{0.0f, -4.0f, 0.0f}, 0.0f));
     ink::GameObject* line = scene.CreateObject("Line");
     line->SetTag(game::Tags::Line);

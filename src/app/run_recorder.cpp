@@ -21,20 +21,6 @@ void RunRecorder::Reset() {
     results_.clear();
 }
 
-const char* RunRecorder::StateName(int state) {
-    switch (state) {
-        case GameController::DRAWING:
-            return "DRAWING";
-        case GameController::PLAYING:
-            return "PLAYING";
-        case GameController::FINISH:
-            return "FINISH";
-        case GameController::GAMEOVER:
-            return "GAMEOVER";
-    }
-    return "NONE";
-}
-
 int RunRecorder::MeterStars() {
     auto* ui = ink::Engine::Get().scene().FindObjectOfType<UIManager>(true);
     if (!ui) return 0;
@@ -82,7 +68,7 @@ nlohmann::ordered_json RunRecorder::Snapshot() const {
         j["level"] = gc->levelIndex + 1;
     else
         j["level"] = nullptr;
-    j["state"] = live ? StateName(gc->currentState) : "NONE";
+    j["state"] = live ? GameController::StateName(gc->currentState) : "NONE";
     j["stars"] = MeterStars();
     j["points"] = LinePoints();
     j["bees"] = BeesReleased();

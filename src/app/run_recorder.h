@@ -29,7 +29,6 @@ class RunRecorder {
     nlohmann::ordered_json Snapshot() const;
 
     // Live readings of the current level scene.
-    static const char* StateName(int state);
     static int MeterStars();    // star marks the HUD meter shows (1..3), 0 when no HUD
     static int LinePoints();    // points of the line being drawn or drawn
     static int BeesReleased();  // bees released by every hive of the level

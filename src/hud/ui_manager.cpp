@@ -166,7 +166,7 @@ void UIManager::ShowResult() {
         return;
     }
     PlaySound(&AudioManager::winAudio);
-    if (gc) gc->currentState = GameController::FINISH;
+    if (gc) gc->ChangeState(GameController::FINISH);
     SaveStar();
     StartRoutine(ShowGameWinIE());
     // Credited at once, before any button of the win panel; a balance at the

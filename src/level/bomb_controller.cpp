@@ -77,7 +77,7 @@ void BombController::Explosion(float range) {
         ink::Vec3 d = go->position() - at;
         if (std::fabs(d.x) <= range && std::fabs(d.y) <= range) {
             scene()->Destroy(go);
-            if (GameController* gc = GameController::instance) gc->currentState = GameController::GAMEOVER;
+            if (GameController* gc = GameController::instance) gc->ChangeState(GameController::GAMEOVER);
         }
     }
 }

@@ -90,12 +90,12 @@ void DogController::Hurt() {
     if (VibrationOn()) ink::System::Vibrate();
     if (AudioManager::instance) AudioManager::Play(AudioManager::instance->dogAudio);
     Play("cry");
-    if (GameController* gc = GameController::instance) gc->currentState = GameController::GAMEOVER;
+    if (GameController* gc = GameController::instance) gc->ChangeState(GameController::GAMEOVER);
     _isDie = true;
 }
 
 void DogController::Drown(bool lava) {
-    if (GameController* gc = GameController::instance) gc->currentState = GameController::GAMEOVER;
+    if (GameController* gc = GameController::instance) gc->ChangeState(GameController::GAMEOVER);
     if (!deathVfx.empty()) ink::Assets::Instantiate(deathVfx, position(), 0.0f);
     if (VibrationOn()) ink::System::Vibrate();
     Play(lava ? "diefire" : "diewater");

@@ -14,6 +14,7 @@
 #include "level/level.h"
 #include "level/wind_zone.h"
 #include "meta/audio_manager.h"
+#include "meta/effect_game_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -35,7 +36,12 @@ INK_COMPONENT(GameController, "GameController") {
     r.Field("levelIndex", &GameController::levelIndex);
     r.Field("uiManager", &GameController::uiManager);
     r.Field("UILayer", &GameController::UILayer);
-    r.Field("currentState", &GameController::currentState);
+    r.Custom("currentState", [](GameController& gc, const ink::Json& j, ink::LoadContext& ctx) {
+        GameController::STATE s = GameController::DRAWING;
+        std::string err = ink::FieldCodec<GameController::STATE>::Read(j, s, ctx);
+        if (err.empty() && !gc.ChangeState(s)) err = "the attempt cannot start in this state";
+        return err;
+    });
     r.Field("_commingSoonPopup", &GameController::_commingSoonPopup);
     r.Field("_goldText", &GameController::_goldText);
     r.Field("_goldIcon", &GameController::_goldIcon);
@@ -59,20 +65,10 @@ void MakeDynamic(ink::GameObject* go) {
     if (auto* rb = go->GetComponent<ink::Rigidbody2D>()) rb->SetBodyType(ink::RigidbodyType2D::Dynamic);
 }
 
-// Where a coin phase stands after `left` of its 0.5 s: the eased curve,
-// clamped to 0..1.
-float PhaseProgress(ink::Ease curve, float left) {
-    float x = ink::Clamp01(1.0f - 2.0f * left);
-    return ink::Clamp01(ink::ApplyEase(curve, x));
-}
-
-ink::Vec3 PositionOr(const ink::Ref<ink::GameObject>& go, ink::Vec3 fallback) { return go ? go->position() : fallback; }
-
 }  // namespace
 
 void GameController::Awake() {
     instance = this;
-    currentState = DRAWING;
     levelIndex = ink::Store::GetInt(GameConstant::CURRENT_LEVEL, 0);
     // The event carries the stored level as it is, before the clamp below.
     EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelIndex + 1}}, true);
@@ -88,6 +84,36 @@ void GameController::Awake() {
     if (!currentLevel)
         ink::Log::Error("GameController: the level asset \"" + path + "\" has no Level component to play");
     ink::Time::SetTargetFrameRate(60);
+}
+
+bool GameController::IsAllowedTransition(STATE from, STATE to) {
+    if (from == to || to == GAMEOVER) return true;
+    return (from == DRAWING && to == PLAYING) || (from == PLAYING && to == FINISH);
+}
+
+const char* GameController::StateName(STATE s) {
+    switch (s) {
+        case DRAWING:
+            return "DRAWING";
+        case PLAYING:
+            return "PLAYING";
+        case FINISH:
+            return "FINISH";
+        case GAMEOVER:
+            return "GAMEOVER";
+    }
+    return "NONE";
+}
+
+bool GameController::ChangeState(STATE next) {
+    const STATE from = currentState;
+    if (!IsAllowedTransition(from, next)) {
+        ink::Log::Error(std::string("GameController: the attempt cannot go from ") + StateName(from) + " to " +
+                        StateName(next));
+        return false;
+    }
+    currentState.value_ = next;
+    return true;
 }
 
 void GameController::Start() {
@@ -109,7 +135,7 @@ void GameController::Update() {
     // A release over an in-level interface area never starts play.
     if (ReleaseOverInterface()) return;
     OnPlaying.Invoke();
-    currentState = PLAYING;
+    ChangeState(PLAYING);
     ActivateLevel();
     if (uiManager) uiManager->ActiveClock();
 }
@@ -178,47 +204,15 @@ void GameController::Collect() {
 }
 
 ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> onDestination) {
-    co_await ink::WaitSeconds{delay};
-    ink::Ref<ink::GameObject> coin = _goldIcon.empty() ? nullptr : ink::Assets::Instantiate(_goldIcon);
-    float left = kCoinPhaseSeconds;
-    ink::Vec3 start = PositionOr(_goldStartPos, ink::Vec3{});
-    int angle = ink::Random::Range(0, 359);
-    ink::Vec2 direction = ink::Rotate(ink::Vec2{0.0f, 1.0f}, static_cast<float>(angle));
-    float distance = ink::Random::Range(0.5f, 1.5f);
-    ink::Vec3 scatter = start + ink::Vec3{direction * distance, 0.0f};
-    co_await ink::WaitEndOfFrame{};
-
-    // Burst: from the start point (which may move) out to the scatter point.
-    for (;;) {
-        left -= ink::Time::deltaTime();
-        float t = PhaseProgress(_curveMove, left);
-        ink::Vec3 from = PositionOr(_goldStartPos, start);
-        if (coin) coin->SetPosition(from + (scatter - from) * t);
-        if (left <= 0.0f) break;
-        co_await ink::WaitEndOfFrame{};
-    }
-    left = kCoinPhaseSeconds;
-    co_await ink::WaitEndOfFrame{};
-
-    // Flight: on to the counter's coin icon.
-    ink::Vec3 to = PositionOr(_goldDestinationPos, scatter);
-    for (;;) {
-        left -= ink::Time::deltaTime();
-        float t = PhaseProgress(_curveMove, left);
-        to = PositionOr(_goldDestinationPos, to);
-        if (coin) coin->SetPosition(scatter + (to - scatter) * t);
-        if (left <= 0.0f) break;
-        co_await ink::WaitEndOfFrame{};
-    }
-
-    if (!_fxCollectGold.empty())
-        if (ink::GameObject* fx = ink::Assets::Instantiate(_fxCollectGold)) {
-            fx->SetPosition(to);
-            fx->SetLocalScale(0.5f);
-        }
-    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->Coin);
-    if (onDestination) onDestination();
-    if (coin) coin->scene()->Destroy(coin.get());
+    CoinFlight f;
+    f.coin = _goldIcon;
+    f.sparkle = _fxCollectGold;
+    f.curve = _curveMove;
+    f.destination = _goldDestinationPos;
+    f.startFrom = _goldStartPos;
+    f.delay = delay;
+    f.onDestination = std::move(onDestination);
+    return FlyCoin(std::move(f));
 }
 
 ink::Routine GameController::IEGoldIncrease() {

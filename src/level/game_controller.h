@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/event.h"
+#include "meta/effect_game_manager.h"
 #include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/object.h"
@@ -26,9 +27,8 @@ class GameController : public ink::Component {
 
     const char* TypeName() const override { return "GameController"; }
 
-    static constexpr int kCoinCount = 7;
-    static constexpr float kCoinInterval = 0.05f;  // between two coins of a collect
-    static constexpr float kCoinPhaseSeconds = 0.5f;
+    static constexpr int kCoinCount = kCollectCoinCount;
+    static constexpr float kCoinInterval = kCollectCoinInterval;
     static constexpr double kGoldCountSeconds = 1.2;
     static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
 
@@ -46,7 +46,17 @@ class GameController : public ink::Component {
     int levelIndex = 0;  // zero-based, 0..229
     ink::Ref<UIManager> uiManager;
     int UILayer = 0;  // mask of the "UIIgnorge" layer
-    STATE currentState = DRAWING;
+    // The attempt's state, which every level component reads. It changes only
+    // through ChangeState, the one place that knows the allowed moves.
+    class AttemptState {
+      public:
+        operator STATE() const { return value_; }
+
+      private:
+        friend class GameController;
+        STATE value_ = DRAWING;
+    };
+    AttemptState currentState;
     ink::Ref<ink::GameObject> _commingSoonPopup;
 
     // Coin collect effect (win panel).
@@ -56,6 +66,16 @@ class GameController : public ink::Component {
     ink::Ref<ink::GameObject> _goldDestinationPos;
     ink::Ease _curveMove = ink::Ease::OutQuad;
     ink::Prefab _fxCollectGold;
+
+    // Whether the attempt may move from `from` to `to`: DRAWING -> PLAYING ->
+    // FINISH, and any state -> GAMEOVER. Staying in the same state is allowed
+    // and changes nothing.
+    static bool IsAllowedTransition(STATE from, STATE to);
+    // Moves the attempt to `next` when the move is allowed and returns true;
+    // a move that is not allowed leaves the state as it is, logs an error line
+    // naming both states and returns false.
+    bool ChangeState(STATE next);
+    static const char* StateName(STATE s);
 
     // Line points of the stroke being drawn → star meter.
     void SetStar(int point);

@@ -10,19 +10,22 @@
 
 namespace game {
 
-INK_COMPONENT(EffectGameManager, "EffectGameManager") {
-    r.Field("_goldIconPrefab", &EffectGameManager::_goldIconPrefab);
-    r.Field("_curveMove", &EffectGameManager::_curveMove);
-    r.Field("_goldDestinationPos", &EffectGameManager::_goldDestinationPos);
-    r.Field("_fxCollectGold", &EffectGameManager::_fxCollectGold);
+namespace {
+
+// The asset fields of a coin-flying component.
+template <class T>
+void CoinFlightFields(ink::TypeBuilder<T>& r) {
+    r.Field("_goldIconPrefab", &T::_goldIconPrefab);
+    r.Field("_curveMove", &T::_curveMove);
+    r.Field("_goldDestinationPos", &T::_goldDestinationPos);
+    r.Field("_fxCollectGold", &T::_fxCollectGold);
 }
 
-INK_COMPONENT(UIEffectPopup, "UIEffectPopup") {
-    r.Field("_goldIconPrefab", &UIEffectPopup::_goldIconPrefab);
-    r.Field("_curveMove", &UIEffectPopup::_curveMove);
-    r.Field("_goldDestinationPos", &UIEffectPopup::_goldDestinationPos);
-    r.Field("_fxCollectGold", &UIEffectPopup::_fxCollectGold);
-}
+}  // namespace
+
+INK_COMPONENT(EffectGameManager, "EffectGameManager") { CoinFlightFields(r); }
+
+INK_COMPONENT(UIEffectPopup, "UIEffectPopup") { CoinFlightFields(r); }
 
 namespace {
 
@@ -41,47 +44,59 @@ ink::Routine FlyCoin(CoinFlight f) {
     co_await ink::WaitSeconds{f.delay};
     ink::Ref<ink::GameObject> coin = f.coin.empty() ? nullptr : ink::Assets::Instantiate(f.coin);
     if (coin && f.attachTo) coin->SetParent(f.attachTo.get(), true);
-    float left = kPhaseSeconds;
-    const ink::Vec3 s = f.start;
+    // Where the burst starts: the start object while it lives, else the last
+    // place it was seen (or the fixed start point).
+    ink::Vec3 start = f.startFrom ? f.startFrom->position() : f.start;
     const int angle = ink::Random::Range(0, 359);
     const ink::Vec2 direction = ink::Rotate(ink::Vec2{0.0f, 1.0f}, static_cast<float>(angle));
     const float distance = ink::Random::Range(0.5f, 1.5f);
-    const ink::Vec3 p = s + ink::Vec3{direction * distance, 0.0f};
-    if (coin) coin->SetPosition(s);
+    const ink::Vec3 scatter = start + ink::Vec3{direction * distance, 0.0f};
+    ink::Vec3 to = scatter;
+    if (coin) coin->SetPosition(start);
     co_await ink::WaitEndOfFrame{};
 
-    // Burst: out from the start to the scatter point.
-    for (;;) {
-        left -= ink::Time::deltaTime();
-        float t = PhaseProgress(f.curve, left);
-        if (coin) coin->SetPosition(s + (p - s) * t);
-        if (left <= 0.0f) break;
-        co_await ink::WaitEndOfFrame{};
-    }
-    left = kPhaseSeconds;
-    co_await ink::WaitEndOfFrame{};
-
-    // Flight: on to the destination, followed wherever it is now.
-    ink::Vec3 q = f.destination ? f.destination->position() : p;
-    for (;;) {
-        left -= ink::Time::deltaTime();
-        float t = PhaseProgress(f.curve, left);
-        if (f.destination) q = f.destination->position();
-        if (coin) coin->SetPosition(p + (q - p) * t);
-        if (left <= 0.0f) break;
-        co_await ink::WaitEndOfFrame{};
+    // Two phases of half a second on the same curve: the burst out from the
+    // start to the scatter point, then the flight on to the destination; each
+    // phase follows its moving end (start object, destination) frame by frame.
+    for (int phase = 0; phase < 2; ++phase) {
+        if (phase == 1) co_await ink::WaitEndOfFrame{};
+        const bool burst = phase == 0;
+        float left = kPhaseSeconds;
+        for (;;) {
+            left -= ink::Time::deltaTime();
+            const float t = PhaseProgress(f.curve, left);
+            if (burst && f.startFrom) start = f.startFrom->position();
+            if (!burst && f.destination) to = f.destination->position();
+            const ink::Vec3 a = burst ? start : scatter;
+            const ink::Vec3 b = burst ? scatter : to;
+            if (coin) coin->SetPosition(a + (b - a) * t);
+            if (left <= 0.0f) break;
+            co_await ink::WaitEndOfFrame{};
+        }
     }
 
     // Landing.
     if (!f.sparkle.empty())
         if (ink::GameObject* fx = ink::Assets::Instantiate(f.sparkle)) {
-            fx->SetPosition(q);
+            fx->SetPosition(to);
             if (f.attachTo) fx->SetParent(f.attachTo.get(), true);
             fx->SetLocalScale(0.5f);
         }
     if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->Coin);
     if (f.onDestination) f.onDestination();
     if (coin) coin->scene()->Destroy(coin.get());
+}
+
+CoinFlight CoinFlightSettings::Flight(ink::Vec3 start, float delay, std::function<void()> onDestination) const {
+    CoinFlight f;
+    f.coin = _goldIconPrefab;
+    f.sparkle = _fxCollectGold;
+    f.curve = _curveMove;
+    f.destination = _goldDestinationPos;
+    f.start = start;
+    f.delay = delay;
+    f.onDestination = std::move(onDestination);
+    return f;
 }
 
 void EffectGameManager::EffectCollectGold(ink::Vec3 goldStartPos, std::function<void()> onDestination) {
@@ -96,14 +111,7 @@ void EffectGameManager::EffectCollectGold(ink::Vec3 goldStartPos, std::function<
 
 ink::Routine EffectGameManager::IEGoldCollect(ink::Vec3 goldStartPos, float delay,
                                               std::function<void()> onDestination) {
-    CoinFlight f;
-    f.coin = _goldIconPrefab;
-    f.sparkle = _fxCollectGold;
-    f.curve = _curveMove;
-    f.destination = _goldDestinationPos;
-    f.start = goldStartPos;
-    f.delay = delay;
-    f.onDestination = std::move(onDestination);
+    CoinFlight f = Flight(goldStartPos, delay, std::move(onDestination));
     f.attachTo = gameObject();
     return FlyCoin(std::move(f));
 }
@@ -111,15 +119,7 @@ ink::Routine EffectGameManager::IEGoldCollect(ink::Vec3 goldStartPos, float dela
 void UIEffectPopup::EffectCollectGold(int /*gold*/) {}
 
 ink::Routine UIEffectPopup::IEGoldCollect(ink::Vec3 goldStartPos, float delay, std::function<void()> onDestination) {
-    CoinFlight f;
-    f.coin = _goldIconPrefab;
-    f.sparkle = _fxCollectGold;
-    f.curve = _curveMove;
-    f.destination = _goldDestinationPos;
-    f.start = goldStartPos;
-    f.delay = delay;
-    f.onDestination = std::move(onDestination);
-    return FlyCoin(std::move(f));
+    return FlyCoin(Flight(goldStartPos, delay, std::move(onDestination)));
 }
 
 }  // namespace game

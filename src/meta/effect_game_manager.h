@@ -25,6 +25,10 @@
 
 namespace game {
 
+// A collect flies this many coins, one after another.
+inline constexpr int kCollectCoinCount = 7;
+inline constexpr float kCollectCoinInterval = 0.05f;  // seconds between two coins
+
 // Everything one coin's flight needs, handed to its routine by value.
 struct CoinFlight {
     ink::Prefab coin;
@@ -32,6 +36,9 @@ struct CoinFlight {
     ink::Ease curve = ink::Ease::OutQuad;
     ink::Ref<ink::GameObject> destination;
     ink::Vec3 start;
+    // When set, the burst starts from this object instead of `start`: its
+    // position after the delay, followed while the coin bursts out.
+    ink::Ref<ink::GameObject> startFrom;
     float delay = 0.0f;
     std::function<void()> onDestination;
     // Coin and sparkle are attached under this object (keeping their world
@@ -42,17 +49,23 @@ struct CoinFlight {
 // The routine of one coin.
 ink::Routine FlyCoin(CoinFlight flight);
 
-class EffectGameManager : public ink::Component {
-  public:
-    const char* TypeName() const override { return "EffectGameManager"; }
-
-    static constexpr int kCoinCount = 7;
-    static constexpr float kCoinInterval = 0.05f;  // seconds between two coins
-
+// The settings of a coin-flying component, as its asset sets them, and the
+// flight of one coin made from them.
+struct CoinFlightSettings {
     ink::Prefab _goldIconPrefab;
     ink::Ease _curveMove = ink::Ease::OutQuad;
     ink::Ref<ink::GameObject> _goldDestinationPos;
     ink::Prefab _fxCollectGold;
+
+    CoinFlight Flight(ink::Vec3 start, float delay, std::function<void()> onDestination) const;
+};
+
+class EffectGameManager : public ink::Component, public CoinFlightSettings {
+  public:
+    const char* TypeName() const override { return "EffectGameManager"; }
+
+    static constexpr int kCoinCount = kCollectCoinCount;
+    static constexpr float kCoinInterval = kCollectCoinInterval;
 
     // Seven coins from the world point `goldStartPos`; `onDestination` (may be
     // empty) runs when the first one lands. No sound at the start.
@@ -60,14 +73,9 @@ class EffectGameManager : public ink::Component {
     ink::Routine IEGoldCollect(ink::Vec3 goldStartPos, float delay, std::function<void()> onDestination);
 };
 
-class UIEffectPopup : public ink::Component {
+class UIEffectPopup : public ink::Component, public CoinFlightSettings {
   public:
     const char* TypeName() const override { return "UIEffectPopup"; }
-
-    ink::Prefab _goldIconPrefab;
-    ink::Ease _curveMove = ink::Ease::OutQuad;
-    ink::Ref<ink::GameObject> _goldDestinationPos;
-    ink::Prefab _fxCollectGold;
 
     // Takes the amount and does nothing.
     void EffectCollectGold(int gold);

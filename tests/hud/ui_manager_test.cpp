@@ -24,7 +24,7 @@ class UIManagerTest : public LevelSceneTest {
     }
     // As the level controller does on the first release.
     void StartPlay() {
-        gc->currentState = GameController::PLAYING;
+        gc->ChangeState(GameController::PLAYING);
         hud.ui->ActiveClock();
     }
     // The meter showing this many stars (1 to 3).
@@ -127,7 +127,7 @@ TEST_F(UIManagerTest, WinningTheFurthestOpenLevelUnlocksTheNextAndOlderWinsChang
     for (auto [before, after] : cases) {
         SCOPED_TRACE(before);
         ink::Store::SetInt(GameConstant::UNLOCK_LEVEL, before);
-        gc->currentState = GameController::PLAYING;
+        gc->ChangeState(GameController::PLAYING);
         hud.ui->ShowResult();
         EXPECT_EQ(ink::Store::GetInt(GameConstant::UNLOCK_LEVEL), after);
         hud.ui->StopAllRoutines();
@@ -174,7 +174,7 @@ TEST_F(UIManagerTest, ALossInTheFrameOfTheTimeOutIsALoss) {
     hud.ui->timer = 0.001f;
     int finished = 0;
     auto token = UIManager::OnFinishEvent.Subscribe([&] { ++finished; });
-    gc->currentState = GameController::GAMEOVER;  // the dog was hurt in this frame's physics
+    gc->ChangeState(GameController::GAMEOVER);  // the dog was hurt in this frame's physics
     ink::LogCapture log;
     Frame();
     UIManager::OnFinishEvent.Unsubscribe(token);
@@ -211,7 +211,7 @@ TEST_F(UIManagerTest, TheDogsAreNotScaredWhenTheLossCameFirst) {
     Build(0);
     StartPlay();
     Frames(10);
-    gc->currentState = GameController::GAMEOVER;
+    gc->ChangeState(GameController::GAMEOVER);
     Frames(60);
     EXPECT_FALSE(hud.ui->_isDogFear);
     EXPECT_FALSE(audio->DogFear->isPlaying());
@@ -240,7 +240,7 @@ TEST_F(UIManagerTest, ALostLevelReplaysItselfAfterThreeSecondsThroughTheDarkOver
     Frame();
     ink::Store::SetInt(GameConstant::CURRENT_LEVEL, 77);  // whatever a menu left there
     const auto loads = ink::Engine::Get().sceneLoadCount();
-    gc->currentState = GameController::GAMEOVER;
+    gc->ChangeState(GameController::GAMEOVER);
     Frame();
     EXPECT_TRUE(hud.fail->activeSelf());
     Frames(170);  // 2.83 s

@@ -51,7 +51,6 @@ class CreatureScene : public ::testing::Test {
         holder->SetActive(false);
         controller = holder->AddComponent<GameController>();
         GameController::instance = controller;
-        controller->currentState = GameController::DRAWING;
         level = scene().CreateObject("Level")->AddComponent<Level>();
         controller->currentLevel = level;
     }
@@ -65,7 +64,12 @@ class CreatureScene : public ::testing::Test {
     }
 
     ink::Scene& scene() { return ink::Engine::Get().scene(); }
-    void SetState(GameController::STATE s) { controller->currentState = s; }
+    // Moves the attempt to `s` along its legal road (a win passes through play).
+    void SetState(GameController::STATE s) {
+        if (s == GameController::FINISH && State() == GameController::DRAWING)
+            ASSERT_TRUE(controller->ChangeState(GameController::PLAYING));
+        ASSERT_TRUE(controller->ChangeState(s));
+    }
     GameController::STATE State() const { return controller->currentState; }
 
     // Runs frames as the game does (the silent sound device advanced with

@@ -42,6 +42,44 @@ struct StartCase {
     int eventLevel;
 };
 
+// Every move of the attempt's state from every state: the legal road is
+// DRAWING -> PLAYING -> FINISH and any state may end in GAMEOVER; a refused
+// move keeps the state and says so in one error line.
+TEST_F(GameControllerTest, StateChangesFollowTheAttemptsRoadAndRefuseEveryOtherMove) {
+    using S = GameController::STATE;
+    const S all[] = {GameController::DRAWING, GameController::PLAYING, GameController::FINISH,
+                     GameController::GAMEOVER};
+    // allowed[from][to]
+    const bool allowed[4][4] = {
+        {true, true, false, true},    // from DRAWING
+        {false, true, true, true},    // from PLAYING
+        {false, false, true, true},   // from FINISH
+        {false, false, false, true},  // from GAMEOVER
+    };
+    // The legal road to each starting state.
+    const std::vector<S> roads[4] = {
+        {}, {GameController::PLAYING}, {GameController::PLAYING, GameController::FINISH}, {GameController::GAMEOVER}};
+    MakeCore();
+    for (S from : all) {
+        for (S to : all) {
+            SCOPED_TRACE(std::string(GameController::StateName(from)) + " -> " + GameController::StateName(to));
+            GameController* gc = MakeController(0);
+            for (S step : roads[from]) ASSERT_TRUE(gc->ChangeState(step));
+            ASSERT_EQ(gc->currentState, from);
+            ink::LogCapture log;
+            const bool ok = gc->ChangeState(to);
+            EXPECT_EQ(ok, allowed[from][to]);
+            EXPECT_EQ(ok, GameController::IsAllowedTransition(from, to));
+            EXPECT_EQ(gc->currentState, ok ? to : from);
+            EXPECT_EQ(log.Contains(std::string("GameController: the attempt cannot go from ") +
+                                   GameController::StateName(from) + " to " + GameController::StateName(to)),
+                      !ok);
+            scene().Destroy(gc->gameObject());
+            Frame();
+        }
+    }
+}
+
 TEST_F(GameControllerTest, CreationLogsLevelStartWithTheStoredLevelAndLoadsTheClampedLevel) {
     MakeCore();
     const StartCase cases[] = {{0, 1, 1}, {9, 10, 10}, {229, 230, 230}, {250, 230, 251}, {-4, 1, -3}};

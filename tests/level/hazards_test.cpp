@@ -239,8 +239,8 @@ TEST_F(HazardsTest, ABombInWaterBlowsUpAtOnceFarAndAgainNearWhenItsFuseEnds) {
     EXPECT_EQ(State(), GameController::GAMEOVER);
     EXPECT_TRUE(bomb->_isPlaying) << "the fuse burns on";
 
-    // A dog that comes near the spent bomb later is caught by the fuse blast.
-    SetState(GameController::PLAYING);
+    // A dog that comes near the spent bomb later is caught by the fuse blast
+    // (the attempt is already lost and stays so: nothing leaves GAMEOVER).
     const Vec3 rest = bomb->gameObject()->position();
     lateDog->SetPosition(rest + Vec3{1.9f, 0.0f, 0.0f});
     ink::Ref<ink::GameObject> safeDog = AddDogAt(rest.xy() + Vec2{2.2f, 0.0f});
