@@ -60,7 +60,10 @@ TEST_P(HiveRelease, ReleasesOnlyWhilePlayingOrWonAndNeverMoreThanTwelve) {
     SetState(GameController::PLAYING);
     for (int guard = 0; hive->currentBeeTotal < c.beesBeforeSwitch && guard < 600; ++guard) Frames(1);
     ASSERT_EQ(hive->currentBeeTotal, c.beesBeforeSwitch);
-    SetState(c.switchTo);
+    if (GameController::IsAllowedTransition(GameController::PLAYING, c.switchTo))
+        SetState(c.switchTo);
+    else
+        EXPECT_FALSE(controller->ChangeState(c.switchTo));
     Seconds(6.0f);
     EXPECT_EQ(hive->currentBeeTotal, c.expectedTotal);
     EXPECT_EQ(static_cast<int>(Bees().size()), c.expectedTotal);
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(States, HiveRelease,
                          ::testing::Values(ReleaseCase{"PlayingToTheEnd", 1, GameController::PLAYING, 12},
                                            ReleaseCase{"LossStopsTheHive", 4, GameController::GAMEOVER, 4},
                                            ReleaseCase{"WinLetsTheRestOut", 4, GameController::FINISH, 12},
-                                           ReleaseCase{"BackToDrawingStopsIt", 2, GameController::DRAWING, 2}),
+                                           ReleaseCase{"ARefusedMoveBackToDrawingLetsThemOn", 2,
+                                                       GameController::DRAWING, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HiveTest, FirstFrameSetsTwelveBeesAndTheBaseInterval) {
