@@ -174,7 +174,8 @@ int RunApp(const AppOptions& o) {
         script->Add(e);
     }
 
-    std::string start = o.startScene.empty() ? (engine.HasScene("Splash") ? "Splash" : "Level") : o.startScene;
+    // A player's game opens on the splash; --level goes straight to that level.
+    std::string start = !o.startScene.empty() ? o.startScene : o.level ? "Level" : "Splash";
     if (!engine.LoadSceneNow(start)) return 1;
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {

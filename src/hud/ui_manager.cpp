@@ -8,6 +8,7 @@
 #include "core/game_constant.h"
 #include "level/game_controller.h"
 #include "meta/audio_manager.h"
+#include "meta/scene_fader.h"
 #include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -227,7 +228,7 @@ void UIManager::Replay(bool /*isShowInterstitial*/) {
         // Its fade reloads the level.
         _darkScene->SetActive(true);
     } else {
-        ink::Engine::Get().LoadScene("Level");
+        SceneFader::Load("Level");
     }
 }
 
@@ -256,10 +257,7 @@ ink::Routine UIManager::ShowHintIE() {
 }
 
 void UIManager::Home() {
-    if (ink::Engine::Get().HasScene("Home"))
-        ink::Engine::Get().LoadScene("Home");
-    else
-        ink::Log::Error("Home scene is not available");
+    SceneFader::Load("Home");
     AdsController::Get()->ShowInterstitialNew();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meta/scene_fader.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -34,6 +35,7 @@ ink::Routine DarkScene::FadeIE() {
     OnReplay();
 }
 
-void DarkScene::OnReplay() { ink::Engine::Get().LoadScene("Level"); }
+// The screen is black already: the level comes back out of it.
+void DarkScene::OnReplay() { SceneFader::Load("Level", true); }
 
 }  // namespace game

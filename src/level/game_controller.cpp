@@ -15,6 +15,7 @@
 #include "level/wind_zone.h"
 #include "meta/audio_manager.h"
 #include "meta/effect_game_manager.h"
+#include "meta/scene_fader.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -244,9 +245,11 @@ std::string GameController::MoreStarsMessage(int missingStars, int group) {
 }
 
 void GameController::GoToNextLevel() {
-    levelIndex += 1;
+    // levelIndex stays the level being played until the next one really loads:
+    // the outcome of the run names the level that was played.
+    const int next = levelIndex + 1;
     const int total = GameConstant::TotalStars();
-    const int group = levelIndex / 10;
+    const int group = next / 10;
     if (group >= static_cast<int>(GameConstant::STAR_REQUIRE.size())) {
         // Past the last level: more levels are coming. Nothing is stored, so
         // a later play starts the last level again.
@@ -261,14 +264,14 @@ void GameController::GoToNextLevel() {
     if (total < required) {
         // The next group is closed: stay on this level and tell the player
         // how far they are from opening it.
-        levelIndex -= 1;
         ToastMessage::SpawnToast(MoreStarsMessage(required - total, group));
         _collecting = false;
         OnNextLevelRefused.Invoke();
         return;
     }
+    levelIndex = next;
     ink::Store::SetInt(GameConstant::CURRENT_LEVEL, levelIndex);
-    ink::Engine::Get().LoadScene("Level");
+    SceneFader::Load("Level");
 }
 
 void GameController::OnDisable() {

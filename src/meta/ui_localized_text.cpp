@@ -13,7 +13,12 @@ INK_COMPONENT(UILocalizedText, "UILocalizedText") {
     r.Field("_formatValues", &UILocalizedText::_formatValues);
 }
 
-void UILocalizedText::Awake() {
+void UILocalizedText::Awake() { Bind(); }
+
+void UILocalizedText::Bind() {
+    // Once: later calls must not take an already formatted caption as the phrase.
+    if (_bound) return;
+    _bound = true;
     if (!_localizeText) _localizeText = GetComponent<ink::Text>();
     if (_localizeText) FallbackText = _localizeText->text;
 }
@@ -31,6 +36,9 @@ void UILocalizedText::UpdateLocalizationFormat(const std::vector<int>& values) {
 }
 
 void UILocalizedText::UpdateTranslation(const std::string* translation) {
+    // A caption filled before its object was first shown (a panel that is
+    // refreshed, then opened) reads its phrase now.
+    Bind();
     std::string text = translation ? *translation : FallbackText;
     if (!_formatValues.empty()) {
         bool ok = true;

@@ -38,6 +38,11 @@ class UILocalizedText : public ink::Component {
     static std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok = nullptr);
 
     void Awake() override;
+
+  private:
+    // Finds the label and keeps its authored text as the phrase (once).
+    void Bind();
+    bool _bound = false;
 };
 
 }  // namespace game

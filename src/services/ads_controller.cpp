@@ -30,6 +30,8 @@ bool AdsController::IsRewardedReady() const { return false; }
 
 bool AdsController::IsInterstitialReady() const { return false; }
 
+void AdsController::ShowAppOpenAd() {}
+
 AdsController* AdsController::Get() {
     if (AdsController* a = Instance()) return a;
     ink::Scene& scene = ink::Engine::Get().scene();

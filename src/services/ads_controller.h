@@ -10,6 +10,13 @@
 
 namespace game {
 
+// A loaded app-open advert (the full-screen advert shown when the game opens).
+class AppOpenAd {
+  public:
+    virtual ~AppOpenAd() = default;
+    virtual bool CanShowAd() const = 0;
+};
+
 class AdsController : public SceneSingleton<AdsController> {
   public:
     const char* TypeName() const override { return "AdsController"; }
@@ -22,6 +29,9 @@ class AdsController : public SceneSingleton<AdsController> {
     void ShowRewarded(std::function<void()> onComplete, std::function<void()> onSkip);
     bool IsRewardedReady() const;
     bool IsInterstitialReady() const;
+    // The loaded app-open advert, or null; this build never loads one.
+    AppOpenAd* appOpenAd = nullptr;
+    void ShowAppOpenAd();
 
     // The controller of the running game, made on first use when no scene
     // placed one (survives scene changes).

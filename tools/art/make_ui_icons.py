@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the small white interface icons of the win panel as PNG files
+"""Draws the small white interface icons of the level and home screens as PNG files
 (assets/UI/Icons/*.png). White on transparent, so an Image tints them.
 
     python3 tools/art/make_ui_icons.py
@@ -146,11 +146,56 @@ def bulb_icon():
     return inside
 
 
+def map_icon():
+    """A folded map: three panels, the middle one set lower, with a round pin hole."""
+    def inside(x, y):
+        panels = [(0.14, 0.36, 0.22), (0.38, 0.62, 0.3), (0.64, 0.86, 0.22)]
+        for x0, x1, top in panels:
+            # Each panel leans: its top and bottom edges slope with the fold.
+            lean = 0.06 if x0 != 0.38 else -0.06
+            t = (x - x0) / (x1 - x0) if x1 > x0 else 0
+            if x0 <= x <= x1 and top + lean * t <= y <= top + 0.56 + lean * t:
+                return not ((x - 0.5) ** 2 + (y - 0.52) ** 2 <= 0.06 ** 2)
+        return False
+    return inside
+
+
+def paw_icon():
+    """A dog's paw: a round pad under four toes."""
+    toes = [(0.27, 0.42, 0.085), (0.4, 0.27, 0.09), (0.6, 0.27, 0.09), (0.73, 0.42, 0.085)]
+
+    def inside(x, y):
+        pad = ((x - 0.5) / 0.22) ** 2 + ((y - 0.66) / 0.18) ** 2 <= 1.0
+        return pad or any((x - cx) ** 2 + (y - cy) ** 2 <= r * r for cx, cy, r in toes)
+    return inside
+
+
+def gear_icon():
+    """A cog: eight square teeth round a ring with a hole."""
+    def inside(x, y):
+        dx, dy = x - 0.5, y - 0.5
+        d = math.hypot(dx, dy)
+        a = math.atan2(dy, dx)
+        tooth = abs(((a / (2 * math.pi / 8)) % 1.0) - 0.5) < 0.26
+        outer = 0.4 if tooth else 0.31
+        return 0.13 <= d <= outer
+    return inside
+
+
+def close_icon():
+    """A cross of two round-ended bars."""
+    def inside(x, y):
+        return near_segment(x, y, (0.24, 0.24), (0.76, 0.76), 0.085) or near_segment(x, y, (0.76, 0.24), (0.24, 0.76),
+                                                                                      0.085)
+    return inside
+
+
 def main():
     root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "UI", "Icons")
     os.makedirs(root, exist_ok=True)
     for name, shape, size in [("Retry", retry_icon(), 128), ("Play", play_icon(), 96), ("Home", home_icon(), 128),
-                              ("Bulb", bulb_icon(), 128)]:
+                              ("Bulb", bulb_icon(), 128), ("Map", map_icon(), 128), ("Paw", paw_icon(), 128),
+                              ("Gear", gear_icon(), 128), ("Close", close_icon(), 96)]:
         write_png(os.path.join(root, name + ".png"), size, size, render(size, shape))
         print("wrote UI/Icons/%s.png" % name)
 

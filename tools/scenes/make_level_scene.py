@@ -10,6 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import uikit  # noqa: E402
 from uikit import *  # noqa: E402,F401,F403
 
 
@@ -161,12 +162,18 @@ def hud():
                       active=False)
     win_panel = win_popup()
     coming_soon = widget("ComingSoon", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [
-        widget("Card", rect((0.5, 0.5), (0, 0), (860, 620)),
+        widget("Card", rect((0.5, 0.5), (0, 0), (860, 820)),
                [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
                    widget("Title", rect((0.5, 0), (0, 170), (780, 120)),
                           [text("YOU DID IT!", 96, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
                    widget("Body", rect((0.5, 0), (0, 360), (760, 200)),
                           [text("All 230 levels cleared.\nNew levels are on their way!", 54, color=INK, bold=False)]),
+                   # The way out: back to the home screen.
+                   button("ComingSoonHomeButton", rect((0.5, 0), (0, 620), (460, 150)), BLUE, BLUE_DARK,
+                          handlers=[on_click("hud", "UIManager", "Home")], radius=48,
+                          content=[uikit.icon("UI/Icons/Home", 84, pos=(-130, -2)),
+                                   widget("Label", rect((0.5, 0.5), (50, -2), (280, 120)),
+                                          [text("HOME", 72, outline=4)])]),
                ])
     ], oid="comingSoon", active=False)
     dark = widget("DarkScene", rect(stretch=True), [image("#0E102000", "Rect", 0), {"type": "DarkScene"}],
@@ -187,23 +194,6 @@ def hud():
 
 
 def scene():
-    camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-              "components": [{"type": "Camera", "orthographicSize": 8.0, "backgroundColor": "#BFE8FF"}]}
-    backdrop = {"name": "Backdrop", "position": [0, 0], "children": [
-        {"name": "Sun", "position": [-2.9, 5.2], "components": [
-            {"type": "SpriteRenderer", "shape": "Circle", "size": [1.6, 1.6], "color": "#FFF1A8",
-             "sortingLayer": "Background", "sortingOrder": 1}]},
-    ] + [
-        {"name": "Cloud", "position": [x, y], "components": [
-            {"type": "SpriteRenderer", "shape": "Capsule", "size": [w, w * 0.36], "color": "#FFFFFFCC",
-             "sortingLayer": "Background", "sortingOrder": 2}]}
-        for x, y, w in [(2.4, 5.6, 2.4), (-1.2, 2.6, 1.8), (3.4, 0.8, 1.4), (-3.6, -0.6, 1.6)]
-    ] + [
-        {"name": "Hill", "position": [x, -6.2], "components": [
-            {"type": "SpriteRenderer", "shape": "Ellipse", "size": [w, w * 0.7], "color": c,
-             "sortingLayer": "Background", "sortingOrder": 3}]}
-        for x, w, c in [(-3.2, 6.0, "#A8E08A"), (3.0, 7.0, "#96D676")]
-    ]}
     game = {"name": "GameController", "id": "game", "components": [
         {"type": "GameController", "uiManager": "@hud", "_commingSoonPopup": "@comingSoon",
          "_goldText": "@goldText", "_goldIcon": "Prefabs/Coin", "_goldStartPos": "@goldStart",
@@ -221,13 +211,7 @@ def scene():
         {"name": "HintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
          "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True}]},
     ]}
-    services = [
-        {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
-        {"name": "AdsController", "components": [{"type": "AdsController"}]},
-        {"name": "TolvaCoreManager", "components": [{"type": "TolvaCoreManager"}]},
-        {"prefab": "Prefabs/DontDestroyManager", "name": "DontDestroyManager"},
-    ]
-    return {"objects": [camera, backdrop] + services + [game, drawing, pen, warning, adjustment, blockers, hud()]}
+    return {"objects": [camera(), backdrop()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 
 
 def main():

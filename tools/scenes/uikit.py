@@ -74,3 +74,95 @@ def button(name, rt, color, dark, label=None, label_size=56, icon=None, handlers
                            [text(label, label_size, outline=3)]))
     comps = [image("#00000000", shape, radius), {"type": "Button", "onClick": list(handlers)}]
     return widget(name, rt, comps, kids, oid=oid, active=active)
+
+
+def icon(path, size=84, color=WHITE, pos=(0, -2)):
+    """A white icon picture (tools/art/make_ui_icons.py) centred in its parent, tinted by `color`."""
+    return widget("Icon", rect((0.5, 0.5), pos, (size, size)),
+                  [{"type": "Image", "color": color, "texturePath": path, "preserveAspect": True,
+                    "raycastTarget": False}])
+
+
+def close_button(name, target, component, method, pos=(-20, 20)):
+    """The round red close button at the top right corner of a panel card."""
+    return button(name, rect((1, 0), pos, (120, 120)), RED, RED_DARK, handlers=[on_click(target, component, method)],
+                  shape="Circle", radius=60, content=[icon("UI/Icons/Close", 64)])
+
+
+def ribbon(title, width=640, y=-40, face="#FF8A3D", shade="#C8541A", edge="#FFB37A", size=80, oid=None,
+           components=()):
+    """The orange title ribbon over the top edge of a panel card."""
+    return widget("Ribbon", rect((0.5, 0), (0, y), (width, 140), pivot=(0.5, 0)), [], [
+        widget("Shade", rect((0.5, 0.5), (0, 12), (width, 140)), [image(shade, "RoundedRect", 50, raycastTarget=False)]),
+        widget("Face", rect((0.5, 0.5), (0, 0), (width, 140)),
+               [image(face, "RoundedRect", 50, outlineWidth=8, outlineColor=edge, raycastTarget=False)]),
+        widget("Title", rect((0.5, 0.5), (0, -4), (width - 40, 130)),
+               [text(title, size, outline=5, outline_color="#9A3A00AA", bestFit=True)] + list(components), oid=oid),
+    ])
+
+
+def panel(name, oid, title, close, card_size=(960, 1500), card_pos=(0, 40), children=(), active=False):
+    """A panel over a screen: a dark backdrop that takes every tap, a cream card with an
+    orange title ribbon, a close button (`close` = (name, target, component, method)) and
+    `children` laid out on the card (top-left origin, card units)."""
+    card = widget("Card", rect((0.5, 0.5), card_pos, card_size),
+                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE, shadowOffset=[0, 18],
+                         shadowColor="#0000004D", shadowSoftness=24)],
+                  list(children) + [ribbon(title), close_button(*close)])
+    return widget(name, rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [card], oid=oid, active=active)
+
+
+def backdrop():
+    """The sunny sky behind the level and home screens: a sun, clouds and two hills (world sprites)."""
+    return {"name": "Backdrop", "position": [0, 0], "children": [
+        {"name": "Sun", "position": [-2.9, 5.2], "components": [
+            {"type": "SpriteRenderer", "shape": "Circle", "size": [1.6, 1.6], "color": "#FFF1A8",
+             "sortingLayer": "Background", "sortingOrder": 1}]},
+    ] + [
+        {"name": "Cloud", "position": [x, y], "components": [
+            {"type": "SpriteRenderer", "shape": "Capsule", "size": [w, w * 0.36], "color": "#FFFFFFCC",
+             "sortingLayer": "Background", "sortingOrder": 2}]}
+        for x, y, w in [(2.4, 5.6, 2.4), (-1.2, 2.6, 1.8), (3.4, 0.8, 1.4), (-3.6, -0.6, 1.6)]
+    ] + [
+        {"name": "Hill", "position": [x, -6.2], "components": [
+            {"type": "SpriteRenderer", "shape": "Ellipse", "size": [w, w * 0.7], "color": c,
+             "sortingLayer": "Background", "sortingOrder": 3}]}
+        for x, w, c in [(-3.2, 6.0, "#A8E08A"), (3.0, 7.0, "#96D676")]
+    ]}
+
+
+def camera(background="#BFE8FF"):
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+            "components": [{"type": "Camera", "orthographicSize": 8.0, "backgroundColor": background}]}
+
+
+def services():
+    """The objects every scene places and the first copy of which lives on through scene
+    changes: sound, adverts, the core manager, the menus' coin layer and the scene fade."""
+    return [
+        {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
+        {"name": "AdsController", "components": [{"type": "AdsController"}]},
+        {"name": "TolvaCoreManager", "components": [{"type": "TolvaCoreManager"}]},
+        {"prefab": "Prefabs/DontDestroyManager", "name": "DontDestroyManager"},
+        {"prefab": "Prefabs/SceneFader", "name": "SceneFader"},
+    ]
+
+
+def scene_fader():
+    """The scene fade's template: a canvas above everything with one full-screen veil."""
+    return {"name": "SceneFader", "id": "fader",
+            "components": [{"type": "Canvas", "sortingOrder": 100}, {"type": "SceneFader", "_veil": "@veil"}],
+            "children": [widget("Veil", rect(stretch=True), [image("#1B1F3B00", "Rect", 0)], oid="veil",
+                                active=False)]}
+
+
+def write_asset(relpath, data):
+    """Writes an asset under assets/ as the loader reads it."""
+    import json
+    import os
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "assets", relpath)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote " + relpath)

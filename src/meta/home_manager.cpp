@@ -1,0 +1,68 @@
+#include "meta/home_manager.h"
+
+#include <algorithm>
+
+#include "core/game_constant.h"
+#include "meta/audio_manager.h"
+#include "meta/scene_fader.h"
+#include "platform/assets.h"
+#include "platform/store.h"
+#include "services/ads_controller.h"
+
+namespace game {
+
+INK_COMPONENT(HomeManager, "HomeManager") {
+    r.Field("_goldDisplay", &HomeManager::_goldDisplay);
+    r.Field("skinShopPanel", &HomeManager::skinShopPanel);
+    r.Field("worldMap", &HomeManager::worldMap);
+    r.Field("levelPanel", &HomeManager::levelPanel);
+    r.Field("settingPanel", &HomeManager::settingPanel);
+    r.Field("_playLevelText", &HomeManager::_playLevelText);
+    r.Method("Play", &HomeManager::Play);
+    r.Method("ShowSkinShop", &HomeManager::ShowSkinShop);
+    r.Method("CloseSkinShop", &HomeManager::CloseSkinShop);
+    r.Method("ShowWorldMapSelector", &HomeManager::ShowWorldMapSelector);
+    r.Method("CloseWorldMapSelector", &HomeManager::CloseWorldMapSelector);
+    r.Method("ShowSetting", &HomeManager::ShowSetting);
+    r.Method("CloseSetting", &HomeManager::CloseSetting);
+    r.Method("CloseLevelSelector", &HomeManager::CloseLevelSelector);
+}
+
+int HomeManager::PlayLevelIndex() {
+    const int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
+    const int total = GameConstant::TotalStars();
+    const int group = std::clamp(unlocked, 0, GameConstant::MAX_LEVEL - 1) / 10;
+    return total < GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)] ? unlocked - 1 : unlocked;
+}
+
+void HomeManager::Start() {
+    // Start runs before the scene's first frame is drawn: the button never
+    // shows a bare phrase.
+    if (_playLevelText) {
+        int index = std::clamp(PlayLevelIndex(), 0, GameConstant::MAX_LEVEL - 1);
+        _playLevelText->UpdateLocalizationFormat({index + 1});
+    }
+    AdsController::Get()->RequestBanner();
+}
+
+void HomeManager::Play() {
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, PlayLevelIndex());
+    SceneFader::Load("Level");
+}
+
+void HomeManager::Toggle(const ink::Ref<ink::GameObject>& panel, bool shown, bool reloadGold) {
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->buttonAudio);
+    if (panel) panel->SetActive(shown);
+    if (reloadGold && _goldDisplay) _goldDisplay->ReloadGold();
+    AdsController::Get()->ShowInterstitialNew();
+}
+
+void HomeManager::ShowSkinShop() { Toggle(skinShopPanel, true, false); }
+void HomeManager::CloseSkinShop() { Toggle(skinShopPanel, false, true); }
+void HomeManager::ShowWorldMapSelector() { Toggle(worldMap, true, false); }
+void HomeManager::CloseWorldMapSelector() { Toggle(worldMap, false, true); }
+void HomeManager::ShowSetting() { Toggle(settingPanel, true, false); }
+void HomeManager::CloseSetting() { Toggle(settingPanel, false, false); }
+void HomeManager::CloseLevelSelector() { Toggle(levelPanel, false, false); }
+
+}  // namespace game

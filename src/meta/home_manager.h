@@ -1,0 +1,47 @@
+// HomeManager: the home screen. Its play button resumes the furthest level
+// the player may play; its other buttons open and close the panels over it
+// (skin shop, world map, settings, and the level list the world map opens).
+// Opening or closing a panel plays the button sound and gives the advert
+// layer a chance at its optional interstitial.
+#pragma once
+
+#include "hud/gold_display.h"
+#include "meta/ui_localized_text.h"
+#include "platform/object.h"
+
+namespace game {
+
+class HomeManager : public ink::Component {
+  public:
+    const char* TypeName() const override { return "HomeManager"; }
+
+    ink::Ref<GoldDisplay> _goldDisplay;
+    ink::Ref<ink::GameObject> skinShopPanel;
+    ink::Ref<ink::GameObject> worldMap;
+    ink::Ref<ink::GameObject> levelPanel;
+    ink::Ref<ink::GameObject> settingPanel;
+    // The play button's caption: its phrase takes the number of the level
+    // that Play resumes.
+    ink::Ref<UILocalizedText> _playLevelText;
+
+    // The zero-based level Play stores: the furthest unlocked level, or the
+    // one before it when that level's group needs more stars than the player
+    // has. May be 230 after the last level is won (the level scene plays 230).
+    static int PlayLevelIndex();
+
+    void Play();
+    void ShowSkinShop();
+    void CloseSkinShop();
+    void ShowWorldMapSelector();
+    void CloseWorldMapSelector();
+    void ShowSetting();
+    void CloseSetting();
+    void CloseLevelSelector();
+
+    void Start() override;
+
+  private:
+    void Toggle(const ink::Ref<ink::GameObject>& panel, bool shown, bool reloadGold);
+};
+
+}  // namespace game

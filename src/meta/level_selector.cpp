@@ -1,0 +1,63 @@
+#include "meta/level_selector.h"
+
+#include "core/game_constant.h"
+#include "meta/audio_manager.h"
+#include "meta/scene_fader.h"
+#include "platform/assets.h"
+#include "platform/store.h"
+
+namespace game {
+
+INK_COMPONENT(LevelSelector, "LevelSelector") {
+    r.Field("currentPage", &LevelSelector::currentPage);
+    r.Field("itemList", &LevelSelector::itemList);
+    r.Field("_totalStarTxt", &LevelSelector::_totalStarTxt);
+    r.Field("_starProgressFill", &LevelSelector::_starProgressFill);
+    r.Field("_totalLevelTxt", &LevelSelector::_totalLevelTxt);
+    r.Field("_levelProgressFill", &LevelSelector::_levelProgressFill);
+    r.Field("_levelText", &LevelSelector::_levelText);
+}
+
+void LevelSelector::Awake() {
+    // Each tile's button asks for its own position on the page.
+    ink::Ref<LevelSelector> self(this);
+    for (std::size_t i = 0; i < itemList.size(); ++i) {
+        LevelItem* item = itemList[i].get();
+        if (!item || !item->_btnSelect) continue;
+        int at = static_cast<int>(i);
+        item->_btnSelect->AddListener([self, at] {
+            if (self) self->GoToLevel(at);
+        });
+    }
+}
+
+void LevelSelector::RefreshItem(int page) {
+    const int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
+    currentPage = page;
+    int stars = 0, open = 0;
+    for (std::size_t i = 0; i < itemList.size(); ++i) {
+        LevelItem* item = itemList[i].get();
+        if (!item) continue;
+        const bool isDone = ITEM_PER_PAGE * page + static_cast<int>(i) <= unlocked;
+        item->RefreshItem(page, isDone);
+        if (isDone) ++open;
+        stars += item->Star();
+    }
+    if (_totalStarTxt) _totalStarTxt->text = std::to_string(stars) + "/30";
+    if (_starProgressFill) _starProgressFill->fillAmount = static_cast<float>(stars) / 30.0f;
+    if (_levelProgressFill) _levelProgressFill->fillAmount = static_cast<float>(open) / 10.0f;
+    if (_totalLevelTxt) _totalLevelTxt->text = std::to_string(open) + "/10";
+    if (_levelText)
+        _levelText->UpdateLocalizationFormat(std::vector<std::string>{std::to_string(ITEM_PER_PAGE * page + 1) + " - " +
+                                                                      std::to_string(ITEM_PER_PAGE * page + 10)});
+}
+
+void LevelSelector::GoToLevel(int index) {
+    const int n = ITEM_PER_PAGE * currentPage + index;
+    if (n > ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0)) return;
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->buttonAudio);
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, n);
+    SceneFader::Load("Level");
+}
+
+}  // namespace game
