@@ -22,7 +22,8 @@ INK_COMPONENT(LevelItem, "LevelItem") {
 void LevelItem::RefreshItem(int page, bool isDone) {
     currentLevel = 10 * page + index + 1;
     if (!levelText)
-        if (ink::GameObject* child = gameObject()->Find("LevelText")) levelText = child->GetComponent<UILocalizedText>();
+        if (ink::GameObject* child = gameObject()->Find("LevelText"))
+            levelText = child->GetComponent<UILocalizedText>();
     if (levelText) levelText->UpdateLocalizationFormat({currentLevel});
     _star = ink::Store::GetInt(GameConstant::StarKey(currentLevel), 0);
     for (int k = 0; k < 3; ++k)

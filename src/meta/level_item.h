@@ -16,7 +16,7 @@ class LevelItem : public ink::Component {
   public:
     const char* TypeName() const override { return "LevelItem"; }
 
-    int index = 0;                      // position on the page, 0 to 9
+    int index = 0;                        // position on the page, 0 to 9
     ink::Ref<UILocalizedText> levelText;  // the caption; its phrase takes the level number
     ink::Ref<ink::Image> bgImage;
     ink::Ref<ink::RawImage> levelThumbnail;

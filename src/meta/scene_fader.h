@@ -17,7 +17,7 @@ class SceneFader : public SingletonMonoDontDestroy<SceneFader> {
   public:
     const char* TypeName() const override { return "SceneFader"; }
 
-    ink::Ref<ink::Image> _veil;  // full-screen image whose opacity is the fade
+    ink::Ref<ink::Image> _veil;   // full-screen image whose opacity is the fade
     float fadeOutSeconds = 0.2f;  // real seconds from clear to black
     float fadeInSeconds = 0.3f;   // real seconds from black to clear over the new scene
 

@@ -50,8 +50,7 @@ ink::Routine SplashManager::SplashRoutine() {
     while (_countTime < _timeLoading) {
         _countTime += ink::Time::deltaTime();
         float share = _countTime / _timeLoading;
-        if (_loadingText)
-            _loadingText->text = std::to_string(static_cast<int>(std::trunc(share * 100.0f))) + "%";
+        if (_loadingText) _loadingText->text = std::to_string(static_cast<int>(std::trunc(share * 100.0f))) + "%";
         if (_progressLoadingBar) _progressLoadingBar->fillAmount = share;
         co_await ink::NextFrame{};
     }

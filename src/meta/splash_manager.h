@@ -22,7 +22,7 @@ class SplashManager : public ink::Component {
   public:
     const char* TypeName() const override { return "SplashManager"; }
 
-    static constexpr float kQuietSeconds = 5.0f;      // game seconds before the bar appears
+    static constexpr float kQuietSeconds = 5.0f;       // game seconds before the bar appears
     static constexpr float kAdvertWaitSeconds = 5.0f;  // longest wait for the advert layer to start
 
     ink::Ref<ink::Text> _loadingText;          // "57%"

@@ -1,5 +1,5 @@
-// The shipped level scene (assets/Scenes/Level.json) run in this process the
-// way the game runs it headless: the real assets, the game's start-up wiring
+// The shipped scenes (assets/Scenes/*.json; mostly the level scene) run in
+// this process the way the game runs them headless: the real assets, the game's start-up wiring
 // and a timeline of input fed through the real input path. For tests that
 // need to look at what the player sees (labels, toasts, where coins fly).
 #pragma once
@@ -53,10 +53,15 @@ class ShippedLevelScene : public ::testing::Test {
     // in the format of the game's --input files.
     void Open(int number, const std::string& timeline = "[]") {
         ink::Store::SetInt(GameConstant::CURRENT_LEVEL, number - 1);
+        OpenScene("Level", timeline);
+    }
+
+    // Opens any shipped scene ("Splash", "Home", "Level") with an input timeline.
+    void OpenScene(const std::string& name, const std::string& timeline = "[]") {
         std::string error;
         script_ = InputScript::Parse(timeline, &error);
         ASSERT_TRUE(script_) << error;
-        ASSERT_TRUE(ink::Engine::Get().LoadSceneNow("Level"));
+        ASSERT_TRUE(ink::Engine::Get().LoadSceneNow(name));
         ink::Engine::Get().onPollDevice = [this] {
             if (script_)
                 script_->Feed(ink::Time::time(), [](const std::string& what) -> std::vector<ink::Vec2> {

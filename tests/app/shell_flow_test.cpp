@@ -1,0 +1,80 @@
+// The road a player takes through the game's screens, run as the player runs
+// the game: splash, home, world map, level list, a level, and home again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game_process.h"
+#include "platform/store.h"
+
+namespace {
+
+using testing_game::RunGame;
+using testing_game::TempDir;
+
+std::string Timeline(const std::string& dir, const std::string& json) {
+    std::string file = dir + "/timeline.json";
+    std::ofstream(file) << json;
+    return file;
+}
+
+TEST(ShellFlow, AFreshGameOpensOnTheSplashReachesHomeAndPlayStartsLevelOne) {
+    std::string dir = TempDir("fresh");
+    // Without --level the game opens on the splash; 15 s in, the home screen has taken over.
+    auto splash = RunGame("--data-dir " + dir + " --seconds 4");
+    ASSERT_TRUE(splash.json) << splash.out;
+    EXPECT_EQ((*splash.json)["scene"], "Splash");
+    auto home = RunGame("--data-dir " + dir + " --seconds 15.2");
+    ASSERT_TRUE(home.json) << home.out;
+    EXPECT_EQ((*home.json)["scene"], "Home");
+    auto play = RunGame("--data-dir " + dir + " --input " + Timeline(dir, R"([{"t": 15.5, "tap": "PlayButton"}])") +
+                        " --seconds 16.5 --dump-store");
+    ASSERT_TRUE(play.json) << play.out;
+    EXPECT_EQ((*play.json)["scene"], "Level");
+    EXPECT_EQ((*play.json)["level"], 1);
+    EXPECT_EQ((*play.json)["state"], "DRAWING");
+    EXPECT_EQ((*play.json)["store"]["CurrentLevel"], 0);
+}
+
+TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
+    std::string dir = TempDir("road");
+    ink::Store::Open(dir);
+    ink::Store::SetInt("UnlockLevel", 2);
+    ink::Store::Close();
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --scene Home --dump-store --seconds 24 --input " +
+                       Timeline(dir, R"([{"t": 0.5, "tap": "WorldMapButton"}, {"t": 1.0, "tap": "WorldMapItem0"},
+                                         {"t": 1.5, "tap": "LevelItem2"}, {"t": 2.5, "draw": "hint"},
+                                         {"t": 17, "tap": "_collectBtn"}, {"t": 22, "tap": "HomeButton"}])"));
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& j = *run.json;
+    EXPECT_EQ(j["scene"], "Home");
+    ASSERT_EQ(j["results"].size(), 1u) << run.out;
+    EXPECT_EQ(j["results"][0]["level"], 3);
+    EXPECT_EQ(j["results"][0]["result"], "won");
+    const int stars = j["results"][0]["stars"];
+    // The win is kept, level 4 opened, and collect moved on to level 4 before the way home.
+    EXPECT_EQ(j["store"]["StarLevel3"], stars);
+    EXPECT_EQ(j["store"]["UnlockLevel"], 3);
+    EXPECT_EQ(j["store"]["CurrentLevel"], 3);
+    EXPECT_EQ(j["store"]["CURRENT_GOLD"], 50 * stars);
+    EXPECT_EQ(j["gold"], 50 * stars);
+}
+
+TEST(ShellFlow, StartSceneFollowsTheCommandLine) {
+    struct Case {
+        const char* args;
+        const char* scene;
+    };
+    for (Case c : {Case{"--scene Home", "Home"}, Case{"--level 7", "Level"}, Case{"", "Splash"},
+                   Case{"--scene Splash", "Splash"}}) {
+        SCOPED_TRACE(c.args);
+        auto run = RunGame("--data-dir " + TempDir("start") + " --seconds 1 " + c.args);
+        ASSERT_TRUE(run.json) << run.out;
+        EXPECT_EQ((*run.json)["scene"], c.scene);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    auto bad = RunGame("--data-dir " + TempDir("start") + " --seconds 1 --scene Nowhere");
+    EXPECT_NE(bad.exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The home screen: its play button, its panels and the gold label, through the
+// shipped home scene.
+#include <gtest/gtest.h>
+
+#include "meta/scene_fader.h"
+#include "shell_scene.h"
+
+namespace game::test {
+namespace {
+
+struct PlayCase {
+    int unlocked;
+    int stars;
+    int storedLevel;   // "CurrentLevel" after Play
+    int playedNumber;  // the level the level scene then plays, one-based
+};
+
+class HomePlay : public ShellScene, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(HomePlay, PlayResumesTheFurthestLevelWhoseGroupIsOpenAndTheButtonNamesIt) {
+    const PlayCase& c = GetParam();
+    SetUnlocked(c.unlocked);
+    SetTotalStars(c.stars);
+    OpenScene("Home", R"([{"t": 0.5, "tap": "PlayButton"}])");
+    Frame();
+    ASSERT_NE(Label("PlayLevel"), nullptr);
+    EXPECT_EQ(Label("PlayLevel")->text, "LEVEL " + std::to_string(c.playedNumber));
+    ASSERT_TRUE(RunUntilScene("Level", 2.0f));
+    EXPECT_EQ(Stored(GameConstant::CURRENT_LEVEL), c.storedLevel);
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_EQ(GameController::instance->levelIndex + 1, c.playedNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomePlay,
+                         ::testing::Values(PlayCase{0, 0, 0, 1},          // a fresh install plays level 1
+                                           PlayCase{10, 11, 9, 10},       // group 1 needs 12 stars
+                                           PlayCase{10, 12, 10, 11},      //
+                                           PlayCase{230, 500, 230, 230},  // everything won: the last level
+                                           PlayCase{230, 499, 229, 230}));
+
+struct PanelCase {
+    const char* open;   // button that opens the panel (a world map cell for the level list)
+    const char* close;  // its close button
+    const char* panel;
+    bool refreshesGold;
+};
+
+class HomePanels : public ShellScene, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(HomePanels, EachPanelOpensAndClosesAndOnlyTheShopAndTheMapRefreshTheGold) {
+    const PanelCase& c = GetParam();
+    ink::Store::SetInt(GameConstant::CURRENT_GOLD, 1200);
+    OpenScene("Home");
+    Frames(2);
+    ink::Text* gold = Label("GoldText");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->text, "1,200");
+    EXPECT_FALSE(Shown(c.panel));
+    float t = ink::Time::time() + 0.3f;
+    if (std::string(c.panel) == "LevelPanel") {
+        TapAt(t, "WorldMapButton");
+        t += 0.5f;
+    }
+    TapAt(t, c.open);
+    RunUntil(t + 0.3f);
+    EXPECT_TRUE(Shown(c.panel));
+    // Gold earned elsewhere while the panel is open (a reward in the shop).
+    ink::Store::SetInt(GameConstant::CURRENT_GOLD, 1500);
+    TapAt(t + 0.5f, c.close);
+    RunUntil(t + 0.8f);
+    EXPECT_FALSE(Shown(c.panel));
+    EXPECT_EQ(gold->text, c.refreshesGold ? "1,500" : "1,200");
+    EXPECT_EQ(ink::Engine::Get().activeSceneName(), "Home");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomePanels,
+                         ::testing::Values(PanelCase{"SkinShopButton", "CloseSkinShopButton", "SkinShopPanel", true},
+                                           PanelCase{"WorldMapButton", "CloseWorldMapButton", "WorldMapPanel", true},
+                                           PanelCase{"SettingButton", "CloseSettingButton", "SettingPanel", false},
+                                           PanelCase{"WorldMapItem0", "CloseLevelButton", "LevelPanel", false}));
+
+TEST_F(ShellScene, TheHomeButtonOfALevelLeadsHomeBehindAFade) {
+    Open(3, R"([{"t": 0.5, "tap": "HomeButton"}])");
+    RunUntil(0.55f);
+    SceneFader* fader = SceneFader::Instance();
+    ASSERT_NE(fader, nullptr);
+    EXPECT_TRUE(fader->fading());
+    EXPECT_EQ(ink::Engine::Get().activeSceneName(), "Level");
+    // The screen goes black before the switch, and the home screen comes out of black.
+    float before = 0.0f;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ink::Engine::Get().activeSceneName() == "Home") return true;
+            before = fader->veilAlpha();
+            return false;
+        },
+        1.0f));
+    EXPECT_FLOAT_EQ(before, 1.0f);
+    Frame();
+    EXPECT_GT(fader->veilAlpha(), 0.8f);
+    EXPECT_EQ(SceneFader::Instance(), fader);  // the home scene's own copy removed itself
+    ASSERT_TRUE(RunUntil([&] { return !fader->fading(); }, 1.0f));
+    EXPECT_FLOAT_EQ(fader->veilAlpha(), 0.0f);
+    EXPECT_FALSE(Shown("Veil"));
+}
+
+}  // namespace
+}  // namespace game::test
