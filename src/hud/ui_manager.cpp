@@ -257,7 +257,10 @@ ink::Routine UIManager::ShowHintIE() {
 }
 
 void UIManager::Home() {
-    SceneFader::Load("Home");
+    if (ink::Engine::Get().HasScene("Home"))
+        SceneFader::Load("Home");
+    else
+        ink::Log::Error("Home scene is not available");
     AdsController::Get()->ShowInterstitialNew();
 }
 

@@ -14,6 +14,12 @@ INK_COMPONENT(SceneFader, "SceneFader") {
     r.Field("fadeInSeconds", &SceneFader::fadeInSeconds);
 }
 
+namespace {
+// Fades end this close to their end value: sums of frame times fall a hair
+// short of a whole fade (twelve frames of 1/60 s make 0.19999 s).
+constexpr float kDone = 1e-4f;
+}  // namespace
+
 bool SceneFader::Load(const std::string& scene, bool screenAlreadyDark) {
     ink::Engine& engine = ink::Engine::Get();
     if (!engine.HasScene(scene)) return engine.LoadScene(scene);  // logs the unknown name
@@ -61,7 +67,8 @@ void SceneFader::Update() {
             return;
         case Phase::Out:
             ShowVeil(std::min(1.0f, alpha_ + dt / std::max(fadeOutSeconds, 1e-4f)));
-            if (alpha_ >= 1.0f) {
+            if (alpha_ >= 1.0f - kDone) {
+                ShowVeil(1.0f);
                 // Black: the engine switches at the end of this frame, and the
                 // new scene's first frames are drawn under the full veil.
                 engine.LoadScene(pending_);
@@ -78,7 +85,10 @@ void SceneFader::Update() {
                 ShowVeil(1.0f);
             }
             ShowVeil(std::max(0.0f, alpha_ - dt / std::max(fadeInSeconds, 1e-4f)));
-            if (alpha_ <= 0.0f) phase_ = Phase::Idle;
+            if (alpha_ <= kDone) {
+                ShowVeil(0.0f);
+                phase_ = Phase::Idle;
+            }
             return;
     }
 }

@@ -60,6 +60,26 @@ TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
     EXPECT_EQ(j["gold"], 50 * stars);
 }
 
+TEST(ShellFlow, AfterTheLastLevelTheRunStillNamesLevel230AndTheComingSoonPanelLeadsHome) {
+    const std::string timeline =
+        R"([{"t": 0.5, "draw": "hint"}, {"t": 14, "tap": "_collectBtn"}, {"t": 20, "tap": "ComingSoonHomeButton"}])";
+    std::string dir = TempDir("last");
+    auto soon = RunGame("--data-dir " + dir + " --seed 1 --level 230 --seconds 19.5 --dump-store --input " +
+                        Timeline(dir, timeline));
+    ASSERT_TRUE(soon.json) << soon.out;
+    const auto& j = *soon.json;
+    ASSERT_EQ(j["results"].size(), 1u) << soon.out;
+    ASSERT_EQ(j["results"][0]["result"], "won");
+    EXPECT_EQ(j["scene"], "Level");
+    EXPECT_EQ(j["level"], 230);
+    EXPECT_EQ(j["store"]["CurrentLevel"], 229);
+    std::string dir2 = TempDir("last-home");
+    auto home =
+        RunGame("--data-dir " + dir2 + " --seed 1 --level 230 --seconds 21 --input " + Timeline(dir2, timeline));
+    ASSERT_TRUE(home.json) << home.out;
+    EXPECT_EQ((*home.json)["scene"], "Home");
+}
+
 TEST(ShellFlow, StartSceneFollowsTheCommandLine) {
     struct Case {
         const char* args;

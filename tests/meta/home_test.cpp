@@ -86,16 +86,12 @@ TEST_F(ShellScene, TheHomeButtonOfALevelLeadsHomeBehindAFade) {
     ASSERT_NE(fader, nullptr);
     EXPECT_TRUE(fader->fading());
     EXPECT_EQ(ink::Engine::Get().activeSceneName(), "Level");
-    // The screen goes black before the switch, and the home screen comes out of black.
-    float before = 0.0f;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (ink::Engine::Get().activeSceneName() == "Home") return true;
-            before = fader->veilAlpha();
-            return false;
-        },
-        1.0f));
-    EXPECT_FLOAT_EQ(before, 1.0f);
+    // The screen is black when the scenes switch, and the home screen comes out of black.
+    float atSwitch = -1.0f;
+    ink::Engine::Get().onBeforeSceneSwitch = [&] { atSwitch = fader->veilAlpha(); };
+    ASSERT_TRUE(RunUntilScene("Home", 1.0f));
+    ink::Engine::Get().onBeforeSceneSwitch = nullptr;
+    EXPECT_FLOAT_EQ(atSwitch, 1.0f);
     Frame();
     EXPECT_GT(fader->veilAlpha(), 0.8f);
     EXPECT_EQ(SceneFader::Instance(), fader);  // the home scene's own copy removed itself

@@ -166,8 +166,8 @@ def hud():
                [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
                    widget("Title", rect((0.5, 0), (0, 170), (780, 120)),
                           [text("YOU DID IT!", 96, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
-                   widget("Body", rect((0.5, 0), (0, 360), (760, 200)),
-                          [text("All 230 levels cleared.\nNew levels are on their way!", 54, color=INK, bold=False)]),
+                   widget("Body", rect((0.5, 0), (0, 360), (800, 200)),
+                          [text("All 230 levels cleared.\nNew levels are on their way!", 50, color=INK, bold=False)]),
                    # The way out: back to the home screen.
                    button("ComingSoonHomeButton", rect((0.5, 0), (0, 620), (460, 150)), BLUE, BLUE_DARK,
                           handlers=[on_click("hud", "UIManager", "Home")], radius=48,
