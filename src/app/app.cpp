@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/attempt.h"
 #include "app/input_script.h"
 #include "app/run_recorder.h"
 #include "core/game_constant.h"
@@ -29,9 +30,6 @@ namespace game {
 
 namespace {
 
-// Where a bare tap lands: open sky on the left, below the HUD's top bar.
-constexpr ink::Vec2 kBareTapPoint{-3.4f, 4.6f};
-
 std::string Usage() {
     return "usage: inkshield [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
            "[--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] [--dump-store]";
@@ -47,7 +45,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
     int level = 0;
-    auto* levelOpt = cli.add_option("--level", level, "start at this level (1-230)")->check(CLI::Range(1, 230));
+    auto* levelOpt =
+        cli.add_option("--level", level, "start at this level (1-230)")->check(CLI::Range(1, GameConstant::MAX_LEVEL));
     std::string draw;
     auto* inputOpt =
         cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
@@ -65,7 +64,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_option("--scene", o.startScene, "start in this scene");
     int thumb = 0;
     auto* thumbOpt = cli.add_option("--thumbnail", thumb, "write the picture of level N to the --screenshot file")
-                         ->check(CLI::Range(1, 230))
+                         ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
                          ->needs(shotOpt);
     try {
         cli.parse(argc, argv);
@@ -192,7 +191,7 @@ int RunApp(const AppOptions& o) {
     auto takeShot = [&] {
         if (o.screenshot.empty() || shotTaken) return;
         shotTaken = true;
-        if (!ink::RenderSceneToPng(o.screenshot, 1080, 1920))
+        if (!ink::RenderSceneToPng(o.screenshot, ink::Screen::kDesignWidth, ink::Screen::kDesignHeight))
             ink::Log::Error("Could not write the screenshot '" + o.screenshot + "'");
     };
 

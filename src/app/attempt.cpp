@@ -13,10 +13,6 @@
 
 namespace game {
 
-namespace {
-constexpr ink::Vec2 kTapPoint{-3.4f, 4.6f};
-}
-
 AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
     ink::EngineConfig cfg;
     cfg.headless = true;
@@ -36,7 +32,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
         ScriptEvent e;
         e.kind = ScriptEvent::Kind::TapAt;
         e.t = setup.drawAt;
-        e.pos = kTapPoint;
+        e.pos = kBareTapPoint;
         script.Add(e);
     }
     engine.onPollDevice = [&] { script.Feed(ink::Time::time(), {}); };
@@ -46,7 +42,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
         engine.Shutdown();
         return out;
     }
-    const int maxFrames = static_cast<int>(setup.seconds * 60.0f + 0.5f);
+    const int maxFrames = static_cast<int>(setup.seconds * ink::Time::kDesignFrameRate + 0.5f);
     for (int f = 0; f < maxFrames; ++f) {
         engine.Frame();
         ++out.frames;

@@ -10,6 +10,10 @@
 
 namespace game {
 
+// Where a bare tap lands, in world units: open sky on the left, below the
+// HUD's top bar (a tap that starts play without drawing anything).
+inline constexpr ink::Vec2 kBareTapPoint{-3.4f, 4.6f};
+
 struct AttemptSetup {
     int level = 1;  // one-based
     std::uint64_t seed = 0;

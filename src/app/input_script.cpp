@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/ui/widget_lookup.h"
 
 namespace game {
@@ -17,7 +18,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = ink::Time::kDesignFrameSeconds;
 constexpr float kFingerSpeed = 4.0f;  // world units per second while tracing a stroke
 
 bool ReadPoint(const Json& j, Vec2& out) {

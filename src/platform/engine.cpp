@@ -126,7 +126,7 @@ void Engine::RunFixedSteps() {
 void Engine::Frame(float realDelta) {
     Time::State& t = Time::MutableState();
     t.frameCount += 1;
-    float unscaled = config_.headless ? 1.0f / 60.0f : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
+    float unscaled = config_.headless ? Time::kDesignFrameSeconds : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
     if (paused_) unscaled = config_.headless ? unscaled : 0.0f;
     t.unscaledDeltaTime = unscaled;
     t.deltaTime = unscaled * t.timeScale;

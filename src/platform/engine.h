@@ -9,17 +9,19 @@
 #include <string>
 
 #include "platform/scene.h"
+#include "platform/screen.h"
+#include "platform/time.h"
 
 namespace ink {
 
 class PhysicsWorld;
 
 struct EngineConfig {
-    bool headless = true;    // fixed 1/60 s frame clock, no window
-    std::uint64_t seed = 0;  // seeds Random
-    std::string assetsDir;   // "" = find assets/ beside the executable or in the source tree
-    int screenWidth = 1080;  // view pixels
-    int screenHeight = 1920;
+    bool headless = true;                    // fixed 1/60 s frame clock, no window
+    std::uint64_t seed = 0;                  // seeds Random
+    std::string assetsDir;                   // "" = find assets/ beside the executable or in the source tree
+    int screenWidth = Screen::kDesignWidth;  // view pixels
+    int screenHeight = Screen::kDesignHeight;
 };
 
 // Handle of a scene loading in the background (activation held back until
@@ -42,7 +44,7 @@ class Engine {
 
     // Runs one frame. `realDelta` is the measured frame time in seconds; the
     // headless clock ignores it and uses exactly 1/60 s.
-    void Frame(float realDelta = 1.0f / 60.0f);
+    void Frame(float realDelta = Time::kDesignFrameSeconds);
     // Runs frames until `gameSeconds` of scaled time have passed (headless).
     void RunFor(float gameSeconds);
 

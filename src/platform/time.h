@@ -11,6 +11,12 @@
 
 namespace ink::Time {
 
+// The frame rate the game is made for (frames per second): the default target
+// of a window, and the fixed clock of a headless run, which advances exactly
+// one such frame at a time.
+inline constexpr int kDesignFrameRate = 60;
+inline constexpr float kDesignFrameSeconds = 1.0f / kDesignFrameRate;  // seconds
+
 float deltaTime();
 float unscaledDeltaTime();
 float fixedDeltaTime();
@@ -35,7 +41,7 @@ struct State {
     float timeScale = 1.0f;
     double accumulator = 0.0;
     std::uint64_t frameCount = 0;
-    int targetFrameRate = 60;
+    int targetFrameRate = kDesignFrameRate;
     bool inFixedStep = false;
 };
 State& MutableState();

@@ -10,6 +10,11 @@
 
 namespace ink {
 
+// Box2D's solver passes per physics step: enough for the stacks of loose
+// boxes and the rope chains of the levels to settle without jitter.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
 // --- small helpers ---
 
 PhysicsWorld* CurrentPhysicsWorld() {
@@ -731,7 +736,7 @@ void PhysicsWorld::Step(float dt) {
     if (w.world.IsLocked()) return;
     w.PushTransforms(dt);
     w.Flush();
-    if (dt > 0.0f) w.world.Step(dt, 8, 3);
+    if (dt > 0.0f) w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.PullTransforms();
     w.Deliver();
 }

@@ -23,8 +23,8 @@ std::vector<Canvas*>& Registry() {
 }  // namespace
 
 float Canvas::ScaleToScreen() const {
-    float rw = referenceResolution.x > 0 ? referenceResolution.x : 1080.0f;
-    float rh = referenceResolution.y > 0 ? referenceResolution.y : 1920.0f;
+    float rw = referenceResolution.x > 0 ? referenceResolution.x : static_cast<float>(Screen::kDesignWidth);
+    float rh = referenceResolution.y > 0 ? referenceResolution.y : static_cast<float>(Screen::kDesignHeight);
     return std::min(Screen::width() / rw, Screen::height() / rh);
 }
 

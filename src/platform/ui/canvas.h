@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/screen.h"
 
 namespace ink {
 
@@ -20,7 +21,7 @@ class Canvas : public Component {
     const char* TypeName() const override { return "Canvas"; }
 
     int sortingOrder = 0;  // canvases draw in this order
-    Vec2 referenceResolution{1080, 1920};
+    Vec2 referenceResolution{Screen::kDesignWidth, Screen::kDesignHeight};
 
     // Canvas units → view pixels.
     float ScaleToScreen() const;
