@@ -4,6 +4,7 @@
 
 #include "core/game_constant.h"
 #include "meta/audio_manager.h"
+#include "meta/level_thumbnail.h"
 #include "meta/scene_fader.h"
 #include "platform/assets.h"
 #include "platform/store.h"
@@ -43,6 +44,20 @@ void HomeManager::Start() {
         _playLevelText->UpdateLocalizationFormat({index + 1});
     }
     AdsController::Get()->RequestBanner();
+    QueuePictures();
+}
+
+void HomeManager::QueuePictures() {
+    constexpr int kGroups = static_cast<int>(GameConstant::STAR_REQUIRE.size());
+    constexpr int kInViewAtOpen = 4;
+    for (int g = 0; g < kInViewAtOpen; ++g) LevelThumbnail::Prefetch(10 * g + 1);
+    const int page = std::clamp(PlayLevelIndex(), 0, GameConstant::MAX_LEVEL - 1) / 10;
+    for (int n = 10 * page + 1; n <= 10 * page + 10; ++n) LevelThumbnail::Prefetch(n);
+    for (int g = kInViewAtOpen; g < kGroups; ++g) LevelThumbnail::Prefetch(10 * g + 1);
+}
+
+void HomeManager::Update() {
+    if (LevelThumbnail::PendingCount() > 0) LevelThumbnail::DrawAhead(kDrawAheadBudget);
 }
 
 void HomeManager::Play() {

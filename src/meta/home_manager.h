@@ -39,6 +39,15 @@ class HomeManager : public ink::Component {
     void CloseLevelSelector();
 
     void Start() override;
+    // Draws level pictures ahead while the home screen has time to spare.
+    void Update() override;
+
+    // Real seconds of a frame the home screen spends drawing pictures ahead.
+    static constexpr double kDrawAheadBudget = 0.004;
+    // Queues the pictures the player is likeliest to look at next: the world
+    // map's first groups (in view when it opens), the page of the level Play
+    // resumes, then the rest of the map.
+    static void QueuePictures();
 
   private:
     void Toggle(const ink::Ref<ink::GameObject>& panel, bool shown, bool reloadGold);

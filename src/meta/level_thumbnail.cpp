@@ -1,8 +1,12 @@
 #include "meta/level_thumbnail.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <list>
 #include <map>
 
+#include "core/game_constant.h"
 #include "level/dog_controller.h"
 #include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
@@ -21,10 +25,24 @@ namespace {
 constexpr float kOrthographicSize = 8.0f;  // the level camera's half height
 const ink::Color kSky = ink::Color::Hex(0xBFE8FF);
 
-std::map<std::pair<int, std::pair<int, int>>, std::shared_ptr<ink::RenderTexture>>& Cache() {
-    static std::map<std::pair<int, std::pair<int, int>>, std::shared_ptr<ink::RenderTexture>> cache;
+// The cache: pictures by level, size and the skin the dog wore, most
+// recently used at the front of `order`.
+struct Key {
+    int level, width, height, skin;
+    auto operator<=>(const Key&) const = default;
+};
+struct Cache {
+    std::list<Key> order;
+    std::map<Key, std::pair<std::shared_ptr<ink::RenderTexture>, std::list<Key>::iterator>> pictures;
+    std::deque<int> pending;  // levels to draw ahead, in order
+};
+
+Cache& TheCache() {
+    static Cache cache;
     return cache;
 }
+
+int WornSkin() { return ink::Store::IsOpen() ? ink::Store::GetInt(GameConstant::CURRENT_SKIN_KEY, 0) : 0; }
 
 // Builds the level into a scene of its own without waking anything up (the
 // tree sits under an inactive holder), adds the dogs' worn skin, and draws
@@ -39,8 +57,7 @@ bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height
     ink::Assets::InstantiateJson(*json, scene, holder, path + ".json");
     std::vector<DogController*> dogs;
     holder->GetComponentsInChildren<DogController>(dogs, true);
-    int skin = ink::Store::IsOpen() ? ink::Store::GetInt("CurrentSkin", 0) : 0;
-    std::string skinPath = DogController::ResolveSkinPath(skin);
+    std::string skinPath = DogController::ResolveSkinPath(WornSkin());
     if (const ink::Json* skinJson = ink::Assets::Load(skinPath))
         for (DogController* d : dogs)
             ink::Assets::InstantiateJson(*skinJson, scene, d->gameObject(), skinPath + ".json");
@@ -77,9 +94,12 @@ bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height
 }  // namespace
 
 std::shared_ptr<ink::RenderTexture> LevelThumbnail::Get(int levelNumber, int width, int height) {
-    auto key = std::make_pair(levelNumber, std::make_pair(width, height));
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const Key key{levelNumber, width, height, WornSkin()};
+    Cache& cache = TheCache();
+    if (auto it = cache.pictures.find(key); it != cache.pictures.end()) {
+        cache.order.splice(cache.order.begin(), cache.order, it->second.second);
+        return it->second.first;
+    }
     ink::Canvas2D* canvas = ink::SharedCanvas();
     if (!canvas || width <= 0 || height <= 0) return nullptr;
     auto rt = canvas->CreateRenderTexture(width, height);
@@ -90,7 +110,13 @@ std::shared_ptr<ink::RenderTexture> LevelThumbnail::Get(int levelNumber, int wid
         ink::Log::Warning("No picture for level " + std::to_string(levelNumber) + ": the level does not load");
         return nullptr;
     }
-    cache[key] = rt;
+    cache.order.push_front(key);
+    cache.pictures[key] = {rt, cache.order.begin()};
+    while (cache.pictures.size() > kCapacity) {
+        // Screens that show a dropped picture keep their own reference to it.
+        cache.pictures.erase(cache.order.back());
+        cache.order.pop_back();
+    }
     return rt;
 }
 
@@ -117,6 +143,43 @@ bool LevelThumbnail::SavePng(int levelNumber, const std::string& file, int width
     return ok;
 }
 
-void LevelThumbnail::ClearCache() { Cache().clear(); }
+void LevelThumbnail::ClearCache() {
+    Cache& cache = TheCache();
+    cache.pictures.clear();
+    cache.order.clear();
+    cache.pending.clear();
+}
+
+std::size_t LevelThumbnail::CacheSize() { return TheCache().pictures.size(); }
+
+bool LevelThumbnail::IsCached(int levelNumber) {
+    return TheCache().pictures.count(Key{levelNumber, kWidth, kHeight, WornSkin()}) > 0;
+}
+
+void LevelThumbnail::Prefetch(int levelNumber) {
+    Cache& cache = TheCache();
+    if (levelNumber < 1 || IsCached(levelNumber)) return;
+    if (std::find(cache.pending.begin(), cache.pending.end(), levelNumber) == cache.pending.end())
+        cache.pending.push_back(levelNumber);
+}
+
+int LevelThumbnail::DrawAhead(double budgetSeconds) {
+    Cache& cache = TheCache();
+    const auto start = std::chrono::steady_clock::now();
+    int drawn = 0;
+    while (!cache.pending.empty()) {
+        if (drawn > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+            break;
+        const int level = cache.pending.front();
+        cache.pending.pop_front();
+        if (IsCached(level)) continue;
+        Get(level);
+        ++drawn;
+    }
+    return drawn;
+}
+
+std::size_t LevelThumbnail::PendingCount() { return TheCache().pending.size(); }
 
 }  // namespace game

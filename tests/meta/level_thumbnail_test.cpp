@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "core/game_constant.h"
 #include "meta/level_thumbnail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -76,6 +77,46 @@ TEST_F(LevelThumbnailTest, PicturesAreMadeOnceAndMissingLevelsHaveNone) {
     EXPECT_EQ(LevelThumbnail::Load("Levels/Level2"), nullptr);
     EXPECT_EQ(LevelThumbnail::Get(999), nullptr);
     EXPECT_TRUE(cap.ContainsSubstring("No picture for level 999"));
+}
+
+TEST_F(LevelThumbnailTest, TheCacheKeepsTheMostRecentlyUsedPicturesUpToItsCapacity) {
+    const int capacity = static_cast<int>(LevelThumbnail::kCapacity);
+    auto first = LevelThumbnail::Get(1);
+    for (int n = 2; n <= capacity; ++n) ASSERT_TRUE(LevelThumbnail::Get(n)) << n;
+    EXPECT_EQ(LevelThumbnail::CacheSize(), LevelThumbnail::kCapacity);
+    EXPECT_EQ(LevelThumbnail::Get(1), first);  // used again: now the most recent
+    ASSERT_TRUE(LevelThumbnail::Get(capacity + 1));
+    EXPECT_EQ(LevelThumbnail::CacheSize(), LevelThumbnail::kCapacity);
+    EXPECT_TRUE(LevelThumbnail::IsCached(1));
+    EXPECT_FALSE(LevelThumbnail::IsCached(2));  // the least recently used went
+    EXPECT_TRUE(LevelThumbnail::IsCached(3));
+    EXPECT_TRUE(LevelThumbnail::IsCached(capacity + 1));
+}
+
+TEST_F(LevelThumbnailTest, APictureShowsTheSkinTheDogWearsNow) {
+    auto plain = LevelThumbnail::Get(1);
+    ink::Store::SetInt(GameConstant::CURRENT_SKIN_KEY, 1);
+    auto dressed = LevelThumbnail::Get(1);
+    ASSERT_TRUE(plain && dressed);
+    EXPECT_NE(plain, dressed);
+    ink::Store::SetInt(GameConstant::CURRENT_SKIN_KEY, 0);
+    EXPECT_EQ(LevelThumbnail::Get(1), plain);
+}
+
+TEST_F(LevelThumbnailTest, QueuedPicturesAreDrawnAheadOncePerLevelWithinTheFramesBudget) {
+    LevelThumbnail::Get(4);
+    for (int n : {1, 2, 2, 3, 4, 0}) LevelThumbnail::Prefetch(n);
+    // Level 2 once, level 4 already drawn, no level 0.
+    EXPECT_EQ(LevelThumbnail::PendingCount(), 3u);
+    // A spent budget still draws one picture, so the queue always moves on.
+    EXPECT_EQ(LevelThumbnail::DrawAhead(0.0), 1);
+    EXPECT_TRUE(LevelThumbnail::IsCached(1));
+    EXPECT_FALSE(LevelThumbnail::IsCached(2));
+    EXPECT_EQ(LevelThumbnail::DrawAhead(60.0), 2);
+    EXPECT_TRUE(LevelThumbnail::IsCached(2));
+    EXPECT_TRUE(LevelThumbnail::IsCached(3));
+    EXPECT_EQ(LevelThumbnail::PendingCount(), 0u);
+    EXPECT_EQ(LevelThumbnail::DrawAhead(60.0), 0);
 }
 
 }  // namespace

@@ -117,8 +117,18 @@ TEST_F(SceneFade, AnUnknownSceneIsRefusedAndNothingFades) {
 
 TEST_F(SceneFade, NoButtonTakesATapWhileTheScreenFades) {
     OpenScene("Home", R"([{"t": 0.5, "tap": "PlayButton"}, {"t": 0.6, "tap": "WorldMapButton"}])");
-    ASSERT_TRUE(RunUntilScene("Level", 1.0f));
-    EXPECT_EQ(ink::Engine::Get().sceneLoadCount(), 2u);
+    ink::Button* map = ButtonNamed("WorldMapButton");
+    ASSERT_NE(map, nullptr);
+    bool mapOpened = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ink::Engine::Get().activeSceneName() == "Level") return true;
+            if (Shown("WorldMapPanel")) mapOpened = true;
+            return false;
+        },
+        1.0f));
+    EXPECT_FALSE(mapOpened);
+    EXPECT_EQ(GameController::instance->levelIndex, 0);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ def level_item(i):
                                 [{"type": "RawImage", "color": "#FFFFFF", "raycastTarget": False}],
                                 oid="levelThumb%d" % i),
                      ])
-    caption = widget("LevelText", rect((0.5, 0), (0, 324), (w - 12, 64)),
+    caption = widget("LevelText", rect((0.5, 0), (0, 330), (w - 12, 60)),
                      [text("{0}", 56, color=WHITE, outline=4, outline_color="#00000055", tabularDigits=True),
                       {"type": "UILocalizedText"}])
     stars = []
     for k, x in enumerate((-48, 0, 48)):
-        stars.append(widget("StarSlot%d" % k, rect((0.5, 0), (x, 276 + (0 if k == 1 else 6)), (48, 48)),
+        stars.append(widget("StarSlot%d" % k, rect((0.5, 0), (x, 282 + (0 if k == 1 else 6)), (48, 48)),
                             [image("#00000040", "Star", 0, raycastTarget=False)], [
                                 widget("On", rect((0.5, 0.5), (0, 0), (48, 48)),
                                        [image(YELLOW, "Star", 0, outlineWidth=4, outlineColor=YELLOW_DARK,
@@ -76,7 +76,7 @@ def level_panel():
                 "_totalLevelTxt": "@pageLevelTxt", "_levelProgressFill": "@levelProgressFill",
                 "_levelText": "@pageTitle"}
     p = panel("LevelPanel", "levelPanel", "LEVELS {0}", ("CloseLevelButton", "home", "HomeManager",
-                                                         "CloseLevelSelector"), card_size=(960, 1330),
+                                                         "CloseLevelSelector"), card_size=(960, 1270),
               card_pos=(0, 40), children=rows + tiles)
     p["components"].append(selector)
     # The ribbon's title is the page title: its phrase takes the range of the page.

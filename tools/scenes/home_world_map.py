@@ -42,7 +42,7 @@ def world_map_item():
                [image("#8A7A63", "Lock", 0, raycastTarget=False)]),
         widget("NeedStar", rect((0.5, 0), (-40, 200), (64, 64)),
                [image(YELLOW, "Star", 0, outlineWidth=5, outlineColor=YELLOW_DARK, raycastTarget=False)]),
-        widget("Need", rect((0.5, 0), (30, 200), (120, 70), pivot=(0, 0.5)),
+        widget("Need", rect((0.5, 0), (4, 200), (120, 70), pivot=(0, 0.5)),
                [text("0", 56, color=INK, align="Left", tabularDigits=True)], oid="starRequireTxt"),
     ], oid="groupLock", active=False)
     card = widget("Content", rect((0.5, 0.5), (0, 0), (900, 364)),

@@ -6,6 +6,9 @@ module: home_world_map.py, home_level_panel.py, home_shop_panel.py, home_setting
     python3 tools/scenes/make_home_scene.py
 """
 
+import copy
+import json
+import math
 import os
 import sys
 
@@ -35,19 +38,41 @@ def gold_counter():
 
 
 def title():
-    """The game's name over the sky, on a shield with a dog's paw."""
-    shield = widget("Shield", rect((0.5, 0), (0, 300), (260, 260)), [], [
-        widget("Rim", rect((0.5, 0.5), (0, 10), (260, 260)), [image(BLUE_DARK, "Circle", 0, raycastTarget=False)]),
-        widget("Face", rect((0.5, 0.5), (0, 0), (260, 260)),
-               [image(BLUE, "Circle", 0, outlineWidth=12, outlineColor=WHITE, raycastTarget=False,
-                      shadowOffset=[0, 14], shadowColor="#00000033", shadowSoftness=16)]),
-        icon("UI/Icons/Paw", 150, pos=(0, 3)),
-    ])
-    name = widget("Title", rect((0.5, 0), (0, 560), (1000, 190)),
+    """The game's name at the top of the sky."""
+    name = widget("Title", rect((0.5, 0), (0, 250), (1000, 190)),
                   [text("INKSHIELD", 140, outline=8, outline_color="#2468C9CC")])
-    tagline = widget("Tagline", rect((0.5, 0), (0, 670), (900, 70)),
+    tagline = widget("Tagline", rect((0.5, 0), (0, 360), (900, 70)),
                      [text("Draw one line. Save the dog.", 48, color=INK, bold=False)])
-    return [shield, name, tagline]
+    return [name, tagline]
+
+
+def bee_look():
+    """The bee's art, as the level's bees wear it (Prefabs/Bee.json), without its behaviour."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Prefabs", "Bee.json")
+    with open(path) as f:
+        bee = json.load(f)
+    return copy.deepcopy(next(ch for ch in bee["children"] if ch["name"] == "Look"))
+
+
+def shielded_dog():
+    """What the game is about, in the world behind the menu: the dog sits under a line of
+    ink while two bees come at it."""
+    dog = {"prefab": "Character/Dog0", "name": "HomeDog", "position": [0, 1.4], "scale": 2.4,
+           "set": {"SkeletonAnimation": {"startAnimation": "idle2"}}}
+    arc = []
+    for i in range(25):
+        a = math.radians(18 + i * (144 / 24))
+        arc.append([round(2.0 * math.cos(a), 3), round(1.35 + 2.0 * math.sin(a), 3), 0])
+    ink = {"name": "InkLine", "components": [
+        {"type": "LineRenderer", "useWorldSpace": True, "startWidth": 0.2, "endWidth": 0.2, "startColor": INK,
+         "endColor": INK, "sortingLayer": "Foreground", "sortingOrder": 0, "positions": arc}]}
+    bees = []
+    for k, (x, y, turn) in enumerate([(-3.0, 4.2, -130), (2.9, 3.3, 118)]):
+        look = bee_look()
+        look["name"] = "BeeLook"
+        bees.append({"name": "HomeBee%d" % k, "position": [x, y], "rotation": turn, "scale": 2.0,
+                     "children": [look]})
+    return {"name": "ShieldedDog", "children": [dog, ink] + bees}
 
 
 def menu_button(name, x, color, dark, icon_path, label, method):
@@ -84,7 +109,7 @@ def scene():
     ui = {"name": "HomeCanvas", "id": "home", "tag": "Canvas",
           "components": [{"type": "Canvas", "sortingOrder": 0}, rect(stretch=True), manager],
           "children": screen + panels}
-    return {"objects": [camera(), backdrop()] + services() + [ui]}
+    return {"objects": [camera(), backdrop(), shielded_dog()] + services() + [ui]}
 
 
 def main():
