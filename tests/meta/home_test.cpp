@@ -2,7 +2,10 @@
 // shipped home scene.
 #include <gtest/gtest.h>
 
+#include "meta/audio_manager.h"
+#include "meta/dont_destroy_manager.h"
 #include "meta/scene_fader.h"
+#include "services/ads_controller.h"
 #include "shell_scene.h"
 
 namespace game::test {
@@ -98,6 +101,29 @@ TEST_F(ShellScene, TheHomeButtonOfALevelLeadsHomeBehindAFade) {
     ASSERT_TRUE(RunUntil([&] { return !fader->fading(); }, 1.0f));
     EXPECT_FLOAT_EQ(fader->veilAlpha(), 0.0f);
     EXPECT_FALSE(Shown("Veil"));
+}
+
+TEST_F(ShellScene, TheLongLivedObjectsOfTheSplashAreTheOnesHomeAndTheLevelUse) {
+    OpenScene("Splash", R"([{"t": 10.5, "tap": "PlayButton"}])");
+    Frame();
+    AdsController::Instance()->initialized = true;
+    ink::Ref<DontDestroyManager> manager(DontDestroyManager::Instance());
+    ink::Ref<SceneFader> fader(SceneFader::Instance());
+    ink::Ref<AdsController> ads(AdsController::Instance());
+    AudioManager* audio = AudioManager::instance;
+    ASSERT_TRUE(manager && fader && ads && audio);
+    for (const char* next : {"Home", "Level"}) {
+        SCOPED_TRACE(next);
+        ASSERT_TRUE(RunUntilScene(next, 12.0f));
+        Frame();
+        EXPECT_EQ(DontDestroyManager::Instance(), manager.get());
+        EXPECT_EQ(SceneFader::Instance(), fader.get());
+        EXPECT_EQ(AdsController::Instance(), ads.get());
+        EXPECT_EQ(AudioManager::instance, audio);
+        EXPECT_EQ(scene().FindObjectsOfType<DontDestroyManager>(true).size(), 1u);
+        EXPECT_EQ(scene().FindObjectsOfType<SceneFader>(true).size(), 1u);
+        EXPECT_EQ(scene().FindObjectsOfType<AudioManager>(true).size(), 1u);
+    }
 }
 
 }  // namespace
