@@ -35,7 +35,7 @@ def level_item(i):
                   ], oid="tileLock%d" % i, active=False)
     col, row = i % COLUMNS, i // COLUMNS
     x = 31 + col * (w + 12)
-    y = 400 + row * (h + 34)
+    y = 470 + row * (h + 56)
     comps = [rect((0, 0), (x, y), TILE, pivot=(0, 0)),
              image(BLUE, "RoundedRect", 30, outlineWidth=6, outlineColor="#00000026"),
              {"type": "Button"},
@@ -61,23 +61,26 @@ def progress_row(y, icon_widget, fill_oid, label_oid, label):
 
 def level_panel():
     """The panel `HomeManager.levelPanel`; the world map fills and shows it."""
-    star_icon = widget("StarIcon", rect((0, 0), (64, 200), (72, 72), pivot=(0, 0.5)),
+    star_icon = widget("StarIcon", rect((0, 0), (64, 230), (72, 72), pivot=(0, 0.5)),
                        [image(YELLOW, "Star", 0, outlineWidth=5, outlineColor=YELLOW_DARK, raycastTarget=False)])
-    flag_icon = widget("LevelIcon", rect((0, 0), (66, 300), (68, 68), pivot=(0, 0.5)),
+    flag_icon = widget("LevelIcon", rect((0, 0), (66, 340), (68, 68), pivot=(0, 0.5)),
                        [image(GREEN, "Circle", 0, raycastTarget=False)], [icon("UI/Icons/Play", 36, pos=(3, 0))])
-    rows = progress_row(200, star_icon, "starProgressFill", "pageStarTxt", "0/30")
-    rows += progress_row(300, flag_icon, "levelProgressFill", "pageLevelTxt", "0/10")
+    rows = progress_row(230, star_icon, "starProgressFill", "pageStarTxt", "0/30")
+    rows += progress_row(340, flag_icon, "levelProgressFill", "pageLevelTxt", "0/10")
     for w in rows:
         if w["name"] == "Bar" and w["children"][0]["id"] == "levelProgressFill":
             w["children"][0]["components"][1]["color"] = GREEN
     tiles = [level_item(i) for i in range(10)]
+    # The card covers the world map's card exactly, so only one title shows.
+    footer = widget("Footer", rect((0.5, 0), (0, 1440), (860, 70)),
+                    [text("Win a level to open the next one", 44, color="#8A7A63", bold=False)])
     selector = {"type": "LevelSelector", "itemList": ["@levelItem%d" % i for i in range(10)],
                 "_totalStarTxt": "@pageStarTxt", "_starProgressFill": "@starProgressFill",
                 "_totalLevelTxt": "@pageLevelTxt", "_levelProgressFill": "@levelProgressFill",
                 "_levelText": "@pageTitle"}
     p = panel("LevelPanel", "levelPanel", "LEVELS {0}", ("CloseLevelButton", "home", "HomeManager",
-                                                         "CloseLevelSelector"), card_size=(960, 1270),
-              card_pos=(0, 40), children=rows + tiles)
+                                                         "CloseLevelSelector"), card_size=(960, 1560),
+              card_pos=(0, 60), children=rows + tiles + [footer])
     p["components"].append(selector)
     # The ribbon's title is the page title: its phrase takes the range of the page.
     ribbon_title = p["children"][0]["children"][-2]["children"][2]

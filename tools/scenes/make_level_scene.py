@@ -5,7 +5,6 @@ the pen, the tuning component and the HUD with its banners and panels.
     python3 tools/scenes/make_level_scene.py
 """
 
-import json
 import os
 import sys
 
@@ -215,12 +214,7 @@ def scene():
 
 
 def main():
-    root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Scenes")
-    os.makedirs(root, exist_ok=True)
-    with open(os.path.join(root, "Level.json"), "w") as f:
-        json.dump(scene(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote Scenes/Level.json")
+    write_asset("Scenes/Level.json", scene())
 
 
 if __name__ == "__main__":

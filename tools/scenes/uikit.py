@@ -157,10 +157,12 @@ def scene_fader():
 
 
 def write_asset(relpath, data):
-    """Writes an asset under assets/ as the loader reads it."""
+    """Writes an asset under assets/ (or under $INK_ASSETS_OUT, for a check that the shipped
+    files are what the generators write) as the loader reads it."""
     import json
     import os
-    path = os.path.join(os.path.dirname(__file__), "..", "..", "assets", relpath)
+    root = os.environ.get("INK_ASSETS_OUT") or os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+    path = os.path.join(root, relpath)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         json.dump(data, f, indent=1, ensure_ascii=False)
