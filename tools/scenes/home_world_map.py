@@ -14,7 +14,8 @@ def star_count(name, x, y, label_oid, label, size=64, font=56, color=INK, width=
         widget(name + "Star", rect((0, 0), (x, y), (size, size), pivot=(0, 0.5)),
                [image(YELLOW, "Star", 0, outlineWidth=5, outlineColor=YELLOW_DARK, raycastTarget=False)]),
         widget(name + "Count", rect((0, 0), (x + size + 12, y), (width, size + 10), pivot=(0, 0.5)),
-               [text(label, font, color=color, align=align, tabularDigits=True)], oid=label_oid),
+               [text(label, font, color=color, align=align, tabularDigits=True, wrap=False, bestFit=True)],
+               oid=label_oid),
     ]
 
 
@@ -29,8 +30,9 @@ def world_map_item():
                    ])
     title = widget("LevelsCaption", rect((0, 0), (256, 78), (420, 50), pivot=(0, 0.5)),
                    [text("LEVELS", 40, color="#8A7A63", align="Left")])
-    levels = widget("LevelRange", rect((0, 0), (256, 150), (460, 110), pivot=(0, 0.5)),
-                    [text("1 - 10", 96, color=INK, align="Left", tabularDigits=True)], oid="levelTxt")
+    levels = widget("LevelRange", rect((0, 0), (256, 150), (440, 110), pivot=(0, 0.5)),
+                    [text("1 - 10", 92, color=INK, align="Left", tabularDigits=True, wrap=False, bestFit=True)],
+                    oid="levelTxt")
     progress = star_count("Progress", 256, 262, "starProgressTxt", "0/30", 64, 58)
     unlock = widget("Open", rect((1, 0.5), (-100, 0), (140, 140)), [], [
         widget("Shade", rect((0.5, 0.5), (0, 8), (140, 140)), [image(GREEN_DARK, "Circle", 0, raycastTarget=False)]),
@@ -61,8 +63,8 @@ def world_map_item():
 def world_map_panel():
     """The panel `HomeManager.worldMap` shows: the player's stars out of 690 and the
     scrolling list of the 23 groups."""
-    total = widget("TotalStars", rect((0.5, 0), (0, 150), (360, 96)), [image("#00000022", "RoundedRect", 48)],
-                   star_count("Total", 36, 48, "totalStarTxt", "0/690", 72, 60, width=240))
+    total = widget("TotalStars", rect((0.5, 0), (0, 150), (400, 96)), [image("#00000022", "RoundedRect", 48)],
+                   star_count("Total", 36, 48, "totalStarTxt", "0/690", 72, 60, width=280))
     view = widget("Groups", rect((0, 0), (0, 230), (960, 1290), pivot=(0, 0)),
                   [{"type": "ScrollList", "cellPrefab": "Prefabs/WorldMapItem", "paddingTop": 10,
                     "paddingBottom": 10},
