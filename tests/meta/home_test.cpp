@@ -4,6 +4,7 @@
 
 #include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
+#include "meta/home_dog.h"
 #include "meta/scene_fader.h"
 #include "services/ads_controller.h"
 #include "shell_scene.h"
@@ -124,6 +125,28 @@ TEST_F(ShellScene, TheLongLivedObjectsOfTheSplashAreTheOnesHomeAndTheLevelUse) {
         EXPECT_EQ(scene().FindObjectsOfType<SceneFader>(true).size(), 1u);
         EXPECT_EQ(scene().FindObjectsOfType<AudioManager>(true).size(), 1u);
     }
+}
+
+TEST_F(ShellScene, TheHomeDogWearsTheChosenSkinAndChangesWithIt) {
+    ink::Store::SetInt(GameConstant::CURRENT_SKIN_KEY, 2);
+    OpenScene("Home");
+    auto* dog = scene().FindObjectOfType<HomeDog>();
+    ASSERT_NE(dog, nullptr);
+    ASSERT_NE(dog->look(), nullptr);
+    EXPECT_EQ(dog->look()->name(), "Dog2");
+    Frame();
+    ink::GameObject* before = dog->look();
+    // A skin chosen in the shop over the home screen.
+    ink::Store::SetInt(GameConstant::CURRENT_SKIN_KEY, 1);
+    Frame();
+    ASSERT_NE(dog->look(), nullptr);
+    EXPECT_EQ(dog->look()->name(), "Dog1");
+    EXPECT_NE(dog->look(), before);
+    Frame();
+    int looks = 0;
+    for (ink::GameObject* child : dog->gameObject()->children())
+        if (child->IsAlive() && !child->pendingDestroy()) ++looks;
+    EXPECT_EQ(looks, 1);
 }
 
 }  // namespace

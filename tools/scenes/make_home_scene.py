@@ -55,10 +55,10 @@ def bee_look():
 
 
 def shielded_dog():
-    """What the game is about, in the world behind the menu: the dog sits under a line of
-    ink while two bees come at it."""
-    dog = {"prefab": "Character/Dog0", "name": "HomeDog", "position": [0, 1.4], "scale": 2.4,
-           "set": {"SkeletonAnimation": {"startAnimation": "idle2"}}}
+    """What the game is about, in the world behind the menu: the dog, in the skin the player
+    chose, sits under a line of ink while two bees come at it."""
+    dog = {"name": "HomeDog", "position": [0, 1.4], "scale": 2.4,
+           "components": [{"type": "HomeDog", "animation": "idle2"}]}
     arc = []
     for i in range(25):
         a = math.radians(18 + i * (144 / 24))
