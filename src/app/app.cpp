@@ -11,6 +11,7 @@
 #include "app/attempt.h"
 #include "app/input_script.h"
 #include "app/run_recorder.h"
+#include "app/services_startup.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "hud/hint_drawing.h"
@@ -32,7 +33,8 @@ namespace {
 
 std::string Usage() {
     return "usage: inkshield [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
-           "[--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] [--dump-store]";
+           "[--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] [--dump-store] "
+           "[--consent allow|deny|ask] [--remote-config URL]";
 }
 
 }  // namespace
@@ -66,6 +68,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     auto* thumbOpt = cli.add_option("--thumbnail", thumb, "write the picture of level N to the --screenshot file")
                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
                          ->needs(shotOpt);
+    cli.add_option("--consent", o.consent, "answer the advert consent step (allow, deny) or always ask")
+        ->check(CLI::IsMember({"allow", "deny", "ask"}));
+    std::string remoteUrl;
+    auto* remoteOpt = cli.add_option("--remote-config", remoteUrl, "fetch the remote configuration from this address");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -85,6 +91,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     o.drawHint = drawOpt->count() > 0;
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
+    if (remoteOpt->count()) o.remoteConfigUrl = remoteUrl;
     return o;
 }
 
@@ -176,6 +183,7 @@ int RunApp(const AppOptions& o) {
     // A player's game opens on the splash; --level goes straight to that level.
     std::string start = !o.startScene.empty() ? o.startScene : o.level ? "Level" : "Splash";
     if (!engine.LoadSceneNow(start)) return 1;
+    StartServices({o.consent, o.level.has_value(), o.remoteConfigUrl});
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
         if (what != "hint" || !GameController::instance) return {};

@@ -24,6 +24,8 @@ struct AppOptions {
     bool dumpStore = false;
     std::string startScene;        // "" = the first scene of the build
     std::optional<int> thumbnail;  // write this level's picture to `screenshot` and exit
+    std::string consent;           // "", "allow", "deny" or "ask": how the advert consent step goes
+    std::optional<std::string> remoteConfigUrl;
 };
 
 // Parses argv; on a bad command line prints a one-line usage error and

@@ -42,6 +42,7 @@ void Engine::Shutdown() {
     if (scene_) scene_->Clear();
     scene_.reset();
     Web::CancelAll();
+    posted_.clear();
     physics_.reset();
     pendingScene_.clear();
     pendingAsync_.reset();
@@ -136,6 +137,11 @@ void Engine::Frame(float realDelta) {
     Input::BeginFrame();
     if (onPollDevice) onPollDevice();
     Web::Poll();  // finished web requests reach Update and routines in this frame
+    if (!posted_.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(posted_);  // what these post runs next frame
+        for (auto& fn : due) fn();
+    }
 
     scene_->RunStarts();
     RunFixedSteps();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -76,10 +77,16 @@ class Engine {
     void SetPaused(bool paused);  // OnApplicationPause
     bool paused() const { return paused_; }
 
+    // Runs `fn` on the main thread in the next frame, after the web requests
+    // have been polled (continuations of asynchronous work). Dropped by
+    // Shutdown.
+    void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
     // Next unique object/component ordering numbers.
     std::uint64_t NextId() { return ++nextId_; }
 
   private:
+    std::vector<std::function<void()>> posted_;
     Engine();
     ~Engine();
     void SwitchScene(const std::string& name);

@@ -1,45 +1,143 @@
-// AdsController: the advert layer the screens call. This build has no advert
-// network: the controller behaves as one that has not started — nothing is
-// ever ready, nothing is shown and no callback runs — and every call returns
-// at once.
+// AdsController: the advert layer the screens call. It runs the consent step,
+// starts the ads SDK, keeps one loaded advert of each full-screen format
+// (app-open, interstitial, rewarded) and one bottom banner, shows them when
+// the screens ask, spaces interstitials and banners by the remote "AdsConfig"
+// record, shows an app-open advert when the game returns to the foreground,
+// and reports the revenue of every paid impression to the attribution sink.
+//
+// Every call returns at once; results come back only through callbacks that
+// run (on the main thread, from a later frame) or do not run.
+//
+// Two things differ from a plain port of the original advert layer:
+//  - the mediation adapters get the player's consent answer, not a fixed
+//    "true" (InitMediations);
+//  - a full-screen format whose load failed is loaded again after a growing
+//    delay (5 s, 10 s, 20 s, 40 s, then every 60 s, in real seconds) instead of
+//    staying empty for the rest of the run.
+//
+// For the settings screen: ShowConsentFormAgain() shows the consent form so
+// the player can change their answer; the new answer is stored, passed on to
+// the mediation adapters and, when adverts had not started, starts them.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/singleton.h"
+#include "platform/ads.h"
 
 namespace game {
 
-// A loaded app-open advert (the full-screen advert shown when the game opens).
-class AppOpenAd {
-  public:
-    virtual ~AppOpenAd() = default;
-    virtual bool CanShowAd() const = 0;
+// The pacing record: the remote value "AdsConfig". Members absent from the
+// JSON keep these start values.
+struct AdsConfig {
+    int level = 0;        // carried, not used
+    int time = 0;         // seconds from an interstitial or rewarded close to the next interstitial
+    int blockCount = 0;   // carried, not used
+    int bannerTime = 13;  // seconds between two banner requests
 };
+// Reads the members present; a member of the wrong type throws (the reader's
+// fallback then applies).
+void from_json(const nlohmann::json& j, AdsConfig& c);
 
 class AdsController : public SceneSingleton<AdsController> {
   public:
     const char* TypeName() const override { return "AdsController"; }
 
+    // --- settings (scene, or the deployment settings when empty) ---
+    std::string appOpenId, bannerId, interstitialId, rewardedId;
+    bool isTestAds = true;
+    std::string consentTestDeviceHashedId;  // 32 hexadecimal digits
+
+    // --- state ---
+    std::optional<ink::ads::AdRequest> adRequest;
+    std::shared_ptr<ink::ads::FullScreenAd> appOpenAd;
+    std::shared_ptr<ink::ads::FullScreenAd> interstitial;
+    std::shared_ptr<ink::ads::FullScreenAd> rewarded;
+    std::shared_ptr<ink::ads::BannerView> banner;
+    std::shared_ptr<ink::ads::BannerView> tempBanner;
+    std::function<void()> OnInterstitialClosed;
+    std::vector<std::function<void()>> OnRewardedCompleted;
+    std::function<void()> OnRewardedSkiped;
+    float timeShowInter = -60.0f;    // game clock, seconds
+    float timeShowAppOpen = -10.0f;  // game clock, seconds
+    float timeShowBanner = -60.0f;   // game clock, seconds
+    bool canShowAppOpen = true;
     bool initialized = false;
 
-    void RequestBanner();
+    // The game clock: scaled time since start (tests may set their own).
+    std::function<float()> gameClock;
+    float GameClock() const;
+
+    std::string AppOpenId() const;
+    std::string BannerId() const;
+    std::string InterstitialId() const;
+    std::string RewardedId() const;
+    // The pacing record now (none when "AdsConfig" is missing or not an object).
+    std::optional<AdsConfig> adsConfig() const;
+
+    // --- for the screens ---
+    void ShowInterstitial(std::function<void()> callback);
     void ShowInterstitialNew();
-    void ShowInterstitial(std::function<void()> onClosed);
+    bool IsInterstitialReady() const;
     void ShowRewarded(std::function<void()> onComplete, std::function<void()> onSkip);
     bool IsRewardedReady() const;
-    bool IsInterstitialReady() const;
-    // The loaded app-open advert, or null; this build never loads one.
-    AppOpenAd* appOpenAd = nullptr;
     void ShowAppOpenAd();
+    bool IsAppOpenAdsReady() const;
+    void RequestBanner();
+    void ShowBanner();
+    void HideBanner();
+    void DestroyBanner();
+    // The settings screen's privacy button: the consent form again.
+    // `onDone` runs once the player has answered (or the form failed).
+    void ShowConsentFormAgain(std::function<void()> onDone = {});
+
+    // --- steps, public for the tests of each one ---
+    void OnConsentInfoUpdated(std::optional<ink::ads::AdError> consentError);
+    void Init();
+    void InitMediations();
+    void RequestAppOpen();
+    void RequestInterstitial();
+    void RequestRewarded();
+    void Interstitial_OnAdFullScreenContentClosed();
+    void Interstitial_OnAdFullScreenContentFailed(const ink::ads::AdError& error);
+    void Rewarded_OnAdFullScreenContentClosed();
+    void Rewarded_OnAdFullScreenContentFailed(const ink::ads::AdError& error);
+    void Banner_OnBannerAdLoaded();
+    void Banner_OnBannerAdLoadFailed(const ink::ads::AdError& error);
+    void OnAdPaid(const ink::ads::AdValue& value);
+
+    // Real seconds until the next load of a format that failed (0: none due).
+    float RetryDelay(ink::ads::Format format) const;
+
+    void OnSingletonAwake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
 
     // The controller of the running game, made on first use when no scene
     // placed one (survives scene changes).
     static AdsController* Get();
 
   private:
-    std::function<void()> onRewardedCompleted_;
-    std::function<void()> onRewardedSkipped_;
+    ink::ads::AdsPlatform& platform() const { return ink::ads::Platform(); }
+    void AssignInterstitial(std::shared_ptr<ink::ads::FullScreenAd> ad);
+    void AssignRewarded(std::shared_ptr<ink::ads::FullScreenAd> ad);
+    void LoadFailed(ink::ads::Format format);
+    void Loaded(ink::ads::Format format);
+    void RunRetries();
+
+    struct Retry {
+        int failures = 0;
+        double dueAt = -1.0;  // real seconds; < 0 = none scheduled
+    };
+    std::map<ink::ads::Format, Retry> retries_;
+    bool initStarted_ = false;
 };
 
 }  // namespace game

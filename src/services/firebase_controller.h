@@ -1,0 +1,77 @@
+// FirebaseController: the game's remote configuration. At its first frame it
+// registers the deployment's default values (the asset "Config/RemoteDefaults")
+// and fetches the current values once from the configured server; reads by
+// key answer from the values in force: fetched and activated ones (kept in
+// the store, so the next start has them before its own fetch ends), else the
+// defaults. In use: "AdsConfig" (pacing of the adverts) and "new_inter".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+#include "platform/log.h"
+#include "platform/remote_config.h"
+
+namespace game {
+
+struct DefaultFirebaseRemoteConfigItem {
+    std::string key;
+    std::string value;  // the value as JSON text
+};
+
+class FirebaseController : public SceneSingleton<FirebaseController> {
+  public:
+    static constexpr const char* kDefaultsAsset = "Config/RemoteDefaults";
+    const char* TypeName() const override { return "FirebaseController"; }
+
+    std::vector<DefaultFirebaseRemoteConfigItem> defaultParams;
+    std::map<std::string, std::string> remoteConfigs;
+    std::vector<std::function<void()>> OnGeneratedKeys;
+    bool keysGenerated = false;
+
+    void InitRemoteConfig();
+    void SetDefault();
+    void FetchDataAsync();
+    void FetchComplete();
+    void GenerateKeys();
+
+    // The value in force for `key`, parsed as JSON into T; `defaultt` when
+    // there is none or it does not parse as a T.
+    template <class T>
+    static T GetRemoteConfig(const std::string& key, T defaultt) {
+        auto text = ink::RemoteConfig::GetValue(key);
+        if (!text || text->empty()) return defaultt;
+        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+        if (j.is_discarded()) {
+            WarnOnce(key, *text, "is not JSON");
+            return defaultt;
+        }
+        try {
+            return j.get<T>();
+        } catch (const nlohmann::json::exception&) {
+            WarnOnce(key, *text, "has the wrong type");
+            return defaultt;
+        }
+    }
+
+    void Awake() override;
+    void Start() override;
+
+    // The controller of the running game, made on first use when no scene
+    // placed one (survives scene changes).
+    static FirebaseController* Get();
+    // The defaults of the deployment: the asset kDefaultsAsset, a JSON array
+    // of {"key": ..., "value": <JSON text>} items.
+    static std::vector<DefaultFirebaseRemoteConfigItem> DeploymentDefaults();
+
+  private:
+    // One warning per key and bad value, however often it is read.
+    static void WarnOnce(const std::string& key, const std::string& text, const char* what);
+    bool defaultsRead_ = false;
+};
+
+}  // namespace game
