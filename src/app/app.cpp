@@ -183,7 +183,7 @@ int RunApp(const AppOptions& o) {
     // A player's game opens on the splash; --level goes straight to that level.
     std::string start = !o.startScene.empty() ? o.startScene : o.level ? "Level" : "Splash";
     if (!engine.LoadSceneNow(start)) return 1;
-    StartServices({o.consent, o.level.has_value(), o.remoteConfigUrl});
+    StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
         if (what != "hint" || !GameController::instance) return {};

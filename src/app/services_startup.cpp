@@ -22,7 +22,7 @@ void StartServices(const ServiceOptions& o) {
         s.consentMode = o.consent == "allow"  ? ConsentMode::Allow
                         : o.consent == "deny" ? ConsentMode::Deny
                         : o.consent == "ask"  ? ConsentMode::Ask
-                        : o.straightToLevel   ? ConsentMode::Postponed
+                        : o.straightToScene   ? ConsentMode::Postponed
                                               : ConsentMode::Auto;
         house->LoadContent("Ads/HouseAds");
         house->SetLanguage(ink::Store::GetString(GameConstant::CURRENT_LANGUAGE, "English"));

@@ -11,7 +11,7 @@ namespace game {
 
 struct ServiceOptions {
     std::string consent;                         // "", "allow", "deny" or "ask" (--consent)
-    bool straightToLevel = false;                // --level N: nothing may cover the level
+    bool straightToScene = false;                // --level N or --scene S: nothing may cover it
     std::optional<std::string> remoteConfigUrl;  // --remote-config URL (else the deployment's)
 };
 

@@ -513,15 +513,15 @@ void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
     GameObject* root = OverlayRoot("ConsentForm", kConsentOrder);
     consentForm.Reset(root);
     Blocker(root, Color{0.05f, 0.06f, 0.12f, 0.85f});
-    Image* card = Panel(root, "ConsentCard", {0.5f, 0.5f}, {0, 0}, {940, 1080}, Color::Hex(0xFFFFFF));
+    Image* card = Panel(root, "ConsentCard", {0.5f, 0.5f}, {0, 0}, {940, 1150}, Color::Hex(0xFFFFFF));
     card->cornerRadius = 48;
     card->shadowOffset = {0, 14};
     card->shadowColor = Color{0, 0, 0, 0.35f};
     GameObject* c = card->gameObject();
-    Panel(c, "ConsentIcon", {0.5f, 0.0f}, {0, 150}, {170, 170}, Color::Hex(0x4C8DF6), ImageShape::Heart);
-    Label(c, "ConsentTitle", {0.5f, 0.0f}, {0, 320}, {840, 110}, t.title, 64, Color::Hex(0x22304A), true);
-    Text* body = Label(c, "ConsentBody", {0.5f, 0.0f}, {0, 560}, {820, 360}, t.body, 42, Color::Hex(0x4A5468));
-    body->bestFit = true;
+    Panel(c, "ConsentIcon", {0.5f, 0.0f}, {0, 90}, {170, 170}, Color::Hex(0x4C8DF6), ImageShape::Heart);
+    Label(c, "ConsentTitle", {0.5f, 0.0f}, {0, 290}, {840, 110}, t.title, 64, Color::Hex(0x22304A), true);
+    Text* body = Label(c, "ConsentBody", {0.5f, 0.0f}, {0, 430}, {820, 460}, t.body, 44, Color::Hex(0x4A5468));
+    body->alignment = TextAlign::Top;
     // Two equal buttons: the same size, the same weight, side by side.
     struct Choice {
         const char* name;
@@ -531,7 +531,7 @@ void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
     };
     for (const Choice& ch : {Choice{"ConsentDenyButton", &t.deny, -215, ConsentAnswer::Declined},
                              Choice{"ConsentAllowButton", &t.allow, 215, ConsentAnswer::Allowed}}) {
-        Image* img = Panel(c, ch.name, {0.5f, 1.0f}, {ch.x, -140}, {390, 140}, Color::Hex(0x4C8DF6));
+        Image* img = Panel(c, ch.name, {0.5f, 1.0f}, {ch.x, -70}, {390, 140}, Color::Hex(0x4C8DF6));
         img->cornerRadius = 40;
         Label(img->gameObject(), std::string(ch.name) + "Label", {0.5f, 0.5f}, {0, 0}, {360, 110}, *ch.label, 50,
               Color::Hex(0xFFFFFF), true)

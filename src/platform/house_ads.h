@@ -79,7 +79,9 @@ struct HouseAdsSettings {
     float rewardedSeconds = 5.0f;    // rewarded countdown before the reward and the close button
     long long paidMicros = 0;        // value reported by each paid impression (house adverts earn nothing)
     std::string currencyCode = "USD";
-    ConsentMode consentMode = ConsentMode::Auto;
+    // The game sets Auto (or what the command line asks for) at start-up; until
+    // then the form never shows by itself.
+    ConsentMode consentMode = ConsentMode::Postponed;
     std::string consentUpdateError;  // non-empty: the consent information update fails with this message
     // Forced failures, per format: the next N loads / shows fail (-1: all of them).
     std::map<Format, int> failLoads;

@@ -430,8 +430,6 @@ void AdsController::OnAdPaid(const AdValue& value) {
     ink::Attribution::ReportAdRevenue(record);
 }
 
-void AdsController::ShowAppOpenAd() {}
-
 AdsController* AdsController::Get() {
     if (AdsController* a = Instance()) return a;
     ink::Scene& scene = ink::Engine::Get().scene();

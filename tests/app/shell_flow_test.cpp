@@ -27,13 +27,18 @@ TEST(ShellFlow, AFreshGameOpensOnTheSplashReachesHomeAndPlayStartsLevelOne) {
     auto home = RunGame("--data-dir " + dir + " --seconds 15.2");
     ASSERT_TRUE(home.json) << home.out;
     EXPECT_EQ((*home.json)["scene"], "Home");
-    auto play = RunGame("--data-dir " + dir + " --input " + Timeline(dir, R"([{"t": 15.5, "tap": "PlayButton"}])") +
+    // A first start asks about adverts over the splash; once answered, the advert at the end of the splash
+    // (shown over the home screen) is closed before the play button is tapped.
+    auto play = RunGame("--data-dir " + dir + " --input " +
+                        Timeline(dir, R"([{"t": 1, "tap": "ConsentDenyButton"}, {"t": 14, "tap": "AdCloseButton"},
+                                          {"t": 15.5, "tap": "PlayButton"}])") +
                         " --seconds 16.5 --dump-store");
     ASSERT_TRUE(play.json) << play.out;
     EXPECT_EQ((*play.json)["scene"], "Level");
     EXPECT_EQ((*play.json)["level"], 1);
     EXPECT_EQ((*play.json)["state"], "DRAWING");
     EXPECT_EQ((*play.json)["store"]["CurrentLevel"], 0);
+    EXPECT_EQ((*play.json)["store"]["AdsConsent"], 2);
 }
 
 TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
