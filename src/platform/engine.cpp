@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -128,7 +129,7 @@ void Engine::Frame(float realDelta) {
     Time::State& t = Time::MutableState();
     t.frameCount += 1;
     float unscaled = config_.headless ? Time::kDesignFrameSeconds : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
-    if (paused_) unscaled = config_.headless ? unscaled : 0.0f;
+    if (paused_ && !Application::runInBackground()) unscaled = config_.headless ? unscaled : 0.0f;
     t.unscaledDeltaTime = unscaled;
     t.deltaTime = unscaled * t.timeScale;
     t.time += t.deltaTime;

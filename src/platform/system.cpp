@@ -1,5 +1,11 @@
 #include "platform/system.h"
 
+#include <sys/utsname.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -138,6 +144,34 @@ void Shutdown() {
     if (s.hapticSubsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     s.hapticSubsystem = false;
     s.hapticProbed = false;
+}
+
+std::string DeviceModel() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return "Unknown";
+    return std::string(u.sysname) + " " + u.machine;
+}
+
+std::string DeviceUniqueIdentifier() {
+    std::string id;
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        std::ifstream in(path);
+        if (in && std::getline(in, id) && !id.empty()) break;
+        id.clear();
+    }
+    if (id.empty()) return "";
+    // Two 64-bit FNV-1a hashes (different offsets) of the id, as hexadecimal.
+    auto fnv = [&](std::uint64_t h) {
+        for (unsigned char c : id) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        return h;
+    };
+    char buf[33];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(fnv(14695981039346656037ull)),
+                  static_cast<unsigned long long>(fnv(1469598103934665603ull ^ 0x5bd1e995ull)));
+    return buf;
 }
 
 }  // namespace System

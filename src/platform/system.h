@@ -30,6 +30,12 @@ void SetUrlOpener(const std::string& program);
 // True when the address is one OpenUrl would pass on.
 bool IsOpenableUrl(const std::string& url);
 
+// The device's model name ("Linux x86_64" on a desktop: system and machine).
+std::string DeviceModel();
+// A stable identifier of this device that reveals nothing about it: a hash
+// (32 hexadecimal digits) of the system's machine id, "" when there is none.
+std::string DeviceUniqueIdentifier();
+
 // Closes the haptic device if one was opened.
 void Shutdown();
 

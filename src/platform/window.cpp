@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/input.h"
@@ -229,6 +230,16 @@ void Window::HandleEvent(const SDL_Event& e) {
 void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    // The game's screen-sleep switch, applied when it changes.
+    bool neverSleep = Application::neverSleep();
+    if (neverSleep != screenSaverHeld_) {
+        if (neverSleep) {
+            SDL_DisableScreenSaver();
+        } else {
+            SDL_EnableScreenSaver();
+        }
+        screenSaverHeld_ = neverSleep;
+    }
 }
 
 void Window::DrawInto() {

@@ -67,6 +67,7 @@ class Window {
     float pixelsPerPoint_ = 1.0f;
     bool vsync_ = false;
     bool pausedByUs_ = false;
+    bool screenSaverHeld_ = false;
     std::int64_t finger_ = -1;  // the finger that drives the pointer
 };
 

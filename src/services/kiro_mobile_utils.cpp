@@ -2,7 +2,14 @@
 
 #include <charconv>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/web.h"
 
 namespace game {
 
@@ -59,6 +66,72 @@ std::string KiroMobileUtils::AppVersion() {
 #else
     return "0.0.0";
 #endif
+}
+
+bool KiroMobileUtils::IsValidUtf8(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if ((c >> 5) == 0x6) {
+            len = 2;
+            cp = c & 0x1Fu;
+        } else if ((c >> 4) == 0xE) {
+            len = 3;
+            cp = c & 0x0Fu;
+        } else if ((c >> 3) == 0x1E) {
+            len = 4;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d >> 6) != 0x2) return false;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+void KiroMobileUtils::AsyncGetDataFromUrl(const std::string& url, const std::string& textAssetDefault,
+                                          std::function<void(const std::string&)> action) {
+    auto finish = [textAssetDefault, action](std::string text) {
+        if (text.empty() && !textAssetDefault.empty()) {
+            std::ifstream in(ink::Assets::FilePath(textAssetDefault));
+            std::stringstream ss;
+            ss << in.rdbuf();
+            text = ss.str();
+        }
+        if (action) action(text);
+    };
+    if (url.empty()) {
+        ink::Engine::Get().Post([finish] { finish(""); });
+        return;
+    }
+    ink::Web::StartGet({url, kWebTimeoutSeconds, kMaxTextBytes}, [finish, url](const ink::WebGetResult& r) {
+        std::string text;
+        if (!r.ok) {
+            ink::Log::Warning("KiroMobileUtils: " + url + ": " + r.error);
+        } else if (!IsValidUtf8(r.body)) {
+            ink::Log::Warning("KiroMobileUtils: " + url + ": the text is not UTF-8");
+        } else {
+            text = r.body;
+        }
+        finish(std::move(text));
+    });
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,18 @@ class KiroMobileUtils {
     static std::string PlatformName();
     // The application's version string.
     static std::string AppVersion();
+
+    // Fetches a text: the body of a GET of `url` (decoded as UTF-8; a body
+    // that is not valid UTF-8 counts as no text), or "" when `url` is empty or
+    // the request fails. An empty text is replaced by the asset at
+    // `textAssetDefault` when one is given. `action` gets the text from a
+    // later frame. The request gives up after kWebTimeoutSeconds.
+    static void AsyncGetDataFromUrl(const std::string& url, const std::string& textAssetDefault,
+                                    std::function<void(const std::string&)> action);
+    static constexpr float kWebTimeoutSeconds = 10.0f;
+    static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
+    // Whether the text is well-formed UTF-8.
+    static bool IsValidUtf8(const std::string& text);
 
   private:
     static inline bool networkReachable_ = true;

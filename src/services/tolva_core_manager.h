@@ -5,10 +5,13 @@
 // themselves).
 #pragma once
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/singleton.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -25,6 +28,27 @@ struct KiroIpComponent {
     std::string deviceModel;
 };
 
+// The configuration file's record (JSON keys are the field names; absent
+// keys keep these values).
+struct TolvaConfigData {
+    bool IsDebug = false;  // the log's console output on or off
+    int TargetFrameRate = 60;
+    bool IsShowTextVersion = false;  // the version label shown or hidden
+    bool IsNeverSleep = true;        // the screen never dims
+    std::string idOrNameApp;
+    std::string urlAssetBundle;
+    int versionAssetBundle = 1;
+    std::string urlConfigAds;
+    int versionAds = 1;
+    std::string urlConfigWebView;
+    int versionWebView = 1;
+    std::string urlSocial;
+    int versionSocial = 1;
+    std::string urlConfigSms;
+};
+// Members of the wrong type throw (the reader keeps the record it had).
+void from_json(const nlohmann::json& j, TolvaConfigData& c);
+
 // One language of the localisation tables. The tables come with the
 // translations; until then no entry is ever current.
 struct LanguageEntry;
@@ -40,6 +64,25 @@ class TolvaCoreManager : public SingletonMonoDontDestroy<TolvaCoreManager> {
     ink::Ref<ink::Text> toastText;
     ink::Ref<ink::GameObject> rateUsPanel;
     ink::Ref<ink::GameObject> AdsBannerShape;
+
+    // The configuration download (started by nothing in the game; a
+    // deployment may start it): the file at `urlConfig`, or the build's
+    // `textConfigDefault` asset when it cannot be had.
+    bool IsGetConfigOnline = true;
+    std::string urlConfig;
+    std::string textConfigDefault;  // asset path of the fallback configuration ("" = none)
+    TolvaConfigData configData;
+    // Raised when the download ends: the record and whether it came from the file.
+    static inline std::function<void(const TolvaConfigData&, bool)> OnDownloadTolvaConfigCompleted =
+        [](const TolvaConfigData&, bool) {};
+    ink::Routine AsyncDownloadTolvaConfig();
+    // Puts the record in force: log output, version label, frame rate, screen sleep.
+    void ApplyConfig();
+
+    // The geolocation request (started by nothing in the game): the service
+    // at `ipServiceUrl` + "/json"; a good answer becomes `ipComponent`.
+    std::string ipServiceUrl;
+    ink::Routine RequestIpInfo();
 
     // The language entry now in use, or null. Set on the localisation
     // library's change events, which come with the translations.
