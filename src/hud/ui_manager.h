@@ -24,6 +24,11 @@ class UIManager : public ink::Component {
     static constexpr float kWinPanelDelay = 1.0f;     // after the complete banner
     static constexpr float kReplayDelay = 3.0f;       // after the fail banner
     static constexpr float kHintDelaySeconds = 0.5f;  // real time, after the advert
+    // The clock's last seconds: its ring and digits turn red and it beats on
+    // every tick, growing by this share and easing back within the second.
+    static constexpr float kUrgentSeconds = 3.0f;
+    static constexpr float kBeatGrowth = 0.18f;
+    static constexpr ink::Color kUrgentColor = ink::Color::Hex(0xE63946);
 
     std::array<ink::Ref<ink::GameObject>, 3> _starOn;
     ink::Ref<ink::Image> _starProgress;
@@ -34,6 +39,9 @@ class UIManager : public ink::Component {
     std::array<ink::Ref<ink::GameObject>, 3> _starOnWin;
     ink::Ref<ink::GameObject> _darkScene;
     ink::Ref<ink::Button> _hintBtn;
+    // The in-level interface area ("UIIgnorge") over the hint button: shown
+    // and hidden with the button, so a hidden button leaves no dead square.
+    ink::Ref<ink::GameObject> _hintArea;
     ink::Ref<ink::GameObject> clock;
     ink::Ref<ink::GameObject> fail;
     ink::Ref<ink::GameObject> complete;
@@ -75,6 +83,12 @@ class UIManager : public ink::Component {
     void Update() override;
 
   private:
+    // The hint button and its interface area, together.
+    void SetHintShown(bool shown);
+    // The clock's colour and beat for the time left.
+    void ShowClockUrgency();
+    ink::Color _clockRingColor;  // the scene's colours, restored outside the last seconds
+    ink::Color _clockTextColor;
     ink::Routine ShowGameWinIE();
     ink::Routine ShowGameOverIE();
     ink::Routine ShowHintIE();

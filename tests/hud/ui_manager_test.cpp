@@ -314,16 +314,81 @@ TEST_F(UIManagerTest, HomeWithoutAHomeSceneSaysSoAndStays) {
     EXPECT_EQ(ink::Engine::Get().sceneLoadCount(), loads);
 }
 
-TEST_F(UIManagerTest, KeypadPlusEndsTheAttemptAtOnce) {
+// The game started with --dev.
+class UIManagerDevTest : public UIManagerTest {
+  protected:
+    void Configure(ink::EngineConfig& cfg) override { cfg.developer = true; }
+    void PressKeypadPlus() {
+        ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
+        Frame();
+        ink::Engine::Get().onPollDevice = nullptr;
+    }
+};
+
+TEST_F(UIManagerDevTest, KeypadPlusEndsTheAttemptAtOnce) {
     Build(0);
     StartPlay();
     ShowStars(3);
-    ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
-    Frame();
-    ink::Engine::Get().onPollDevice = nullptr;
+    PressKeypadPlus();
     EXPECT_EQ(gc->currentState, GameController::FINISH);
     EXPECT_TRUE(hud.complete->activeSelf());
     EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 3);
+}
+
+struct ShortcutCase {
+    bool drawing;        // still drawing (else playing)
+    bool clockWinFirst;  // the clock ran out before the presses
+};
+
+class KeypadPlusTest : public UIManagerDevTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+// However often it is pressed, before or after the clock ran out, the
+// shortcut ends an attempt once and its gold is credited once.
+TEST_P(KeypadPlusTest, CreditsOneWinPerAttempt) {
+    const ShortcutCase c = GetParam();
+    Build(0);
+    GameConstant::SetGOLD(0);
+    if (!c.drawing) StartPlay();
+    ShowStars(3);
+    if (c.clockWinFirst) {
+        hud.ui->timer = 0.001f;
+        Frame();
+        ASSERT_EQ(gc->currentState, GameController::FINISH);
+    }
+    for (int i = 0; i < 3; ++i) PressKeypadPlus();
+    EXPECT_EQ(gc->currentState, GameController::FINISH);
+    EXPECT_EQ(GameConstant::GOLD(), 3 * GameConstant::GOLD_PER_STAR);
+    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, KeypadPlusTest,
+                         ::testing::Values(ShortcutCase{true, false}, ShortcutCase{false, false},
+                                           ShortcutCase{false, true}));
+
+TEST_F(UIManagerDevTest, KeypadPlusLeavesALostAttemptLost) {
+    Build(0);
+    StartPlay();
+    gc->currentState = GameController::GAMEOVER;
+    Frame();
+    GameConstant::SetGOLD(0);
+    PressKeypadPlus();
+    EXPECT_EQ(gc->currentState, GameController::GAMEOVER);
+    EXPECT_EQ(GameConstant::GOLD(), 0);
+}
+
+// A player's build has no developer shortcut.
+TEST_F(UIManagerTest, KeypadPlusDoesNothingWithoutTheDeveloperSwitch) {
+    Build(0);
+    StartPlay();
+    ShowStars(3);
+    GameConstant::SetGOLD(0);
+    ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
+    Frame();
+    ink::Engine::Get().onPollDevice = nullptr;
+    EXPECT_EQ(gc->currentState, GameController::PLAYING);
+    EXPECT_FALSE(hud.complete->activeSelf());
+    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 0);
+    EXPECT_EQ(GameConstant::GOLD(), 0);
 }
 
 }  // namespace

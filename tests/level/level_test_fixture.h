@@ -97,6 +97,7 @@ class LevelSceneTest : public ::testing::Test {
         cfg.headless = true;
         cfg.seed = 7;
         cfg.assetsDir = assets_.root();
+        Configure(cfg);
         ink::Engine::Get().Init(cfg);
         ink::Store::OpenInMemory();
         RegisterGameLayers();
@@ -106,6 +107,9 @@ class LevelSceneTest : public ::testing::Test {
         KiroMobileUtils::SetNetworkReachable(true);
         UIManager::CURRENT_REWARD = 0;
     }
+
+    // A fixture's own engine settings, before the engine starts.
+    virtual void Configure(ink::EngineConfig& /*cfg*/) {}
 
     void TearDown() override {
         ink::Engine::Get().onPollDevice = nullptr;
