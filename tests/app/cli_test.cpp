@@ -146,7 +146,7 @@ TEST_P(HiddenHintButton, LeavesNoDeadSquareBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Releases, HiddenHintButton,
                          ::testing::Values(HiddenHintCase{1, R"([{"t": 0.5, "tapAt": [3.58, 5.92]}])"},
-                                           HiddenHintCase{1, R"([{"t": 0.5, "tapAt": [3.2, 6.3]}])"},
+                                           HiddenHintCase{1, R"([{"t": 0.5, "tapAt": [3.1, 5.45]}])"},
                                            HiddenHintCase{
                                                2, R"([{"t": 0.5, "down": [2.2, 4.4]}, {"t": 0.6, "move": [2.6, 4.9]},
                                            {"t": 0.7, "move": [3.1, 5.4]}, {"t": 0.8, "move": [3.58, 5.92]},

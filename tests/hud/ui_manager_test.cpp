@@ -230,8 +230,41 @@ TEST_F(UIManagerTest, TheWinShowsTheBannerAtOnceAndThePanelOneSecondLater) {
     EXPECT_FALSE(hud.winPanel->activeSelf());
     Frames(4);
     EXPECT_TRUE(hud.winPanel->activeSelf());
+    EXPECT_FALSE(hud.complete->activeSelf()) << "the win card takes the banner's place";
     EXPECT_TRUE(audio->winPopup->isPlaying());
     EXPECT_EQ(ink::Store::GetInt(GameConstant::UNLOCK_LEVEL), 1);
+}
+
+// Time left → whether the clock is red, and its size: a beat at each tick of
+// the last three seconds that eases back within the second.
+TEST_F(UIManagerTest, TheClockTurnsRedAndBeatsInItsLastThreeSeconds) {
+    struct Case {
+        float left;  // timer after the frame
+        bool red;
+        float minScale, maxScale;
+    };
+    const Case cases[] = {
+        {5.0f, false, 1.0f, 1.0f},    {3.4f, false, 1.0f, 1.0f}, {3.05f, false, 1.0f, 1.0f},
+        {2.995f, true, 1.17f, 1.18f}, {2.5f, true, 1.0f, 1.05f}, {1.02f, true, 1.0f, 1.001f},
+        {0.995f, true, 1.17f, 1.18f}, {0.5f, true, 1.0f, 1.05f},
+    };
+    Build(0);
+    ink::Image* ring = hud.clock->GetComponent<ink::Image>();
+    const ink::Color ink = ring->outlineColor, digits = hud.clockText->color;
+    StartPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        hud.ui->timer = c.left + 1.0f / 60.0f;
+        Frame();
+        EXPECT_EQ(ring->outlineColor == UIManager::kUrgentColor, c.red);
+        EXPECT_EQ(hud.clockText->color == UIManager::kUrgentColor, c.red);
+        if (!c.red) {
+            EXPECT_TRUE(ring->outlineColor == ink);
+            EXPECT_TRUE(hud.clockText->color == digits);
+        }
+        EXPECT_GE(hud.clock->localScale().x, c.minScale);
+        EXPECT_LE(hud.clock->localScale().x, c.maxScale);
+    }
 }
 
 TEST_F(UIManagerTest, ALostLevelReplaysItselfAfterThreeSecondsThroughTheDarkOverlay) {

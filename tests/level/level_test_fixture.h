@@ -223,6 +223,7 @@ class LevelSceneTest : public ::testing::Test {
         h.ui->_goldRewardTxtX1 = h.rewardX1;
         h.ui->_goldRewardTxtX2 = h.rewardX2;
         h.clock = Child(h.root, "Clock", false);
+        h.clock->AddComponent<ink::Image>()->outlineColor = ink::Color::Hex(0x2B2D42);
         h.ui->clock = h.clock;
         h.clockText = Child(h.clock, "Digits")->AddComponent<ink::Text>();
         h.ui->clockText = h.clockText;
