@@ -117,11 +117,11 @@ void UIManager::ActiveClock() {
 }
 
 void UIManager::Update() {
-    // Developer shortcut (only with --dev): keypad plus ends an attempt still
-    // being drawn or played as a win, so once per attempt at most.
+    // Developer shortcut (only with --dev): keypad plus ends an attempt in play
+    // as a win, so once per attempt at most (a win moves it on to FINISH).
     if (ink::Engine::Get().config().developer && ink::Input::GetKeyDown(ink::Key::KeypadPlus))
         if (GameController* g = GameController::instance)
-            if (g->currentState == GameController::DRAWING || g->currentState == GameController::PLAYING) ShowResult();
+            if (g->currentState == GameController::PLAYING) ShowResult();
 
     if (startClock && timer > 0.0f) {
         float dt = ink::Time::deltaTime();

@@ -369,39 +369,45 @@ TEST_F(UIManagerDevTest, KeypadPlusEndsTheAttemptAtOnce) {
 }
 
 struct ShortcutCase {
-    bool drawing;        // still drawing (else playing)
+    bool playing;        // the line was released (else still drawing)
     bool clockWinFirst;  // the clock ran out before the presses
+    GameController::STATE after;
+    int gold;  // credited in all
 };
 
 class KeypadPlusTest : public UIManagerDevTest, public ::testing::WithParamInterface<ShortcutCase> {};
 
 // However often it is pressed, before or after the clock ran out, the
-// shortcut ends an attempt once and its gold is credited once.
-TEST_P(KeypadPlusTest, CreditsOneWinPerAttempt) {
+// shortcut ends an attempt in play once and its gold is credited once; an
+// attempt still being drawn is left alone.
+TEST_P(KeypadPlusTest, CreditsOneWinPerAttemptInPlay) {
     const ShortcutCase c = GetParam();
     Build(0);
     GameConstant::SetGOLD(0);
-    if (!c.drawing) StartPlay();
+    if (c.playing) StartPlay();
     ShowStars(3);
     if (c.clockWinFirst) {
         hud.ui->timer = 0.001f;
         Frame();
         ASSERT_EQ(gc->currentState, GameController::FINISH);
     }
+    ink::LogCapture log;
     for (int i = 0; i < 3; ++i) PressKeypadPlus();
-    EXPECT_EQ(gc->currentState, GameController::FINISH);
-    EXPECT_EQ(GameConstant::GOLD(), 3 * GameConstant::GOLD_PER_STAR);
-    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 3);
+    EXPECT_EQ(gc->currentState, c.after);
+    EXPECT_EQ(GameConstant::GOLD(), c.gold);
+    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), c.gold > 0 ? 3 : 0);
+    EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Attempts, KeypadPlusTest,
-                         ::testing::Values(ShortcutCase{true, false}, ShortcutCase{false, false},
-                                           ShortcutCase{false, true}));
+                         ::testing::Values(ShortcutCase{false, false, GameController::DRAWING, 0},
+                                           ShortcutCase{true, false, GameController::FINISH, 150},
+                                           ShortcutCase{true, true, GameController::FINISH, 150}));
 
 TEST_F(UIManagerDevTest, KeypadPlusLeavesALostAttemptLost) {
     Build(0);
     StartPlay();
-    gc->currentState = GameController::GAMEOVER;
+    gc->ChangeState(GameController::GAMEOVER);
     Frame();
     GameConstant::SetGOLD(0);
     PressKeypadPlus();
