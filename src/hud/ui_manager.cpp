@@ -31,7 +31,6 @@ INK_COMPONENT(UIManager, "UIManager") {
     r.Field("_starOnWin", &UIManager::_starOnWin);
     r.Field("_darkScene", &UIManager::_darkScene);
     r.Field("_hintBtn", &UIManager::_hintBtn);
-    r.Field("_hintArea", &UIManager::_hintArea);
     r.Field("clock", &UIManager::clock);
     r.Field("fail", &UIManager::fail);
     r.Field("complete", &UIManager::complete);
@@ -100,7 +99,7 @@ void UIManager::Start() {
     GameController* gc = GameController::instance;
     _currentLevel = (gc ? gc->levelIndex : 0) + 1;
     if (levelText) levelText->UpdateLocalizationFormat({_currentLevel});
-    SetHintShown(_currentLevel != 1);
+    if (_hintBtn) _hintBtn->gameObject()->SetActive(_currentLevel != 1);
     if (clock)
         if (auto* ring = clock->GetComponent<ink::Image>()) _clockRingColor = ring->outlineColor;
     if (clockText) _clockTextColor = clockText->color;
@@ -162,7 +161,9 @@ void UIManager::SetStarProgess(float fill) {
     SetShown(_starOn[2], _currentStar > 1);
 }
 
-void UIManager::HideHint() { SetHintShown(false); }
+void UIManager::HideHint() {
+    if (_hintBtn) _hintBtn->gameObject()->SetActive(false);
+}
 
 void UIManager::ShowClockUrgency() {
     if (!clock) return;
@@ -174,11 +175,6 @@ void UIManager::ShowClockUrgency() {
     clock->SetLocalScale(ink::Vec3{scale, scale, 1.0f});
     if (auto* ring = clock->GetComponent<ink::Image>()) ring->outlineColor = urgent ? kUrgentColor : _clockRingColor;
     if (clockText) clockText->color = urgent ? kUrgentColor : _clockTextColor;
-}
-
-void UIManager::SetHintShown(bool shown) {
-    if (_hintBtn) _hintBtn->gameObject()->SetActive(shown);
-    SetShown(_hintArea, shown);
 }
 
 void UIManager::ShowResult() {

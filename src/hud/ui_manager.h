@@ -39,9 +39,6 @@ class UIManager : public ink::Component {
     std::array<ink::Ref<ink::GameObject>, 3> _starOnWin;
     ink::Ref<ink::GameObject> _darkScene;
     ink::Ref<ink::Button> _hintBtn;
-    // The in-level interface area ("UIIgnorge") over the hint button: shown
-    // and hidden with the button, so a hidden button leaves no dead square.
-    ink::Ref<ink::GameObject> _hintArea;
     ink::Ref<ink::GameObject> clock;
     ink::Ref<ink::GameObject> fail;
     ink::Ref<ink::GameObject> complete;
@@ -83,8 +80,6 @@ class UIManager : public ink::Component {
     void Update() override;
 
   private:
-    // The hint button and its interface area, together.
-    void SetHintShown(bool shown);
     // The clock's colour and beat for the time left.
     void ShowClockUrgency();
     ink::Color _clockRingColor;  // the scene's colours, restored outside the last seconds

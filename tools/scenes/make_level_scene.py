@@ -187,7 +187,7 @@ def hud():
         {"type": "UIManager", "_starOn": ["@star0", "@star1", "@star2"], "_starProgress": "@starProgress",
          "_goldRewardTxt": "@goldRewardTxt", "_goldRewardTxtX2": "@goldRewardTxtX2",
          "_goldRewardTxtX1": "@goldRewardTxtX1", "_starOnWin": ["@winStar0", "@winStar1", "@winStar2"],
-         "_darkScene": "@darkScene", "_hintBtn": "@hintBtn", "_hintArea": "@hintArea", "clock": "@clock", "fail": "@fail",
+         "_darkScene": "@darkScene", "_hintBtn": "@hintBtn", "clock": "@clock", "fail": "@fail",
          "complete": "@complete", "winPanel": "@winPanel", "timerMax": 10.0, "clockText": "@clockText",
          "levelText": "@levelText"},
     ]
@@ -211,8 +211,9 @@ def scene():
     blockers = {"name": "InterfaceAreas", "children": [
         {"name": "TopBarArea", "layer": "UIIgnorge", "position": [0, 7.15],
          "components": [{"type": "BoxCollider2D", "size": [9.0, 1.7], "isTrigger": True}]},
-        {"name": "HintArea", "id": "hintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
-         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True}]},
+        {"name": "HintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
+         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True},
+                        {"type": "InterfaceArea", "widget": "@hintBtn"}]},
     ]}
     return {"objects": [camera(), backdrop()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 
