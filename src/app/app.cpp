@@ -32,9 +32,9 @@ namespace game {
 namespace {
 
 std::string Usage() {
-    return "usage: inkshield [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
-           "[--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] [--dump-store] "
-           "[--consent allow|deny|ask] [--remote-config URL]";
+    return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
+           "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
+           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL]";
 }
 
 }  // namespace
@@ -44,6 +44,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     CLI::App cli{"Inkshield: draw one line, shield the dog from the bees."};
     cli.add_flag("--headless", o.headless, "run without a window or sound, on a fixed 1/60 s frame clock");
     cli.add_option("--data-dir", o.dataDir, "where progress is stored");
+    cli.add_flag("--dev", o.dev, "developer shortcuts: keypad plus wins the attempt in play");
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
     int level = 0;
@@ -123,7 +124,8 @@ int RunApp(const AppOptions& o) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     ink::Log::SetFile(dataDir + "/inkshield.log");
-    if (o.headless) ink::Log::SetEcho(std::getenv("INK_LOG_ECHO") != nullptr);
+    // Warnings and errors always reach the terminal; info lines only when asked.
+    ink::Log::SetEchoFrom(std::getenv("INK_LOG_ECHO") != nullptr ? ink::LogLevel::Info : ink::LogLevel::Warning);
 
     ink::EngineConfig cfg;
     cfg.headless = o.headless;
@@ -133,6 +135,7 @@ int RunApp(const AppOptions& o) {
             : (o.headless ? 0
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
+    cfg.developer = o.dev;
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::Open(dataDir);

@@ -10,6 +10,7 @@ namespace game {
 
 struct AppOptions {
     bool headless = false;
+    bool dev = false;       // developer shortcuts
     std::string dataDir;    // "" = the user's data directory
     std::string assetsDir;  // "" = beside the executable or the source tree
     std::uint64_t seed = 0;

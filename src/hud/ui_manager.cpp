@@ -100,6 +100,9 @@ void UIManager::Start() {
     _currentLevel = (gc ? gc->levelIndex : 0) + 1;
     if (levelText) levelText->UpdateLocalizationFormat({_currentLevel});
     if (_hintBtn) _hintBtn->gameObject()->SetActive(_currentLevel != 1);
+    if (clock)
+        if (auto* ring = clock->GetComponent<ink::Image>()) _clockRingColor = ring->outlineColor;
+    if (clockText) _clockTextColor = clockText->color;
     _isDogFear = false;
     currentTime = 0.0f;
     _isGameOver = false;
@@ -113,14 +116,18 @@ void UIManager::ActiveClock() {
 }
 
 void UIManager::Update() {
-    // Development shortcut: end the attempt at once.
-    if (ink::Input::GetKeyDown(ink::Key::KeypadPlus)) ShowResult();
+    // Developer shortcut (only with --dev): keypad plus ends an attempt in play
+    // as a win, so once per attempt at most (a win moves it on to FINISH).
+    if (ink::Engine::Get().config().developer && ink::Input::GetKeyDown(ink::Key::KeypadPlus))
+        if (GameController* g = GameController::instance)
+            if (g->currentState == GameController::PLAYING) ShowResult();
 
     if (startClock && timer > 0.0f) {
         float dt = ink::Time::deltaTime();
         currentTime += dt;
         timer -= dt;
         SetLabel(clockText, std::to_string(std::max(0, static_cast<int>(std::ceil(timer)))));
+        ShowClockUrgency();
         GameController* gc = GameController::instance;
         // The only way to win: the dog lasted until the clock ran out.
         if (timer <= 0.0f && gc && gc->currentState == GameController::PLAYING) {
@@ -156,6 +163,18 @@ void UIManager::SetStarProgess(float fill) {
 
 void UIManager::HideHint() {
     if (_hintBtn) _hintBtn->gameObject()->SetActive(false);
+}
+
+void UIManager::ShowClockUrgency() {
+    if (!clock) return;
+    const bool urgent = timer <= kUrgentSeconds;
+    // 0 when the digit has just changed, growing to 1 by the next tick.
+    const float sinceTick = timer > 0.0f ? std::ceil(timer) - timer : 1.0f;
+    const float ease = 1.0f - sinceTick;
+    const float scale = urgent ? 1.0f + kBeatGrowth * ease * ease * ease : 1.0f;
+    clock->SetLocalScale(ink::Vec3{scale, scale, 1.0f});
+    if (auto* ring = clock->GetComponent<ink::Image>()) ring->outlineColor = urgent ? kUrgentColor : _clockRingColor;
+    if (clockText) clockText->color = urgent ? kUrgentColor : _clockTextColor;
 }
 
 void UIManager::ShowResult() {
@@ -209,6 +228,8 @@ ink::Routine UIManager::ShowGameWinIE() {
     SetShown(complete, true);
     co_await ink::WaitSeconds{kWinPanelDelay};
     PlaySound(&AudioManager::winPopup);
+    // The win card takes the banner's place: nothing of it peeks out behind.
+    SetShown(complete, false);
     SetShown(winPanel, true);
 }
 

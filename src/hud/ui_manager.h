@@ -24,6 +24,11 @@ class UIManager : public ink::Component {
     static constexpr float kWinPanelDelay = 1.0f;     // after the complete banner
     static constexpr float kReplayDelay = 3.0f;       // after the fail banner
     static constexpr float kHintDelaySeconds = 0.5f;  // real time, after the advert
+    // The clock's last seconds: its ring and digits turn red and it beats on
+    // every tick, growing by this share and easing back within the second.
+    static constexpr float kUrgentSeconds = 3.0f;
+    static constexpr float kBeatGrowth = 0.18f;
+    static constexpr ink::Color kUrgentColor = ink::Color::Hex(0xE63946);
 
     std::array<ink::Ref<ink::GameObject>, 3> _starOn;
     ink::Ref<ink::Image> _starProgress;
@@ -75,6 +80,10 @@ class UIManager : public ink::Component {
     void Update() override;
 
   private:
+    // The clock's colour and beat for the time left.
+    void ShowClockUrgency();
+    ink::Color _clockRingColor;  // the scene's colours, restored outside the last seconds
+    ink::Color _clockTextColor;
     ink::Routine ShowGameWinIE();
     ink::Routine ShowGameOverIE();
     ink::Routine ShowHintIE();

@@ -38,6 +38,10 @@ std::string BombController::CountdownText(float seconds) {
     return std::to_string(whole);
 }
 
+bool BombController::InReach(ink::Vec2 offset, float range) {
+    return std::hypot(offset.x, offset.y) <= range + kReachSlack;
+}
+
 void BombController::Show(const std::string& text) {
     if (TextRenderer* label = _cooldownTxt.get()) label->text = text;
 }
@@ -74,8 +78,7 @@ void BombController::Explosion(float range) {
     for (auto& dog : dogs) {
         ink::GameObject* go = dog.get();
         if (!go || go->pendingDestroy()) continue;
-        ink::Vec3 d = go->position() - at;
-        if (std::fabs(d.x) <= range && std::fabs(d.y) <= range) {
+        if (InReach((go->position() - at).xy(), range)) {
             scene()->Destroy(go);
             if (GameController* gc = GameController::instance) gc->ChangeState(GameController::GAMEOVER);
         }

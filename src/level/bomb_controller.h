@@ -22,6 +22,13 @@ class BombController : public ink::Component {
 
     static constexpr float kFuseRange = 2.0f;      // reach of the blast when the fuse ends
     static constexpr float kContactRange = 10.0f;  // reach of the blast in lava, water, spikes
+    // The blast reaches every dog whose straight-line distance from the bomb
+    // is at most the range. Positions pass through float transforms, so a dog
+    // placed exactly at the range on a slant lands a few ulps beyond it: the
+    // reach allows for that (units, far below anything a player can see).
+    static constexpr float kReachSlack = 1.0e-4f;
+    // Whether a dog `offset` away from the bomb is within `range` of the blast.
+    static bool InReach(ink::Vec2 offset, float range);
 
     float _duration = 5.0f;                  // seconds of fuse left
     ink::Ref<ink::GameObject> _exploisonFx;  // the explosion effect, hidden until the blast

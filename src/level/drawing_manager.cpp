@@ -7,6 +7,7 @@
 #include "hud/ui_manager.h"
 #include "level/adjustment.h"
 #include "level/game_controller.h"
+#include "level/interface_area.h"
 #include "level/target.h"
 #include "platform/camera.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -108,7 +109,7 @@ void DrawingManager::Update() {
     const Vec2 finger = FingerWorld().xy();
     // The ray from the camera through the finger meets a 2D collider exactly
     // where the finger's world point lies inside it.
-    if (ink::Physics2D::OverlapPoint(finger, static_cast<std::uint32_t>(UILayer))) return;
+    if (InterfaceArea::Covers(finger, static_cast<std::uint32_t>(UILayer))) return;
     mouseRay.Reset(layerMask ? ink::Physics2D::OverlapPoint(finger, layerMask) : nullptr);
 
     if (ink::Input::GetMouseButtonDown(0)) TouchDown();

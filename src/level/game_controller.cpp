@@ -11,6 +11,7 @@
 #include "level/ball_controller.h"
 #include "level/bomb_controller.h"
 #include "level/dog_controller.h"
+#include "level/interface_area.h"
 #include "level/level.h"
 #include "level/wind_zone.h"
 #include "meta/audio_manager.h"
@@ -128,7 +129,7 @@ bool GameController::ReleaseOverInterface() const {
     if (!cam) return false;
     ink::Vec3 world = cam->ScreenToWorldPoint(ink::Input::mousePosition());
     auto mask = static_cast<std::uint32_t>(UILayer != 0 ? UILayer : 1 << kLayerUIIgnorge);
-    return ink::Physics2D::OverlapPoint(world.xy(), mask) != nullptr;
+    return InterfaceArea::Covers(world.xy(), mask);
 }
 
 void GameController::Update() {

@@ -23,6 +23,7 @@ struct EngineConfig {
     std::string assetsDir;                   // "" = find assets/ beside the executable or in the source tree
     int screenWidth = Screen::kDesignWidth;  // view pixels
     int screenHeight = Screen::kDesignHeight;
+    bool developer = false;  // developer shortcuts on (the game's --dev switch)
 };
 
 // Handle of a scene loading in the background (activation held back until

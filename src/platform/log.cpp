@@ -9,7 +9,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    bool echo = true;
+    std::optional<LogLevel> echoFrom = LogLevel::Info;
     std::FILE* file = nullptr;
     std::vector<LogCapture*> captures;
 };
@@ -23,7 +23,8 @@ LogState& State() {
 
 // Writes one formatted line to stderr and the file; the caller holds the mutex.
 void EmitLocked(LogState& s, LogLevel level, std::string_view text) {
-    if (!s.echo && !s.file) return;
+    const bool echo = s.echoFrom && level >= *s.echoFrom;
+    if (!echo && !s.file) return;
     std::string line;
     line.reserve(text.size() + 12);
     line += '[';
@@ -31,7 +32,7 @@ void EmitLocked(LogState& s, LogLevel level, std::string_view text) {
     line += "] ";
     line += text;
     line += '\n';
-    if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+    if (echo) std::fwrite(line.data(), 1, line.size(), stderr);
     if (s.file) {
         std::fwrite(line.data(), 1, line.size(), s.file);
         std::fflush(s.file);
@@ -80,17 +81,21 @@ void SetFile(const std::string& path) {
     if (failed) Error("Log: cannot open log file '" + path + "'");
 }
 
-void SetEcho(bool toStderr) {
+void SetEcho(bool toStderr) { SetEchoFrom(toStderr ? std::optional<LogLevel>(LogLevel::Info) : std::nullopt); }
+
+void SetEchoFrom(std::optional<LogLevel> lowest) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    s.echo = toStderr;
+    s.echoFrom = lowest;
 }
 
-bool IsEchoing() {
+std::optional<LogLevel> EchoFrom() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.echo;
+    return s.echoFrom;
 }
+
+bool IsEchoing() { return EchoFrom().has_value(); }
 
 }  // namespace Log
 

@@ -1,5 +1,7 @@
 // The game's log: one line per message, echoed to stderr as "[info] text",
-// "[warning] text" or "[error] text" and optionally appended to a file.
+// "[warning] text" or "[error] text" and optionally appended to a file. The
+// game echoes warnings and errors only (info lines stay in the file unless
+// INK_LOG_ECHO is set), so a broken asset shows on the terminal.
 // Tests watch it through LogCapture.
 //
 // Every function here may be called from any thread (lines are serialised by
@@ -7,6 +9,7 @@
 // thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,13 @@ void Write(LogLevel level, std::string_view text);
 // (created if missing, flushed after each line). "" stops writing to a file.
 // A file that cannot be opened is reported with an error line and ignored.
 void SetFile(const std::string& path);
-// Whether lines go to stderr; true at start-up. Headless tests switch it off.
+// Whether lines go to stderr: true echoes every line, false none. True at
+// start-up. Headless tests switch it off.
 void SetEcho(bool toStderr);
+// Lines at `lowest` and above go to stderr; none when empty.
+void SetEchoFrom(std::optional<LogLevel> lowest);
+std::optional<LogLevel> EchoFrom();
+// Whether any line goes to stderr.
 bool IsEchoing();
 
 // "info", "warning" or "error".

@@ -1,7 +1,10 @@
 // The game's command line and headless outcome line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "game_process.h"
 
@@ -33,6 +36,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            BadArgs{"--draw line"}, BadArgs{"--draw hint --tap"},
                                            BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
                                            BadArgs{"--input /no/such/file.json"}));
+
+// An assets directory that is the shipped one except for level 3, whose file
+// is cut off in the middle (as a designer's editor might leave it).
+std::string AssetsWithABrokenLevel3() {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::canonical(fs::path(INK_TEST_DATA) / ".." / ".." / "assets");
+    const fs::path dir = TempDir("broken-assets");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "Levels")
+            fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
+    fs::create_directory(dir / "Levels");
+    for (const auto& entry : fs::directory_iterator(shipped / "Levels"))
+        if (entry.path().filename() != "Level3.json")
+            fs::create_symlink(entry.path(), dir / "Levels" / entry.path().filename());
+    std::ofstream(dir / "Levels" / "Level3.json") << "{\"name\": \"Level3\", \"components\": [{\"type\": \"Level\"";
+    return dir.string();
+}
+
+TEST(HeadlessRun, ABrokenLevelAssetShowsOnTheTerminalAndInfoLinesOnlyWhenAsked) {
+    const std::string args = "--assets " + AssetsWithABrokenLevel3() + " --level 3 --seconds 1 --data-dir ";
+    const std::string dataDir = TempDir("broken-level");
+    auto run = RunGame(args + dataDir);
+    EXPECT_NE(run.err.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[info]"), std::string::npos) << run.err;
+    // The log file keeps every line.
+    std::ifstream log(dataDir + "/inkshield.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos);
+    EXPECT_NE(text.find("[info] "), std::string::npos);
+
+    auto echoed = RunGame(args + TempDir("broken-level-echo"), "INK_LOG_ECHO=1");
+    EXPECT_NE(echoed.err.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos) << echoed.err;
+    EXPECT_NE(echoed.err.find("[info] "), std::string::npos) << echoed.err;
+}
 
 TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
     std::string base = " --seed 7 --level 1 --draw hint --seconds 6";
@@ -85,5 +122,34 @@ TEST(HeadlessRun, InputTimelineWithAWidgetTap) {
     EXPECT_EQ((*run.json)["level"], 2);
     EXPECT_EQ((*run.json)["state"], "DRAWING");
 }
+
+// A release where the hint button stood, once the button is hidden (always on
+// level 1; on every level from the first touch on), starts play like a release
+// anywhere else in the sky.
+struct HiddenHintCase {
+    int level;
+    const char* timeline;
+};
+
+class HiddenHintButton : public ::testing::TestWithParam<HiddenHintCase> {};
+
+TEST_P(HiddenHintButton, LeavesNoDeadSquareBehind) {
+    const HiddenHintCase c = GetParam();
+    std::string dir = TempDir("hidden-hint");
+    std::string file = dir + "/timeline.json";
+    std::ofstream(file) << c.timeline;
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level " + std::to_string(c.level) + " --input " + file +
+                       " --seconds 2");
+    ASSERT_TRUE(run.json) << run.out;
+    EXPECT_EQ((*run.json)["state"], "PLAYING") << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, HiddenHintButton,
+                         ::testing::Values(HiddenHintCase{1, R"([{"t": 0.5, "tapAt": [3.58, 5.92]}])"},
+                                           HiddenHintCase{1, R"([{"t": 0.5, "tapAt": [3.1, 5.45]}])"},
+                                           HiddenHintCase{
+                                               2, R"([{"t": 0.5, "down": [2.2, 4.4]}, {"t": 0.6, "move": [2.6, 4.9]},
+                                           {"t": 0.7, "move": [3.1, 5.4]}, {"t": 0.8, "move": [3.58, 5.92]},
+                                           {"t": 0.9, "up": [3.58, 5.92]}])"}));
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace testing_game {
 struct GameRun {
     int exitCode = -1;
     std::string out;
+    std::string err;                     // standard error
     std::optional<nlohmann::json> json;  // the last line of standard output, parsed
 };
 
@@ -29,15 +30,22 @@ inline std::string TempDir(const std::string& tag) {
 
 // `args` is appended to the game's command line as given (no shell quoting
 // needed for the simple arguments tests pass).
-inline GameRun RunGame(const std::string& args) {
+// `env` is put in front of the command (e.g. "INK_LOG_ECHO=1").
+inline GameRun RunGame(const std::string& args, const std::string& env = "") {
     GameRun r;
-    std::string cmd = std::string(INK_GAME_BINARY) + " --headless " + args + " 2>/dev/null";
+    const std::string errFile = TempDir("stderr") + "/stderr.txt";
+    std::string cmd = env + " " + std::string(INK_GAME_BINARY) + " --headless " + args + " 2>" + errFile;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
     while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
     int status = ::pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* e = std::fopen(errFile.c_str(), "r")) {
+        while (std::fgets(buf.data(), static_cast<int>(buf.size()), e)) r.err += buf.data();
+        std::fclose(e);
+    }
+    std::filesystem::remove_all(std::filesystem::path(errFile).parent_path());
     auto end = r.out.find_last_not_of('\n');
     if (end != std::string::npos) {
         auto start = r.out.rfind('\n', end);

@@ -230,8 +230,41 @@ TEST_F(UIManagerTest, TheWinShowsTheBannerAtOnceAndThePanelOneSecondLater) {
     EXPECT_FALSE(hud.winPanel->activeSelf());
     Frames(4);
     EXPECT_TRUE(hud.winPanel->activeSelf());
+    EXPECT_FALSE(hud.complete->activeSelf()) << "the win card takes the banner's place";
     EXPECT_TRUE(audio->winPopup->isPlaying());
     EXPECT_EQ(ink::Store::GetInt(GameConstant::UNLOCK_LEVEL), 1);
+}
+
+// Time left → whether the clock is red, and its size: a beat at each tick of
+// the last three seconds that eases back within the second.
+TEST_F(UIManagerTest, TheClockTurnsRedAndBeatsInItsLastThreeSeconds) {
+    struct Case {
+        float left;  // timer after the frame
+        bool red;
+        float minScale, maxScale;
+    };
+    const Case cases[] = {
+        {5.0f, false, 1.0f, 1.0f},    {3.4f, false, 1.0f, 1.0f}, {3.05f, false, 1.0f, 1.0f},
+        {2.995f, true, 1.17f, 1.18f}, {2.5f, true, 1.0f, 1.05f}, {1.02f, true, 1.0f, 1.001f},
+        {0.995f, true, 1.17f, 1.18f}, {0.5f, true, 1.0f, 1.05f},
+    };
+    Build(0);
+    ink::Image* ring = hud.clock->GetComponent<ink::Image>();
+    const ink::Color ink = ring->outlineColor, digits = hud.clockText->color;
+    StartPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        hud.ui->timer = c.left + 1.0f / 60.0f;
+        Frame();
+        EXPECT_EQ(ring->outlineColor == UIManager::kUrgentColor, c.red);
+        EXPECT_EQ(hud.clockText->color == UIManager::kUrgentColor, c.red);
+        if (!c.red) {
+            EXPECT_TRUE(ring->outlineColor == ink);
+            EXPECT_TRUE(hud.clockText->color == digits);
+        }
+        EXPECT_GE(hud.clock->localScale().x, c.minScale);
+        EXPECT_LE(hud.clock->localScale().x, c.maxScale);
+    }
 }
 
 TEST_F(UIManagerTest, ALostLevelReplaysItselfAfterThreeSecondsThroughTheDarkOverlay) {
@@ -314,16 +347,87 @@ TEST_F(UIManagerTest, HomeWithoutAHomeSceneSaysSoAndStays) {
     EXPECT_EQ(ink::Engine::Get().sceneLoadCount(), loads);
 }
 
-TEST_F(UIManagerTest, KeypadPlusEndsTheAttemptAtOnce) {
+// The game started with --dev.
+class UIManagerDevTest : public UIManagerTest {
+  protected:
+    void Configure(ink::EngineConfig& cfg) override { cfg.developer = true; }
+    void PressKeypadPlus() {
+        ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
+        Frame();
+        ink::Engine::Get().onPollDevice = nullptr;
+    }
+};
+
+TEST_F(UIManagerDevTest, KeypadPlusEndsTheAttemptAtOnce) {
     Build(0);
     StartPlay();
     ShowStars(3);
-    ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
-    Frame();
-    ink::Engine::Get().onPollDevice = nullptr;
+    PressKeypadPlus();
     EXPECT_EQ(gc->currentState, GameController::FINISH);
     EXPECT_TRUE(hud.complete->activeSelf());
     EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 3);
+}
+
+struct ShortcutCase {
+    bool playing;        // the line was released (else still drawing)
+    bool clockWinFirst;  // the clock ran out before the presses
+    GameController::STATE after;
+    int gold;  // credited in all
+};
+
+class KeypadPlusTest : public UIManagerDevTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+// However often it is pressed, before or after the clock ran out, the
+// shortcut ends an attempt in play once and its gold is credited once; an
+// attempt still being drawn is left alone.
+TEST_P(KeypadPlusTest, CreditsOneWinPerAttemptInPlay) {
+    const ShortcutCase c = GetParam();
+    Build(0);
+    GameConstant::SetGOLD(0);
+    if (c.playing) StartPlay();
+    ShowStars(3);
+    if (c.clockWinFirst) {
+        hud.ui->timer = 0.001f;
+        Frame();
+        ASSERT_EQ(gc->currentState, GameController::FINISH);
+    }
+    ink::LogCapture log;
+    for (int i = 0; i < 3; ++i) PressKeypadPlus();
+    EXPECT_EQ(gc->currentState, c.after);
+    EXPECT_EQ(GameConstant::GOLD(), c.gold);
+    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), c.gold > 0 ? 3 : 0);
+    EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, KeypadPlusTest,
+                         ::testing::Values(ShortcutCase{false, false, GameController::DRAWING, 0},
+                                           ShortcutCase{true, false, GameController::FINISH, 150},
+                                           ShortcutCase{true, true, GameController::FINISH, 150}));
+
+TEST_F(UIManagerDevTest, KeypadPlusLeavesALostAttemptLost) {
+    Build(0);
+    StartPlay();
+    gc->ChangeState(GameController::GAMEOVER);
+    Frame();
+    GameConstant::SetGOLD(0);
+    PressKeypadPlus();
+    EXPECT_EQ(gc->currentState, GameController::GAMEOVER);
+    EXPECT_EQ(GameConstant::GOLD(), 0);
+}
+
+// A player's build has no developer shortcut.
+TEST_F(UIManagerTest, KeypadPlusDoesNothingWithoutTheDeveloperSwitch) {
+    Build(0);
+    StartPlay();
+    ShowStars(3);
+    GameConstant::SetGOLD(0);
+    ink::Engine::Get().onPollDevice = [] { ink::Input::FeedKeyDown(ink::Key::KeypadPlus); };
+    Frame();
+    ink::Engine::Get().onPollDevice = nullptr;
+    EXPECT_EQ(gc->currentState, GameController::PLAYING);
+    EXPECT_FALSE(hud.complete->activeSelf());
+    EXPECT_EQ(ink::Store::GetInt(GameConstant::StarKey(1)), 0);
+    EXPECT_EQ(GameConstant::GOLD(), 0);
 }
 
 }  // namespace

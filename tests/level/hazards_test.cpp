@@ -186,7 +186,7 @@ struct BlastCase {
 
 class BombBlastRange : public HazardsTest, public ::testing::WithParamInterface<BlastCase> {};
 
-TEST_P(BombBlastRange, TheFuseBlastReachesTwoUnitsInXAndInY) {
+TEST_P(BombBlastRange, TheFuseBlastReachesTwoUnitsInAStraightLine) {
     const BlastCase c = GetParam();
     const Vec2 at{0.5f, -1.0f};
     BombController* bomb = AddBomb(at, false);
@@ -202,11 +202,41 @@ TEST_P(BombBlastRange, TheFuseBlastReachesTwoUnitsInXAndInY) {
     EXPECT_EQ(State(), c.removed ? GameController::GAMEOVER : GameController::PLAYING);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, BombBlastRange,
-                         ::testing::Values(BlastCase{{2.0f, 0.0f}, true}, BlastCase{{2.1f, 0.0f}, false},
-                                           BlastCase{{-2.0f, 0.0f}, true}, BlastCase{{0.0f, 2.0f}, true},
-                                           BlastCase{{0.0f, -2.1f}, false}, BlastCase{{2.0f, -2.0f}, true},
-                                           BlastCase{{1.0f, 2.05f}, false}, BlastCase{{0.0f, 0.0f}, true}));
+// The dog at `distance` from the bomb in the direction `degrees`.
+BlastCase Towards(float degrees, float distance, bool removed) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    return BlastCase{{distance * std::cos(a), distance * std::sin(a)}, removed};
+}
+
+// 2.0 is reached and 2.1 is not, along the axes and on every slant; a dog at
+// (2, -2) is 2.83 away and safe.
+INSTANTIATE_TEST_SUITE_P(
+    Distances, BombBlastRange,
+    ::testing::Values(BlastCase{{2.0f, 0.0f}, true}, BlastCase{{2.1f, 0.0f}, false}, BlastCase{{-2.0f, 0.0f}, true},
+                      BlastCase{{0.0f, 2.0f}, true}, BlastCase{{0.0f, -2.1f}, false}, BlastCase{{2.0f, -2.0f}, false},
+                      BlastCase{{1.0f, 2.05f}, false}, BlastCase{{1.2f, 1.6f}, true}, BlastCase{{0.0f, 0.0f}, true},
+                      Towards(45.0f, 2.0f, true), Towards(45.0f, 2.1f, false), Towards(135.0f, 2.0f, true),
+                      Towards(135.0f, 2.1f, false), Towards(210.0f, 2.0f, true), Towards(210.0f, 2.1f, false),
+                      Towards(300.0f, 2.0f, true), Towards(300.0f, 2.1f, false), Towards(-45.0f, 1.99f, true)));
+
+// Straight-line reach at the edge, without a scene: the slack covers the
+// rounding of float positions, never a visible distance.
+TEST(BombReach, IsAStraightLineDistanceUpToTheRange) {
+    struct Case {
+        Vec2 offset;
+        float range;
+        bool inReach;
+    };
+    const Case cases[] = {
+        {{2.0f, 0.0f}, 2.0f, true},      {{2.001f, 0.0f}, 2.0f, false},  {{1.5f, 1.5f}, 2.0f, false},
+        {{6.0f, 8.0f}, 10.0f, true},     {{7.08f, 7.08f}, 10.0f, false}, {{-7.0f, -7.0f}, 10.0f, true},
+        {{0.0f, -10.01f}, 10.0f, false}, {{0.0f, 0.0f}, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.offset.x << ", " << c.offset.y << " range " << c.range);
+        EXPECT_EQ(BombController::InReach(c.offset, c.range), c.inReach);
+    }
+}
 
 TEST_F(HazardsTest, OnlyTheDogsInReachGoAndTheBombsBodyStaysInvisible) {
     BombController* bomb = AddBomb({0.0f, 0.0f}, false);

@@ -97,6 +97,7 @@ class LevelSceneTest : public ::testing::Test {
         cfg.headless = true;
         cfg.seed = 7;
         cfg.assetsDir = assets_.root();
+        Configure(cfg);
         ink::Engine::Get().Init(cfg);
         ink::Store::OpenInMemory();
         RegisterGameLayers();
@@ -106,6 +107,9 @@ class LevelSceneTest : public ::testing::Test {
         KiroMobileUtils::SetNetworkReachable(true);
         UIManager::CURRENT_REWARD = 0;
     }
+
+    // A fixture's own engine settings, before the engine starts.
+    virtual void Configure(ink::EngineConfig& /*cfg*/) {}
 
     void TearDown() override {
         ink::Engine::Get().onPollDevice = nullptr;
@@ -219,6 +223,7 @@ class LevelSceneTest : public ::testing::Test {
         h.ui->_goldRewardTxtX1 = h.rewardX1;
         h.ui->_goldRewardTxtX2 = h.rewardX2;
         h.clock = Child(h.root, "Clock", false);
+        h.clock->AddComponent<ink::Image>()->outlineColor = ink::Color::Hex(0x2B2D42);
         h.ui->clock = h.clock;
         h.clockText = Child(h.clock, "Digits")->AddComponent<ink::Text>();
         h.ui->clockText = h.clockText;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,11 +19,11 @@ namespace fs = std::filesystem;
 // Turns the stderr echo off for the scope and restores what it was.
 class QuietLog {
   public:
-    QuietLog() : was_(Log::IsEchoing()) { Log::SetEcho(false); }
-    ~QuietLog() { Log::SetEcho(was_); }
+    QuietLog() : was_(Log::EchoFrom()) { Log::SetEcho(false); }
+    ~QuietLog() { Log::SetEchoFrom(was_); }
 
   private:
-    bool was_;
+    std::optional<LogLevel> was_;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -110,6 +111,40 @@ TEST(LogTest, EchoWritesTaggedLinesToStderrAndCanBeSwitchedOff) {
     std::string err = testing::internal::GetCapturedStderr();
     Log::SetEcho(was);
     EXPECT_EQ(err, "[info] hello\n[warning] careful\n[error] broken\n");
+}
+
+// The game's setting: warnings and errors reach the terminal, info lines only
+// the file; every line still reaches the file and the captures.
+TEST(LogTest, EchoFromALevelLeavesTheLowerLinesToTheFile) {
+    struct Case {
+        std::optional<LogLevel> from;
+        const char* echoed;
+    };
+    const Case cases[] = {
+        {LogLevel::Info, "[info] i\n[warning] w\n[error] e\n"},
+        {LogLevel::Warning, "[warning] w\n[error] e\n"},
+        {LogLevel::Error, "[error] e\n"},
+        {std::nullopt, ""},
+    };
+    const std::optional<LogLevel> was = Log::EchoFrom();
+    for (const Case& c : cases) {
+        const fs::path file = UniqueTempPath("inkshield-log-echo");
+        Log::SetFile(file.string());
+        LogCapture capture;
+        Log::SetEchoFrom(c.from);
+        EXPECT_EQ(Log::IsEchoing(), c.from.has_value());
+        testing::internal::CaptureStderr();
+        Log::Info("i");
+        Log::Warning("w");
+        Log::Error("e");
+        std::string err = testing::internal::GetCapturedStderr();
+        Log::SetEchoFrom(was);
+        Log::SetFile("");
+        EXPECT_EQ(err, c.echoed);
+        EXPECT_EQ(ReadFile(file), "[info] i\n[warning] w\n[error] e\n");
+        EXPECT_EQ(capture.Lines().size(), 3u);
+        fs::remove(file);
+    }
 }
 
 TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {

@@ -25,12 +25,14 @@ def star_mark(name, x, size, oid=None, on=True):
 def gold_counter():
     """The HUD's gold balance: a pill with a golden coin and the number. The coin marks
     where the coins of a collect land; the label shows the balance when the level opens."""
-    return widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
+    # The pill fits the coin and four digits at full size (more shrink to fit); the number
+    # starts a clear gap after the coin.
+    return widget("Gold", rect((1, 0), (-170, 110), (240, 96)), [image("#00000055", "RoundedRect", 48)], [
         widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
                [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000040",
                       shadowSoftness=4),
                 {"type": "UIWorldAnchor"}], oid="goldIcon"),
-        widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)),
+        widget("GoldText", rect((0, 0.5), (166, 0), (124, 80)),
                [text("0", 52, align="Left", outline=3, bestFit=True, tabularDigits=True),
                 {"type": "GoldDisplay", "_goldText": "@goldText"}], oid="goldText"),
     ])
@@ -135,14 +137,16 @@ def hud():
     gold_layer = {"name": "GoldLayer", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
         widget("TopBarFrame", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [gold_counter()])]}
     caption = widget("LevelCaption", rect((0.5, 0), (-30, 70), (380, 70)),
-                     [text("LEVEL {0}", 52, outline=4), {"type": "UILocalizedText"}], oid="levelText")
+                     [text("LEVEL {0}", 54, color=INK, outline=5, outline_color="#FFFFFFE6"),
+                      {"type": "UILocalizedText"}], oid="levelText")
     meter = widget("StarMeter", rect((0.5, 0), (-30, 150), (380, 50)), [image("#00000055", "RoundedRect", 25)], [
         widget("Fill", rect((0.5, 0.5), (0, 0), (364, 34)),
                [image(YELLOW, "RoundedRect", 17, fillMethod="Horizontal", fillAmount=1.0, raycastTarget=False)],
                oid="starProgress"),
-        star_mark("Star1", 127, 74, "star0"),
-        star_mark("Star2", 253, 74, "star1"),
-        star_mark("Star3", 372, 74, "star2"),
+        # Evenly spaced, the last one inside the end of the bar.
+        star_mark("Star1", 116, 74, "star0"),
+        star_mark("Star2", 229, 74, "star1"),
+        star_mark("Star3", 342, 74, "star2"),
     ])
     clock = widget("Clock", rect((1, 0), (-110, 250), (130, 130)),
                    [image(WHITE, "Circle", 0, outlineWidth=9, outlineColor=INK)], [
@@ -208,7 +212,8 @@ def scene():
         {"name": "TopBarArea", "layer": "UIIgnorge", "position": [0, 7.15],
          "components": [{"type": "BoxCollider2D", "size": [9.0, 1.7], "isTrigger": True}]},
         {"name": "HintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
-         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True}]},
+         "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True},
+                        {"type": "InterfaceArea", "widget": "@hintBtn"}]},
     ]}
     return {"objects": [camera(), backdrop()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 

@@ -1,0 +1,40 @@
+// The star gates of the 23 level groups.
+#include "core/game_constant.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+struct GateCase {
+    int firstLevel;  // one-based, the group's first and last level
+    int lastLevel;
+    int stars;  // total stars that open the group
+};
+
+// Levels 1-10 are open from the start; every later group needs its own total.
+constexpr GateCase kGates[] = {
+    {1, 10, 0},      {11, 20, 12},    {21, 30, 30},    {31, 40, 45},    {41, 50, 60},    {51, 60, 80},
+    {61, 70, 100},   {71, 80, 125},   {81, 90, 150},   {91, 100, 175},  {101, 110, 200}, {111, 120, 225},
+    {121, 130, 250}, {131, 140, 275}, {141, 150, 300}, {151, 160, 325}, {161, 170, 350}, {171, 180, 375},
+    {181, 190, 400}, {191, 200, 425}, {201, 210, 450}, {211, 220, 475}, {221, 230, 500},
+};
+
+TEST(StarRequire, HoldsTheTotalOfEveryGroupAndOpensItsLevelsAtExactlyThatTotal) {
+    ASSERT_EQ(GameConstant::STAR_REQUIRE.size(), std::size(kGates));
+    for (std::size_t g = 0; g < std::size(kGates); ++g) {
+        const GateCase& c = kGates[g];
+        SCOPED_TRACE(::testing::Message() << "group " << g << ", levels " << c.firstLevel << "-" << c.lastLevel);
+        EXPECT_EQ(GameConstant::STAR_REQUIRE[g], c.stars);
+        for (int level : {c.firstLevel, c.lastLevel}) {
+            EXPECT_TRUE(GameConstant::GroupOpen(level - 1, c.stars));
+            if (c.stars > 0) EXPECT_FALSE(GameConstant::GroupOpen(level - 1, c.stars - 1));
+        }
+    }
+    // Beyond the last level the gate of the last group holds.
+    EXPECT_FALSE(GameConstant::GroupOpen(GameConstant::MAX_LEVEL + 5, 499));
+    EXPECT_TRUE(GameConstant::GroupOpen(GameConstant::MAX_LEVEL + 5, 500));
+}
+
+}  // namespace
+}  // namespace game
