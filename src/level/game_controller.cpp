@@ -1,6 +1,7 @@
 #include "level/game_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -71,8 +72,11 @@ void MakeDynamic(ink::GameObject* go) {
 void GameController::Awake() {
     instance = this;
     levelIndex = ink::Store::GetInt(GameConstant::CURRENT_LEVEL, 0);
-    // The event carries the stored level as it is, before the clamp below.
-    EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelIndex + 1}}, true);
+    // The event carries the stored level as it is, before the clamp below
+    // (its number counted in a wide type: a stored index at the top of the
+    // int range names the last representable level rather than wrapping).
+    const int levelNumber = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(levelIndex) + 1));
+    EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelNumber}}, true);
     if (levelIndex < 0) {
         ink::Log::Warning("GameController: stored level index " + std::to_string(levelIndex) +
                           " is below the first level; playing level 1");

@@ -30,6 +30,8 @@ struct StoreState {
     sqlite3_stmt* deleteAllStmt = nullptr;
     std::string path;
     std::unordered_map<std::string, Value> values;
+    int groupDepth = 0;       // nested Store::Group objects alive
+    bool groupBegun = false;  // the database holds an open transaction for them
 };
 
 // Never destroyed: a write from a static destructor at exit still works.
@@ -38,7 +40,10 @@ StoreState& State() {
     return *state;
 }
 
+void CommitGroupLocked(StoreState& s);
+
 void CloseDb(StoreState& s) {
+    CommitGroupLocked(s);
     sqlite3_finalize(s.setStmt);
     sqlite3_finalize(s.deleteStmt);
     sqlite3_finalize(s.deleteAllStmt);
@@ -79,6 +84,27 @@ int Exec(sqlite3* db, const char* sql, std::string* reason) {
     if (rc != SQLITE_OK) *reason = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
     return rc;
+}
+
+// Starts the transaction of an open group at its first write to the file.
+void BeginGroupLocked(StoreState& s) {
+    if (s.groupDepth == 0 || s.groupBegun || !s.db) return;
+    std::string reason;
+    if (Exec(s.db, "BEGIN IMMEDIATE", &reason) == SQLITE_OK)
+        s.groupBegun = true;
+    else
+        Log::Error("Store: cannot start a group of writes (" + reason + "); each write is saved on its own");
+}
+
+void CommitGroupLocked(StoreState& s) {
+    if (!s.groupBegun) return;
+    s.groupBegun = false;
+    if (!s.db) return;
+    std::string reason;
+    if (Exec(s.db, "COMMIT", &reason) != SQLITE_OK) {
+        Log::Error("Store: cannot save a group of writes (" + reason + "); the changes last only until the game quits");
+        Exec(s.db, "ROLLBACK", &reason);
+    }
 }
 
 // First column of the first row of a query, or the error.
@@ -237,6 +263,7 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* reason)
 // Runs a prepared write statement; key and optional value are bound.
 void RunWrite(StoreState& s, sqlite3_stmt* stmt, const std::string* key, const Value* value, const char* what) {
     if (!s.db || !stmt) return;
+    BeginGroupLocked(s);
     if (key) sqlite3_bind_text(stmt, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
     if (value) {
         switch (value->type) {
@@ -412,6 +439,18 @@ std::vector<std::pair<std::string, Value>> All() {
     std::vector<std::pair<std::string, Value>> all(s.values.begin(), s.values.end());
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return all;
+}
+
+Group::Group() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    ++s.groupDepth;
+}
+
+Group::~Group() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (--s.groupDepth == 0) CommitGroupLocked(s);
 }
 
 std::string DefaultDataDir() {

@@ -3,7 +3,9 @@
 //
 // Durability: every Set/Delete is its own committed SQLite transaction
 // (WAL journal, synchronous=FULL), so a write that has returned survives the
-// process being killed at any moment.
+// process being killed at any moment. Writes that belong together (the stars,
+// unlock and gold of one win) are grouped with a Store::Group: they reach the
+// file together when the outermost group ends, or not at all.
 // Speed: the whole table is mirrored in memory when the store opens; reads
 // come from the mirror, writes go to SQLite first and then to the mirror.
 //
@@ -61,6 +63,18 @@ struct Value {
 };
 // Every key with its value, sorted by key (byte order).
 std::vector<std::pair<std::string, Value>> All();
+
+// Groups every write made while it lives (on any thread: the store is one
+// database) into one transaction, committed when the outermost group ends.
+// Groups nest; an inner group only joins the outer one. Reads inside a group
+// see its writes at once. Killed before the end, the file keeps none of them.
+class Group {
+  public:
+    Group();
+    ~Group();
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+};
 
 // $XDG_DATA_HOME/inkshield when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/inkshield, else "./inkshield-data".

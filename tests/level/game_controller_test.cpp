@@ -3,6 +3,7 @@
 // sounds, the star gate of the next level and the coin collect.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -82,7 +83,14 @@ TEST_F(GameControllerTest, StateChangesFollowTheAttemptsRoadAndRefuseEveryOtherM
 
 TEST_F(GameControllerTest, CreationLogsLevelStartWithTheStoredLevelAndLoadsTheClampedLevel) {
     MakeCore();
-    const StartCase cases[] = {{0, 1, 1}, {9, 10, 10}, {229, 230, 230}, {250, 230, 251}, {-4, 1, -3}};
+    const StartCase cases[] = {{0, 1, 1},
+                               {9, 10, 10},
+                               {229, 230, 230},
+                               {250, 230, 251},
+                               {-4, 1, -3},
+                               // The ends of the int range: no wrap-round in the event or the clamp.
+                               {INT_MAX, 230, INT_MAX},
+                               {INT_MIN, 1, INT_MIN + 1}};
     for (const StartCase& c : cases) {
         SCOPED_TRACE("stored CurrentLevel " + std::to_string(c.stored));
         ink::Time::SetTargetFrameRate(30);
