@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game_process.h"
 
@@ -28,11 +30,48 @@ TEST_P(BadCommandLine, GivesAOneLineUsageErrorAndFails) {
     EXPECT_NE(err.find("usage: inkshield"), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
-                         ::testing::Values(BadArgs{"--level 0"}, BadArgs{"--level 231"}, BadArgs{"--level x"},
-                                           BadArgs{"--draw line"}, BadArgs{"--draw hint --tap"},
-                                           BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
-                                           BadArgs{"--input /no/such/file.json"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(BadArgs{"--level 0"}, BadArgs{"--level 231"}, BadArgs{"--level x"}, BadArgs{"--draw line"},
+                      BadArgs{"--draw hint --tap"}, BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
+                      BadArgs{"--input /no/such/file.json"},
+                      // Spans of time that are no number of seconds a run can last.
+                      BadArgs{"--seconds nan"}, BadArgs{"--seconds inf"}, BadArgs{"--seconds 1e39"},
+                      BadArgs{"--seconds 1e308"}, BadArgs{"--seconds 1e-50"}, BadArgs{"--seconds 0"},
+                      BadArgs{"--seconds 86401"}, BadArgs{"--seconds 5s"}, BadArgs{"--screenshot a.png --at nan"},
+                      // Level numbers are decimal.
+                      BadArgs{"--level 0x10"}, BadArgs{"--level 1e1"}, BadArgs{"--level ' 5'"}));
+
+// What a run was asked to do and could not: one line on standard error that
+// says so, and a failing exit status.
+struct FailedRun {
+    const char* args;
+    const char* says;
+};
+
+class RunThatCannotDoItsJob : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(RunThatCannotDoItsJob, SaysWhyInOneLineAndFails) {
+    std::string cmd = std::string(INK_GAME_BINARY) + " --headless --seconds 1 --data-dir " + TempDir("fail") + " " +
+                      GetParam().args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
+    int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ(lines[0].rfind("inkshield: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(GetParam().says), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunThatCannotDoItsJob,
+    ::testing::Values(FailedRun{"--scene Nope", "'Nope'"}, FailedRun{"--assets /nonexistent", "'/nonexistent'"},
+                      FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
+                      FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"}));
 
 TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
     std::string base = " --seed 7 --level 1 --draw hint --seconds 6";
