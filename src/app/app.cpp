@@ -18,6 +18,7 @@
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "hud/hint_drawing.h"
+#include "hud/toast_message.h"
 #include "level/game_controller.h"
 #include "meta/level_thumbnail.h"
 #include "platform/audio/audio_device.h"
@@ -33,6 +34,9 @@
 namespace game {
 
 namespace {
+
+// On screen once at start-up when the data directory cannot be written.
+constexpr const char* kProgressNotSavedNotice = "Progress cannot be saved on this device";
 
 std::string Usage() {
     return "usage: inkshield [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
@@ -130,11 +134,50 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     return o;
 }
 
+std::string EscapeInvalidUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto isCont = [&](std::size_t k) {
+        return k < bytes.size() && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = 0;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = isCont(i + 1) ? 2 : 0;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            // No overlong forms, no UTF-16 surrogates.
+            const bool ok1 = (c == 0xE0 ? c1 >= 0xA0 : c == 0xED ? c1 < 0xA0 : true);
+            len = isCont(i + 1) && ok1 && isCont(i + 2) ? 3 : 0;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            const bool ok1 = (c == 0xF0 ? c1 >= 0x90 : c == 0xF4 ? c1 < 0x90 : true);
+            len = isCont(i + 1) && ok1 && isCont(i + 2) && isCont(i + 3) ? 4 : 0;
+        }
+        if (len == 0) {
+            static const char* kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            ++i;
+            continue;
+        }
+        out.append(bytes, i, len);
+        i += len;
+    }
+    return out;
+}
+
 std::string OutcomeJson(bool withStore) {
     nlohmann::ordered_json j = RunRecorder::Get().Snapshot();
     if (withStore) {
         nlohmann::ordered_json store = nlohmann::ordered_json::object();
-        for (auto& [key, v] : ink::Store::All()) {
+        for (auto& [rawKey, v] : ink::Store::All()) {
+            // Keys and texts may hold any bytes; the JSON line stays valid.
+            const std::string key = EscapeInvalidUtf8(rawKey);
             switch (v.type) {
                 case ink::Store::Value::Type::Int:
                     store[key] = v.i;
@@ -143,7 +186,7 @@ std::string OutcomeJson(bool withStore) {
                     store[key] = v.f;
                     break;
                 case ink::Store::Value::Type::String:
-                    store[key] = v.s;
+                    store[key] = EscapeInvalidUtf8(v.s);
                     break;
             }
         }
@@ -179,6 +222,10 @@ int RunApp(const AppOptions& o) {
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::Open(dataDir);
+    // Said once on standard error and once on screen (below): the player
+    // plays on with what could be read, but nothing new will be kept.
+    const bool progressKept = ink::Store::CanSave();
+    if (!progressKept) failure("progress cannot be saved: the data directory '" + dataDir + "' cannot be written");
     ink::Audio::Init(o.headless);
     RegisterGame();
     RunRecorder::Get().Reset();
@@ -236,6 +283,9 @@ int RunApp(const AppOptions& o) {
     }
     if (!engine.LoadSceneNow(start)) return 1;
     StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
+    if (!progressKept) {
+        if (ToastMessage* toast = ToastMessage::SpawnToast(kProgressNotSavedNotice)) toast->holdSeconds = 4.0f;
+    }
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
         if (what != "hint" || !GameController::instance) return {};

@@ -166,6 +166,10 @@ void UIManager::ShowResult() {
         StartRoutine(ShowGameOverIE());
         return;
     }
+    if (gc && !gc->currentLevel) {
+        ink::Log::Error("UIManager: no level was loaded; nothing to win or credit");
+        return;
+    }
     PlaySound(&AudioManager::winAudio);
     if (gc) gc->ChangeState(GameController::FINISH);
     // The stars, the unlock (the win routine's first step) and the gold of a

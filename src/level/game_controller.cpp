@@ -125,6 +125,16 @@ void GameController::Start() {
     int layer = ink::Layers::NameToLayer("UIIgnorge");
     if (layer < 0) layer = kLayerUIIgnorge;
     UILayer = 1 << layer;
+    if (!currentLevel) {
+        // Nothing to play: say so for as long as the player stays, and point
+        // at the way out (the HUD's home button).
+        if (ToastMessage* toast = ToastMessage::SpawnToast(UnplayableLevelMessage(levelIndex + 1)))
+            toast->holdSeconds = kUnplayableMessageSeconds;
+    }
+}
+
+std::string GameController::UnplayableLevelMessage(int levelNumber) {
+    return "Level " + std::to_string(levelNumber) + " could not be loaded. Tap Home to go back.";
 }
 
 bool GameController::ReleaseOverInterface() const {
@@ -139,6 +149,8 @@ void GameController::Update() {
     if (!ink::Input::GetMouseButtonUp(0) || currentState != DRAWING) return;
     // A release over an in-level interface area never starts play.
     if (ReleaseOverInterface()) return;
+    // A level that did not load is never played, so never won or credited.
+    if (!currentLevel) return;
     OnPlaying.Invoke();
     ChangeState(PLAYING);
     ActivateLevel();

@@ -238,6 +238,42 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
     return OpenResult::Ok;
 }
 
+// Loads the file at s.path without writing anything, for a data directory
+// that cannot be written; the database is closed again once read.
+bool TryOpenReadOnly(StoreState& s, std::string* reason) {
+    // First as it is (a journal beside it is read too), then as a file that
+    // nothing changes (read-only media, where SQLite cannot even lock it).
+    std::string file;
+    for (char c : s.path) {
+        if (c == '%')
+            file += "%25";
+        else if (c == '?')
+            file += "%3f";
+        else if (c == '#')
+            file += "%23";
+        else
+            file += c;
+    }
+    const std::string uris[] = {"file:" + file + "?mode=ro", "file:" + file + "?immutable=1"};
+    for (const std::string& uri : uris) {
+        int rc = sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(s.db, 1);
+            std::string table;
+            rc = QueryText(s.db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'", &table, reason);
+            if (rc == SQLITE_OK && (table.empty() || LoadValues(s, reason, &rc))) {
+                CloseDb(s);
+                return true;
+            }
+        } else {
+            *reason = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+        }
+        CloseDb(s);
+        s.values.clear();
+    }
+    return false;
+}
+
 // Renames path, path-wal and path-shm to aside, aside-wal and aside-shm.
 bool MoveAside(const std::string& path, std::string* aside, std::string* reason) {
     std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -309,15 +345,30 @@ bool Open(const std::string& dataDir) {
     const std::string dir = dataDir.empty() ? std::string(".") : dataDir;
     std::error_code ec;
     fs::create_directories(dir, ec);
+    s.path = dir + "/" + kFileName;
+    // Saved progress that can be read but not written is still shown.
+    auto openReadOnly = [&](const std::string& why) {
+        std::error_code existsEc;
+        std::string readReason;
+        if (fs::is_regular_file(s.path, existsEc) && TryOpenReadOnly(s, &readReason)) {
+            Log::Error("Store: cannot write to '" + s.path + "' (" + why +
+                       "); saved progress is shown, new progress lasts only until the game quits");
+            s.path.clear();
+            s.open = true;
+            return true;
+        }
+        return false;
+    };
     if (ec) {
+        if (openReadOnly(ec.message())) return false;
         Log::Error("Store: cannot create data directory '" + dir + "' (" + ec.message() +
                    "); keeping progress in memory only");
         OpenInMemoryLocked(s);
         return false;
     }
-    s.path = dir + "/" + kFileName;
     std::string reason;
     OpenResult result = TryOpen(s, &reason);
+    if (result == OpenResult::Failed && openReadOnly(reason)) return false;
     if (result == OpenResult::Corrupt) {
         std::string aside, moveReason;
         if (MoveAside(s.path, &aside, &moveReason)) {
@@ -347,6 +398,12 @@ void Close() {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     CloseLocked(s);
+}
+
+bool CanSave() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.open && s.db != nullptr;
 }
 
 bool IsOpen() {

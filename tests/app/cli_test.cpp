@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "game_process.h"
+#include "platform/log.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -123,6 +126,39 @@ TEST(HeadlessRun, InputTimelineWithAWidgetTap) {
     // The retry button reloads the level: a fresh attempt that has not started.
     EXPECT_EQ((*run.json)["level"], 2);
     EXPECT_EQ((*run.json)["state"], "DRAWING");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DumpStore, InvalidUtf8IsEscapedNotFatal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D"},  // kept as it is
+        {"a\xFF"
+         "b",
+         "a\\xFFb"},
+        {"\xC3", "\\xC3"},                             // cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+        {std::string("nul\0in", 6), std::string("nul\0in", 6)}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(game::EscapeInvalidUtf8(in), out);
+
+    const std::string dir = TempDir("utf8");
+    {
+        ink::LogCapture quiet;
+        ASSERT_TRUE(ink::Store::Open(dir));
+        ink::Store::SetString("name\xFF", "bad \xC3 text");
+        ink::Store::SetInt("CURRENT_GOLD", 12);
+        ink::Store::Close();
+    }
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --seconds 1 --dump-store");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(run.json) << run.out;
+    EXPECT_EQ((*run.json)["store"]["name\\xFF"], "bad \\xC3 text");
+    EXPECT_EQ((*run.json)["store"]["CURRENT_GOLD"], 12);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(GameControllerTest, CreationLogsLevelStartWithTheStoredLevelAndLoadsTheCl
     }
 }
 
-TEST_F(GameControllerTest, AMissingLevelAssetIsReportedAndPlayStillStartsSafely) {
+TEST_F(GameControllerTest, AMissingLevelAssetIsReportedShownAndNeverPlayedOrCredited) {
     MakeCamera();
     ink::LogCapture log;
     GameController* gc = MakeController(4);  // no Levels/Level5 in this folder
@@ -118,10 +118,18 @@ TEST_F(GameControllerTest, AMissingLevelAssetIsReportedAndPlayStillStartsSafely)
     EXPECT_TRUE(log.ContainsSubstring("Levels/Level5"));
     Hud hud = MakeHud(gc);
     Frame();
-    gc->SetStar(47);  // default budget of 90 points
+    gc->SetStar(47);  // default budget of 90 points: the meter still works
     EXPECT_FLOAT_EQ(hud.meter->fillAmount, 0.5f);
+    // A release would start play on a real level: here nothing starts, and
+    // the clock running out can never make a win of it.
     ReleaseAt({-3.0f, -3.0f});
-    EXPECT_EQ(gc->currentState, GameController::PLAYING);
+    EXPECT_EQ(gc->currentState, GameController::DRAWING);
+    hud.ui->ShowResult();
+    EXPECT_EQ(gc->currentState, GameController::DRAWING);
+    EXPECT_FALSE(ink::Store::HasKey(GameConstant::StarKey(5)));
+    EXPECT_FALSE(ink::Store::HasKey(GameConstant::UNLOCK_LEVEL));
+    EXPECT_EQ(GameConstant::GOLD(), 0);
+    EXPECT_TRUE(log.Contains("UIManager: no level was loaded; nothing to win or credit"));
 }
 
 TEST_F(GameControllerTest, ReleaseOverAnInterfaceAreaKeepsDrawingAndOnlyTheFirstOtherReleaseStartsPlay) {
