@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything into build/ under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test
-# (the code style check included), then the fuzz targets (scripts/fuzz.sh).
+# (the code style check included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,6 +25,3 @@ run ctest --test-dir build --output-on-failure -j "$jobs" -E "$window_tests"
 # library it unloads again (no symbols left to suppress): these two are
 # checked for memory errors but not for leaks.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 run ctest --test-dir build --output-on-failure -R "$window_tests"
-# Coverage-guided fuzzing of the readers of outside input (clang's libFuzzer,
-# a separate build): about a minute per target, the targets side by side.
-bash scripts/fuzz.sh

@@ -4,6 +4,7 @@
 #include "level/game_controller.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace game {

@@ -27,7 +27,7 @@ constexpr std::size_t kMaxPieces = 2000;
 // Strip pieces whose boxes overlap, beyond a piece's own neighbours along the
 // line, before a line counts as folded over itself: a line crossing itself a
 // few dozen times is still clean.
-constexpr std::size_t kMaxFoldPairs = 4000;
+constexpr std::size_t kMaxFoldPairs = 8000;
 
 // Whether the strip of centre points `q` (sides as built by line_outline)
 // is too costly to collide with as it is.

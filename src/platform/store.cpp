@@ -1,10 +1,13 @@
 #include "platform/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -186,6 +189,11 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
     }
     sqlite3_extended_result_codes(s.db, 1);
     sqlite3_busy_timeout(s.db, 2000);
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        // SQLite fell back to reading only: the file cannot be written.
+        *reason = "the database file cannot be written";
+        return fail(SQLITE_READONLY);
+    }
 
     // The first read of the file: a file that is no database fails here.
     std::string mode;
@@ -365,6 +373,11 @@ bool Open(const std::string& dataDir) {
                    "); keeping progress in memory only");
         OpenInMemoryLocked(s);
         return false;
+    }
+    // A directory that cannot be written cannot hold the journal either.
+    if (::access(dir.c_str(), W_OK) != 0) {
+        const std::string why = std::strerror(errno);
+        if (openReadOnly(why)) return false;
     }
     std::string reason;
     OpenResult result = TryOpen(s, &reason);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -90,9 +91,23 @@ TEST(Scribble, TwentyThousandMovesOnOneSpotCommitAndPlayWithBoundedMemory) {
             if (!line.empty()) last = line;
         auto j = nlohmann::json::parse(last, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << last;
-        // The line was committed (play started) and the meter counted every point.
-        EXPECT_NE(j["state"], "DRAWING");
-        EXPECT_GT(j["points"].get<int>(), kMoves / 2);
+        // The line was committed (play started and ended in a result) ...
+        ASSERT_GE(j["results"].size(), 1u) << last;
+        // ... with every point the meter counted, colliding as the area it covers.
+        std::ifstream logIn(dir + "/inkshield.log");
+        std::string logLine;
+        long points = 0, pieces = 0;
+        const std::string mark = "DrawingManager: a line of ";
+        while (std::getline(logIn, logLine))
+            if (auto at = logLine.find(mark); at != std::string::npos) {
+                points = std::atol(logLine.c_str() + at + mark.size());
+                if (auto open = logLine.find('('); open != std::string::npos)
+                    pieces = std::atol(logLine.c_str() + open + 1);
+            }
+        std::printf("[ figures  ] %ld points, %ld pieces in the collision shape\n", points, pieces);
+        EXPECT_GT(points, kMoves / 2);
+        EXPECT_GT(pieces, 0);
+        EXPECT_LE(pieces, 2000);
     }
 }
 
