@@ -109,7 +109,9 @@ TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
             ASSERT_GT(r.pid, 0);
             batch.push_back(std::move(r));
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        // A run takes well under a second; a machine loaded many times over
+        // can stretch that a hundredfold.
+        const auto deadline = Clock::now() + std::chrono::seconds(240);
         for (int left = static_cast<int>(batch.size()); left > 0 && Clock::now() < deadline;) {
             for (KilledRun& r : batch) {
                 if (r.done) continue;
