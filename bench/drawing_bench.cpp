@@ -16,7 +16,9 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics/collider2d.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/scene.h"
 
 namespace {
@@ -128,5 +130,64 @@ void BM_CommitStroke2000(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(w.dm->pathPolygonCollider->pieceCount());
 }
 BENCHMARK(BM_CommitStroke2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A smooth line of n points that never crosses itself: a spiral whose turns
+// lie half a unit apart, 0.11 units between points.
+std::vector<Vec2> SmoothSpiral(int n) {
+    constexpr float b = 0.5f / (2.0f * ink::kPi);  // radius gained per radian
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(n));
+    for (float theta = 0.5f / b; static_cast<int>(pts.size()) < n;) {
+        const float r = b * theta;
+        pts.push_back(Vec2{r * std::cos(theta), r * std::sin(theta)});
+        theta += 0.11f / r;
+    }
+    return pts;
+}
+
+// A finger scribbling on one spot: a zigzag 0.5 units wide whose rows drift
+// up and down over half a unit, as a player might rub out a spot for minutes.
+std::vector<Vec2> ZigzagOnOneSpot(int n) {
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float x = (i % 2 ? 0.25f : -0.25f) + 0.01f * static_cast<float>(i % 7);
+        const float y = 0.25f * std::sin(0.013f * static_cast<float>(i));
+        pts.push_back(Vec2{x, y + 2.0f});
+    }
+    return pts;
+}
+
+// Commits a line of the given points over a floor, then plays 10 s (500
+// physics steps) while it falls, lands and rests: the whole cost a line puts
+// on the game after the finger lifts.
+void CommitAndPlay(benchmark::State& state, const std::vector<Vec2>& pts) {
+    DrawingWorld w;
+    w.points = pts;
+    ink::GameObject* floor = w.scene().CreateObject("Floor");
+    floor->SetPosition(Vec3{0.0f, -6.0f, 0.0f});
+    floor->AddComponent<ink::BoxCollider2D>()->SetSize(Vec2{20.0f, 1.0f});
+    ink::Engine::Get().Frame();
+    for (auto _ : state) {
+        w.Restart(static_cast<int>(pts.size()));
+        ink::Engine::Get().physics().Step(0.02f);
+        const auto t0 = std::chrono::steady_clock::now();
+        w.dm->makeLinePhysics();
+        for (int step = 0; step < 500; ++step) ink::Engine::Get().physics().Step(0.02f);
+        benchmark::DoNotOptimize(w.dm->pathRigidbody->position());
+        state.SetIterationTime(Seconds(t0));
+    }
+    state.counters["points"] = static_cast<double>(pts.size());
+    state.counters["pieces"] = static_cast<double>(w.dm->pathPolygonCollider->pieceCount());
+}
+
+// The yardstick: a clean 2,000-point line.
+void BM_CommitAndPlaySmooth2000(benchmark::State& state) { CommitAndPlay(state, SmoothSpiral(2000)); }
+BENCHMARK(BM_CommitAndPlaySmooth2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten thousand finger moves on one spot (about 8,300 points once the pen's
+// lag has dropped some): must stay within twice the yardstick.
+void BM_CommitAndPlayScribble10000Moves(benchmark::State& state) { CommitAndPlay(state, ZigzagOnOneSpot(8300)); }
+BENCHMARK(BM_CommitAndPlayScribble10000Moves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-comfortaa xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()

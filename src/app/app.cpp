@@ -1,8 +1,11 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -15,6 +18,7 @@
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "hud/hint_drawing.h"
+#include "hud/toast_message.h"
 #include "level/game_controller.h"
 #include "meta/level_thumbnail.h"
 #include "platform/audio/audio_device.h"
@@ -31,10 +35,43 @@ namespace game {
 
 namespace {
 
+// On screen once at start-up when the data directory cannot be written.
+constexpr const char* kProgressNotSavedNotice = "Progress cannot be saved on this device";
+
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
            "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
            "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL]";
+}
+
+// Whole numbers in plain decimal only: "0x10" or "1e1" is a mistake, not 16 or 10.
+const CLI::Validator kDecimal(
+    [](std::string& text) -> std::string {
+        std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (i == text.size()) return "expected a whole number in decimal digits, got '" + text + "'";
+        for (; i < text.size(); ++i)
+            if (text[i] < '0' || text[i] > '9') return "expected a whole number in decimal digits, got '" + text + "'";
+        return "";
+    },
+    "DECIMAL");
+
+// A span of game time: finite, at most a day, and (when `positive`) above
+// zero even once rounded to the float the clock counts in. NaN, infinities
+// and values that round to 0 s or overflow a float are refused.
+constexpr double kMaxRunSeconds = 24.0 * 60.0 * 60.0;
+CLI::Validator GameSeconds(bool positive) {
+    return CLI::Validator(
+        [positive](std::string& text) -> std::string {
+            const std::string want = std::string("expected a finite number of seconds ") +
+                                     (positive ? "above 0" : "from 0") + " up to 86400, got '" + text + "'";
+            char* end = nullptr;
+            errno = 0;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return want;
+            if (v < 0.0 || v > kMaxRunSeconds || (positive && static_cast<float>(v) <= 0.0f)) return want;
+            return "";
+        },
+        positive ? "SECONDS>0" : "SECONDS>=0");
 }
 
 }  // namespace
@@ -48,8 +85,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
     int level = 0;
-    auto* levelOpt =
-        cli.add_option("--level", level, "start at this level (1-230)")->check(CLI::Range(1, GameConstant::MAX_LEVEL));
+    auto* levelOpt = cli.add_option("--level", level, "start at this level (1-230)")
+                         ->check(kDecimal)
+                         ->check(CLI::Range(1, GameConstant::MAX_LEVEL));
     std::string draw;
     auto* inputOpt =
         cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
@@ -57,16 +95,17 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
-    cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then exit")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "run this many seconds of game time, then exit")->check(GameSeconds(true));
     auto* shotOpt = cli.add_option("--screenshot", o.screenshot, "write the frame as PNG");
     float at = 0.0f;
     auto* atOpt = cli.add_option("--at", at, "game time of the screenshot (default: the end)")
-                      ->check(CLI::NonNegativeNumber)
+                      ->check(GameSeconds(false))
                       ->needs(shotOpt);
     cli.add_flag("--dump-store", o.dumpStore, "print every stored key and value at exit");
     cli.add_option("--scene", o.startScene, "start in this scene");
     int thumb = 0;
     auto* thumbOpt = cli.add_option("--thumbnail", thumb, "write the picture of level N to the --screenshot file")
+                         ->check(kDecimal)
                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
                          ->needs(shotOpt);
     cli.add_option("--consent", o.consent, "answer the advert consent step (allow, deny) or always ask")
@@ -96,11 +135,50 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     return o;
 }
 
+std::string EscapeInvalidUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto isCont = [&](std::size_t k) {
+        return k < bytes.size() && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = 0;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = isCont(i + 1) ? 2 : 0;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            // No overlong forms, no UTF-16 surrogates.
+            const bool ok1 = (c == 0xE0 ? c1 >= 0xA0 : c == 0xED ? c1 < 0xA0 : true);
+            len = isCont(i + 1) && ok1 && isCont(i + 2) ? 3 : 0;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            const bool ok1 = (c == 0xF0 ? c1 >= 0x90 : c == 0xF4 ? c1 < 0x90 : true);
+            len = isCont(i + 1) && ok1 && isCont(i + 2) && isCont(i + 3) ? 4 : 0;
+        }
+        if (len == 0) {
+            static const char* kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            ++i;
+            continue;
+        }
+        out.append(bytes, i, len);
+        i += len;
+    }
+    return out;
+}
+
 std::string OutcomeJson(bool withStore) {
     nlohmann::ordered_json j = RunRecorder::Get().Snapshot();
     if (withStore) {
         nlohmann::ordered_json store = nlohmann::ordered_json::object();
-        for (auto& [key, v] : ink::Store::All()) {
+        for (auto& [rawKey, v] : ink::Store::All()) {
+            // Keys and texts may hold any bytes; the JSON line stays valid.
+            const std::string key = EscapeInvalidUtf8(rawKey);
             switch (v.type) {
                 case ink::Store::Value::Type::Int:
                     store[key] = v.i;
@@ -109,7 +187,7 @@ std::string OutcomeJson(bool withStore) {
                     store[key] = v.f;
                     break;
                 case ink::Store::Value::Type::String:
-                    store[key] = v.s;
+                    store[key] = EscapeInvalidUtf8(v.s);
                     break;
             }
         }
@@ -120,6 +198,14 @@ std::string OutcomeJson(bool withStore) {
 
 int RunApp(const AppOptions& o) {
     namespace fs = std::filesystem;
+    // One line on standard error for each thing a run was asked to do and
+    // could not: nothing of it is left to the log file alone.
+    auto failure = [](const std::string& what) { std::cerr << "inkshield: " << what << "\n"; };
+    std::error_code dirEc;
+    if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, dirEc)) {
+        failure("the assets directory '" + o.assetsDir + "' does not exist or is not a directory");
+        return 2;
+    }
     std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -139,6 +225,10 @@ int RunApp(const AppOptions& o) {
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::Open(dataDir);
+    // Said once on standard error and once on screen (below): the player
+    // plays on with what could be read, but nothing new will be kept.
+    const bool progressKept = ink::Store::CanSave();
+    if (!progressKept) failure("progress cannot be saved: the data directory '" + dataDir + "' cannot be written");
     ink::Audio::Init(o.headless);
     RegisterGame();
     RunRecorder::Get().Reset();
@@ -154,7 +244,11 @@ int RunApp(const AppOptions& o) {
 
     if (o.thumbnail) {
         bool ok = LevelThumbnail::SavePng(*o.thumbnail, o.screenshot);
-        if (!ok) ink::Log::Error("Could not write the picture of level " + std::to_string(*o.thumbnail));
+        if (!ok) {
+            ink::Log::Error("Could not write the picture of level " + std::to_string(*o.thumbnail));
+            failure("could not write the picture of level " + std::to_string(*o.thumbnail) + " to '" + o.screenshot +
+                    "'");
+        }
         engine.Shutdown();
         return ok ? 0 : 1;
     }
@@ -185,8 +279,16 @@ int RunApp(const AppOptions& o) {
 
     // A player's game opens on the splash; --level goes straight to that level.
     std::string start = !o.startScene.empty() ? o.startScene : o.level ? "Level" : "Splash";
+    if (!engine.HasScene(start)) {
+        failure("there is no scene named '" + start + "'");
+        engine.Shutdown();
+        return 2;
+    }
     if (!engine.LoadSceneNow(start)) return 1;
     StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
+    if (!progressKept) {
+        if (ToastMessage* toast = ToastMessage::SpawnToast(kProgressNotSavedNotice)) toast->holdSeconds = 4.0f;
+    }
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
         if (what != "hint" || !GameController::instance) return {};
@@ -198,12 +300,14 @@ int RunApp(const AppOptions& o) {
     };
     if (window) engine.onRender = [&] { window->DrawFrame(); };
 
-    bool shotTaken = false;
+    bool shotTaken = false, shotFailed = false;
     auto takeShot = [&] {
         if (o.screenshot.empty() || shotTaken) return;
         shotTaken = true;
-        if (!ink::RenderSceneToPng(o.screenshot, ink::Screen::kDesignWidth, ink::Screen::kDesignHeight))
+        if (!ink::RenderSceneToPng(o.screenshot, ink::Screen::kDesignWidth, ink::Screen::kDesignHeight)) {
             ink::Log::Error("Could not write the screenshot '" + o.screenshot + "'");
+            shotFailed = true;
+        }
     };
 
     auto last = std::chrono::steady_clock::now();
@@ -225,6 +329,10 @@ int RunApp(const AppOptions& o) {
     engine.Shutdown();
     ink::Audio::Shutdown();
     ink::Store::Close();
+    if (shotFailed) {
+        failure("could not write the screenshot '" + o.screenshot + "'");
+        return 1;
+    }
     return 0;
 }
 

@@ -40,6 +40,10 @@ int RunApp(const AppOptions& options);
 // The JSON line of a headless run (exposed for tests).
 std::string OutcomeJson(bool withStore);
 
+// `bytes` with every byte that is not part of valid UTF-8 written as the
+// four characters \xNN (hex), so that any stored key or text can be shown.
+std::string EscapeInvalidUtf8(const std::string& bytes);
+
 // Registers the game's scenes and start-up systems with the engine (idempotent).
 void RegisterGame();
 

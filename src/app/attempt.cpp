@@ -17,6 +17,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
     ink::EngineConfig cfg;
     cfg.headless = true;
     cfg.seed = setup.seed;
+    cfg.assetsDir = setup.assetsDir;
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::OpenInMemory();

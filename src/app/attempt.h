@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -21,6 +22,7 @@ struct AttemptSetup {
     bool tap = false;               // with no stroke: a bare tap instead of nothing at all
     float seconds = 20.0f;          // game time to simulate at most
     float drawAt = 0.5f;            // when the finger goes down
+    std::string assetsDir;          // "" = the game's own assets
 };
 
 struct AttemptOutcome {

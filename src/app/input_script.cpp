@@ -1,9 +1,11 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -19,11 +21,16 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr float kFrame = ink::Time::kDesignFrameSeconds;
-constexpr float kFingerSpeed = 4.0f;  // world units per second while tracing a stroke
+constexpr float kFingerSpeed = 4.0f;                      // world units per second while tracing a stroke
+constexpr double kMaxScriptSeconds = 24.0 * 60.0 * 60.0;  // a timeline spans at most a day
 
+// A finite [x, y] that fits a float.
 bool ReadPoint(const Json& j, Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
+    const double x = j[0].get<double>(), y = j[1].get<double>();
+    const double limit = std::numeric_limits<float>::max();
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > limit || std::abs(y) > limit) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
 
@@ -36,33 +43,33 @@ Vec2 ToScreen(Vec2 p, bool isScreen) {
 
 }  // namespace
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error) {
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error, const std::string& source) {
     Json j = Json::parse(text, nullptr, false);
-    auto fail = [&](const std::string& m) -> std::optional<InputScript> {
-        if (error) *error = m;
+    auto fail = [&](const std::string& where, const std::string& m) -> std::optional<InputScript> {
+        if (error) *error = source + (where.empty() ? "" : " at " + where) + ": " + m;
         return std::nullopt;
     };
-    if (j.is_discarded()) return fail("the input timeline is not valid JSON");
-    if (!j.is_array()) return fail("the input timeline must be a JSON array of events");
+    if (j.is_discarded()) return fail("", "not valid JSON");
+    if (!j.is_array()) return fail("", "must be a JSON array of events");
     InputScript s;
+    s.events_.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& e = j[i];
-        std::string at = "event " + std::to_string(i) + ": ";
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) return fail(at + "needs a time \"t\"");
+        const std::string at = "/" + std::to_string(i);
+        if (!e.is_object()) return fail(at, "an event must be an object");
+        if (!e.contains("t") || !e["t"].is_number()) return fail(at + "/t", "needs a time \"t\" in seconds");
         ScriptEvent ev;
-        ev.t = e["t"].get<float>();
-        if (ev.t < 0) return fail(at + "time must not be negative");
-        auto pointOf = [&](const char* key, ScriptEvent::Kind kind) -> bool {
-            if (!e.contains(key)) return false;
-            ev.kind = kind;
-            return true;
-        };
+        const double t = e["t"].get<double>();
+        if (!std::isfinite(t) || t < 0 || t > kMaxScriptSeconds)
+            return fail(at + "/t", "time must be a finite number of seconds from 0 to 86400");
+        ev.t = static_cast<float>(t);
         bool ok = false;
         for (auto [key, kind] :
              {std::pair{"down", ScriptEvent::Kind::Down}, std::pair{"move", ScriptEvent::Kind::Move},
               std::pair{"up", ScriptEvent::Kind::Up}, std::pair{"tapAt", ScriptEvent::Kind::TapAt}}) {
-            if (pointOf(key, kind)) {
-                if (!ReadPoint(e[key], ev.pos)) return fail(at + "\"" + key + "\" needs [x, y]");
+            if (e.contains(key)) {
+                ev.kind = kind;
+                if (!ReadPoint(e[key], ev.pos)) return fail(at + "/" + key, "needs [x, y] of finite numbers");
                 ok = true;
                 break;
             }
@@ -72,7 +79,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
                  {std::pair{"tap", ScriptEvent::Kind::Tap}, std::pair{"draw", ScriptEvent::Kind::Draw}}) {
                 if (e.contains(key)) {
                     if (!e[key].is_string() || e[key].get<std::string>().empty())
-                        return fail(at + "\"" + key + "\" needs a name");
+                        return fail(at + "/" + key, "needs a name");
                     ev.kind = kind;
                     ev.name = e[key].get<std::string>();
                     ok = true;
@@ -80,94 +87,169 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
                 }
             }
         }
-        if (!ok) return fail(at + "needs one of down, move, up, tapAt, tap or draw");
-        if (e.contains("space") && e["space"] == "screen") ev.screen = true;
-        s.Add(ev);
+        if (!ok) return fail(at, "needs one of down, move, up, tapAt, tap or draw");
+        if (auto sp = e.find("space"); sp != e.end()) {
+            if (!sp->is_string() || (*sp != "screen" && *sp != "world"))
+                return fail(at + "/space", "expected \"screen\" or \"world\"");
+            ev.screen = *sp == "screen";
+        }
+        s.events_.push_back(std::move(ev));
     }
+    // Sorted once; events of the same time keep their order in the file.
+    std::stable_sort(s.events_.begin(), s.events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
     return s;
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read the input timeline '" + path + "'";
+    auto fail = [&](const std::string& m) -> std::optional<InputScript> {
+        if (error) *error = "input timeline '" + path + "': " + m;
         return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    };
+    // Only a regular file: a device or a pipe could be endless or block.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("cannot read it (no such file)");
+    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail("cannot read it (" + ec.message() + ")");
+    if (size > kMaxFileBytes) return fail("larger than 64 MB; no timeline is that long");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot read it");
+    // Never more than the cap, even if the file grows while it is read.
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return Parse(text, error, "input timeline '" + path + "'");
 }
 
 void InputScript::Add(ScriptEvent e) {
+    if (events_.empty() || events_.back().t <= e.t) {
+        events_.push_back(std::move(e));
+        return;
+    }
     auto it = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), e.t,
                                [](float t, const ScriptEvent& x) { return t < x.t; });
     events_.insert(it, std::move(e));
 }
 
+StrokeTracer::StrokeTracer(std::vector<Vec2> points, float startTime) : pts_(std::move(points)), t0_(startTime) {
+    if (pts_.empty()) stage_ = Stage::Done;
+}
+
+bool StrokeTracer::Next(ScriptEvent& out) {
+    const float step = kFingerSpeed * kFrame;
+    switch (stage_) {
+        case Stage::Done:
+            return false;
+        case Stage::Down:
+            out = ScriptEvent{};
+            out.kind = ScriptEvent::Kind::Down;
+            out.t = t0_;
+            out.pos = pts_[0];
+            cur_ = pts_[0];
+            t_ = t0_ + 2 * kFrame;  // let the pen settle on the finger
+            stage_ = pts_.size() > 1 ? Stage::Walk : Stage::Up;
+            return true;
+        case Stage::Walk: {
+            out = ScriptEvent{};
+            out.kind = ScriptEvent::Kind::Move;
+            out.t = t_;
+            const Vec2 target = pts_[i_];
+            if (!inSegment_) {
+                len_ = ink::Distance(cur_, target);
+                inSegment_ = true;
+            }
+            // An endless distance (a point at infinity) is jumped, not walked.
+            if (std::isfinite(len_) && len_ > step) {
+                cur_ = cur_ + (target - cur_) * (step / len_);
+                len_ -= step;
+            } else {
+                cur_ = target;
+                inSegment_ = false;
+                if (++i_ >= pts_.size()) stage_ = Stage::Up;
+            }
+            out.pos = cur_;
+            t_ += kFrame;
+            return true;
+        }
+        case Stage::Up:
+            out = ScriptEvent{};
+            out.kind = ScriptEvent::Kind::Up;
+            out.t = t_ + 4 * kFrame;  // the pen catches up with the finger before the release
+            out.pos = cur_;
+            stage_ = Stage::Done;
+            return true;
+    }
+    return false;
+}
+
 std::vector<ScriptEvent> TraceStroke(const std::vector<Vec2>& pts, float t0) {
     std::vector<ScriptEvent> out;
-    if (pts.empty()) return out;
-    ScriptEvent down;
-    down.kind = ScriptEvent::Kind::Down;
-    down.t = t0;
-    down.pos = pts[0];
-    out.push_back(down);
-    float t = t0 + 2 * kFrame;  // let the pen settle on the finger
-    const float step = kFingerSpeed * kFrame;
-    Vec2 cur = pts[0];
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        Vec2 target = pts[i];
-        float len = ink::Distance(cur, target);
-        while (len > step) {
-            cur = cur + (target - cur) * (step / len);
-            len -= step;
-            ScriptEvent m;
-            m.kind = ScriptEvent::Kind::Move;
-            m.t = t;
-            m.pos = cur;
-            out.push_back(m);
-            t += kFrame;
-        }
-        cur = target;
-        ScriptEvent m;
-        m.kind = ScriptEvent::Kind::Move;
-        m.t = t;
-        m.pos = cur;
-        out.push_back(m);
-        t += kFrame;
-    }
-    t += 4 * kFrame;  // the pen catches up with the finger before the release
-    ScriptEvent up;
-    up.kind = ScriptEvent::Kind::Up;
-    up.t = t;
-    up.pos = cur;
-    out.push_back(up);
+    StrokeTracer tracer(pts, t0);
+    for (ScriptEvent e; tracer.Next(e);) out.push_back(std::move(e));
     return out;
+}
+
+void InputScript::PushStream(Stream s) {
+    s.order = nextOrder_++;
+    streams_.push_back(std::move(s));
+    std::push_heap(streams_.begin(), streams_.end(), Later{});
+}
+
+bool InputScript::PeekPending(Pending& out) const {
+    if (front_) {
+        out = *front_;
+        return true;
+    }
+    if (streams_.empty()) return false;
+    out = streams_.front().head;
+    return true;
+}
+
+void InputScript::PopPending() {
+    if (front_) {
+        front_.reset();
+        return;
+    }
+    std::pop_heap(streams_.begin(), streams_.end(), Later{});
+    Stream& s = streams_.back();
+    ScriptEvent traced;
+    if (!s.rest.empty()) {
+        s.head = std::move(s.rest.back());
+        s.rest.pop_back();
+    } else if (s.tracer && s.tracer->Next(traced)) {
+        s.head = Pending{traced.t, traced.kind, ToScreen(traced.pos, false), {}};
+    } else {
+        streams_.pop_back();
+        return;
+    }
+    std::push_heap(streams_.begin(), streams_.end(), Later{});
 }
 
 void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<Vec2>(const std::string&)>& drawStroke,
                          float now) {
-    auto push = [&](float t, ScriptEvent::Kind k, Vec2 screen, std::string widget = {}) {
-        Pending p{t, k, screen, std::move(widget)};
-        auto it =
-            std::upper_bound(pending_.begin(), pending_.end(), t, [](float tt, const Pending& x) { return tt < x.t; });
-        pending_.insert(it, std::move(p));
+    auto one = [&](float t, ScriptEvent::Kind k, Vec2 screen, std::string widget = {}) {
+        Stream s;
+        s.head = Pending{t, k, screen, std::move(widget)};
+        return s;
     };
     switch (e.kind) {
         case ScriptEvent::Kind::Down:
         case ScriptEvent::Kind::Move:
         case ScriptEvent::Kind::Up:
-            push(e.t, e.kind, ToScreen(e.pos, e.screen));
+            PushStream(one(e.t, e.kind, ToScreen(e.pos, e.screen)));
             break;
         case ScriptEvent::Kind::TapAt: {
             Vec2 s = ToScreen(e.pos, e.screen);
-            push(e.t, ScriptEvent::Kind::Down, s);
-            push(e.t + kFrame, ScriptEvent::Kind::Up, s);
+            Stream tap = one(e.t, ScriptEvent::Kind::Down, s);
+            tap.rest.push_back(Pending{e.t + kFrame, ScriptEvent::Kind::Up, s, {}});
+            PushStream(std::move(tap));
             break;
         }
         case ScriptEvent::Kind::Tap:
             // The widget is looked up when the press is due (it may not exist yet).
-            push(e.t, ScriptEvent::Kind::Tap, {}, e.name);
+            PushStream(one(e.t, ScriptEvent::Kind::Tap, {}, e.name));
             break;
         case ScriptEvent::Kind::Draw: {
             std::vector<Vec2> pts = drawStroke ? drawStroke(e.name) : std::vector<Vec2>{};
@@ -175,7 +257,14 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
                 ink::Log::Warning("Input: nothing to draw for \"" + e.name + "\"");
                 break;
             }
-            for (const ScriptEvent& x : TraceStroke(pts, std::max(e.t, now))) push(x.t, x.kind, ToScreen(x.pos, false));
+            // Traced move by move as the moves fall due: a long timeline of
+            // strokes never holds all of their moves at once.
+            auto tracer = std::make_shared<StrokeTracer>(std::move(pts), std::max(e.t, now));
+            ScriptEvent first;
+            if (!tracer->Next(first)) break;
+            Stream s = one(first.t, first.kind, ToScreen(first.pos, false));
+            s.tracer = std::move(tracer);
+            PushStream(std::move(s));
             break;
         }
     }
@@ -189,11 +278,11 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
     }
     // At most one press and one release of the pointer per frame, in order.
     bool downFed = false, upFed = false;
-    while (!pending_.empty() && pending_.front().t <= due) {
-        Pending p = pending_.front();
+    Pending p;
+    while (PeekPending(p) && p.t <= due) {
         if ((p.kind == ScriptEvent::Kind::Down || p.kind == ScriptEvent::Kind::Tap) && (downFed || upFed)) break;
         if (p.kind == ScriptEvent::Kind::Up && upFed) break;
-        pending_.erase(pending_.begin());
+        PopPending();
         switch (p.kind) {
             case ScriptEvent::Kind::Down:
                 ink::Input::FeedPointerDown(p.screen);
@@ -213,17 +302,14 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
                     break;
                 }
                 ink::Input::FeedPointerDown(*c);
-                downFed = true;
-                Pending up{now + kFrame, ScriptEvent::Kind::Up, *c, {}};
-                pending_.insert(pending_.begin(), up);
-                goto done;  // the release comes next frame
+                // The release comes next frame, before anything else.
+                front_ = Pending{now + kFrame, ScriptEvent::Kind::Up, *c, {}};
+                return;
             }
             default:
                 break;
         }
     }
-done:
-    return;
 }
 
 }  // namespace game

@@ -9,7 +9,9 @@
 // "space": "screen" makes the position of down/move/up/tapAt view pixels instead of world units.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,35 +28,77 @@ struct ScriptEvent {
     std::string name;     // Tap: object name; Draw: what to draw ("hint")
 };
 
+// The finger moves that trace a world polyline, made one at a time: a press
+// at the first point, moves along the line at a steady finger speed, a
+// release at the last point. Non-finite points are never interpolated.
+class StrokeTracer {
+  public:
+    StrokeTracer(std::vector<ink::Vec2> points, float startTime);
+    // The next event, or false once the release has been given.
+    bool Next(ScriptEvent& out);
+
+  private:
+    std::vector<ink::Vec2> pts_;
+    std::size_t i_ = 1;  // the point being walked to
+    ink::Vec2 cur_;
+    float len_ = 0.0f;  // what is left of the segment to pts_[i_]
+    bool inSegment_ = false;
+    float t_ = 0.0f;
+    float t0_ = 0.0f;
+    enum class Stage { Down, Walk, Up, Done } stage_ = Stage::Down;
+};
+
 class InputScript {
   public:
-    // Parses a timeline; on error returns nullopt and fills `error`.
-    static std::optional<InputScript> Parse(const std::string& jsonText, std::string* error);
+    // Parses a timeline; on error returns nullopt and fills `error` with one
+    // line naming `source` and the JSON pointer of the bad value.
+    static std::optional<InputScript> Parse(const std::string& jsonText, std::string* error,
+                                            const std::string& source = "input timeline");
+    // Reads a regular file of at most kMaxFileBytes.
     static std::optional<InputScript> Load(const std::string& path, std::string* error);
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;  // far above any real timeline
     void Add(ScriptEvent e);
     const std::vector<ScriptEvent>& events() const { return events_; }
 
     // Called once per frame before the scene runs: feeds the events due.
     // `drawStroke` returns the world points of a named drawing ("hint").
     void Feed(float now, const std::function<std::vector<ink::Vec2>(const std::string&)>& drawStroke);
-    bool finished() const { return next_ >= events_.size() && pending_.empty(); }
+    bool finished() const { return next_ >= events_.size() && streams_.empty() && !front_; }
 
   private:
     struct Pending {
-        float t;
-        ScriptEvent::Kind kind;
+        float t = 0.0f;
+        ScriptEvent::Kind kind = ScriptEvent::Kind::Down;
         ink::Vec2 screen;
         std::string widget;  // resolved at feed time
     };
+    // Events due at or after a time, in order: one event, the press and
+    // release of a tap, or a whole traced stroke made move by move.
+    struct Stream {
+        Pending head;                          // the next event of this stream
+        std::uint64_t order = 0;               // streams made earlier go first at equal times
+        std::vector<Pending> rest;             // further fixed events, in reverse order
+        std::shared_ptr<StrokeTracer> tracer;  // or the moves still to come of a stroke
+    };
+    struct Later {
+        bool operator()(const Stream& a, const Stream& b) const {
+            return a.head.t != b.head.t ? a.head.t > b.head.t : a.order > b.order;
+        }
+    };
     void Expand(const ScriptEvent& e, const std::function<std::vector<ink::Vec2>(const std::string&)>& drawStroke,
                 float now);
-    std::vector<ScriptEvent> events_;
+    void PushStream(Stream s);
+    bool PeekPending(Pending& out) const;
+    void PopPending();
+    std::vector<ScriptEvent> events_;  // sorted by time (stable)
     std::size_t next_ = 0;
-    std::vector<Pending> pending_;  // sorted by time
+    // The pending events: a heap of streams by their next event's time.
+    std::vector<Stream> streams_;
+    std::uint64_t nextOrder_ = 0;
+    std::optional<Pending> front_;  // a tap's release: due before everything else
 };
 
-// Finger moves that trace a world polyline: a press at the first point, moves
-// along the line at a steady finger speed, a release at the last point.
+// All the finger moves of a StrokeTracer at once.
 std::vector<ScriptEvent> TraceStroke(const std::vector<ink::Vec2>& points, float startTime);
 
 }  // namespace game

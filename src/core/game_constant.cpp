@@ -15,8 +15,10 @@ std::string GameConstant::StarKey(int levelNumber) {
 }
 
 int GameConstant::TotalStars() {
+    // Each level's best is 0 to 3 stars: a damaged value counts as its
+    // nearest possible one, and the total cannot leave the int range.
     int total = 0;
-    for (int n = 1; n <= MAX_LEVEL; ++n) total += ink::Store::GetInt(StarKey(n), 0);
+    for (int n = 1; n <= MAX_LEVEL; ++n) total += std::clamp(ink::Store::GetInt(StarKey(n), 0), 0, 3);
     return total;
 }
 

@@ -185,8 +185,16 @@ void UIManager::ShowResult() {
         StartRoutine(ShowGameOverIE());
         return;
     }
+    if (gc && !gc->currentLevel) {
+        ink::Log::Error("UIManager: no level was loaded; nothing to win or credit");
+        return;
+    }
     PlaySound(&AudioManager::winAudio);
     if (gc) gc->ChangeState(GameController::FINISH);
+    // The stars, the unlock (the win routine's first step) and the gold of a
+    // win reach the saved progress together or not at all: a game killed in
+    // between never keeps stars whose gold was lost.
+    ink::Store::Group saveTogether;
     SaveStar();
     StartRoutine(ShowGameWinIE());
     // Credited at once, before any button of the win panel; a balance at the
@@ -200,7 +208,8 @@ void UIManager::SaveStar() {
     GameController* gc = GameController::instance;
     const int levelNumber = gc ? gc->levelIndex + 1 : _currentLevel;
     const std::string key = GameConstant::StarKey(levelNumber);
-    const int old = ink::Store::GetInt(key, 0);
+    // A level's best is 0 to 3 stars; anything else in the store is damage.
+    const int old = std::clamp(ink::Store::GetInt(key, 0), 0, 3);
     int now = 0;
     for (const auto& mark : _starOn)
         if (mark && mark->activeSelf()) ++now;

@@ -4,6 +4,7 @@
 #include "level/game_controller.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace game {
@@ -44,6 +45,14 @@ void BeeCellular::ReleaseBee() {
     at.x += jitter.x;
     at.y += jitter.y;
     if (ink::GameObject* bee = ink::Assets::Instantiate(beePrefabs, at, 0.0f)) {
+        if (bee->GetComponentInChildren<BeeCellular>(true)) {
+            // A hive whose bees are hives would fill the level without end.
+            ink::Log::Error("hive " + name() + ": bee template \"" + beePrefabs.path +
+                            "\" is a hive itself; this hive releases nothing");
+            bee->scene()->Destroy(bee);
+            currentBeeTotal = beeTotalInCell;
+            return;
+        }
         if (auto* ctrl = bee->GetComponent<BeeController>())
             ctrl->currentState = BeeController::MOVE;
         else

@@ -1,5 +1,6 @@
 #include "level/drawing_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "level/adjustment.h"
 #include "level/game_controller.h"
 #include "level/interface_area.h"
+#include "level/line_shape.h"
 #include "level/target.h"
 #include "platform/camera.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -329,7 +331,21 @@ void DrawingManager::makeLinePhysics() {
     // the live outline stay, only the last ones change.
     line_outline::BuildSides(newVerticies, widthStart, widthEnd, true, colliderAngle, finalPlus_, finalMinus_);
     line_outline::JoinSides(finalPlus_, finalMinus_, newVerticies2);
-    poly->SetStrip(finalPlus_, finalMinus_);
+    // A line that folds over itself, or a very long one, collides as the area
+    // it covers: its exact strip would cost the physics the square of its
+    // pieces at every step. The accepted points are the strip's centre line
+    // (the release point never widens the line).
+    const std::vector<Vec2> centre(newVerticies.begin(), newVerticies.end() - 1);
+    const float halfWidth = std::max(widthStart, widthEnd) * 0.5f;
+    if (line_shape::NeedsSimplifiedShape(centre, halfWidth)) {
+        std::vector<ink::ConvexPiece> covered = line_shape::CoverageShape(centre, halfWidth);
+        ink::Log::Info("DrawingManager: a line of " + std::to_string(centre.size()) +
+                       " points that folds over itself collides as the area it covers (" +
+                       std::to_string(covered.size()) + " pieces)");
+        poly->SetPieces(std::move(covered));
+    } else {
+        poly->SetStrip(finalPlus_, finalMinus_);
+    }
     poly->SetSharedMaterial(material);
 
     pendingMass_ = rb->mass();

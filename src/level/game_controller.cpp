@@ -1,6 +1,7 @@
 #include "level/game_controller.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -72,8 +73,11 @@ void MakeDynamic(ink::GameObject* go) {
 void GameController::Awake() {
     instance = this;
     levelIndex = ink::Store::GetInt(GameConstant::CURRENT_LEVEL, 0);
-    // The event carries the stored level as it is, before the clamp below.
-    EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelIndex + 1}}, true);
+    // The event carries the stored level as it is, before the clamp below
+    // (its number counted in a wide type: a stored index at the top of the
+    // int range names the last representable level rather than wrapping).
+    const int levelNumber = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(levelIndex) + 1));
+    EventsManager::Instance()->LogEvent("level_start", EventParams{{"level", levelNumber}}, true);
     if (levelIndex < 0) {
         ink::Log::Warning("GameController: stored level index " + std::to_string(levelIndex) +
                           " is below the first level; playing level 1");
@@ -122,6 +126,16 @@ void GameController::Start() {
     int layer = ink::Layers::NameToLayer("UIIgnorge");
     if (layer < 0) layer = kLayerUIIgnorge;
     UILayer = 1 << layer;
+    if (!currentLevel) {
+        // Nothing to play: say so for as long as the player stays, and point
+        // at the way out (the HUD's home button).
+        if (ToastMessage* toast = ToastMessage::SpawnToast(UnplayableLevelMessage(levelIndex + 1)))
+            toast->holdSeconds = kUnplayableMessageSeconds;
+    }
+}
+
+std::string GameController::UnplayableLevelMessage(int levelNumber) {
+    return "Level " + std::to_string(levelNumber) + " could not be loaded. Tap Home to go back.";
 }
 
 bool GameController::ReleaseOverInterface() const {
@@ -136,6 +150,8 @@ void GameController::Update() {
     if (!ink::Input::GetMouseButtonUp(0) || currentState != DRAWING) return;
     // A release over an in-level interface area never starts play.
     if (ReleaseOverInterface()) return;
+    // A level that did not load is never played, so never won or credited.
+    if (!currentLevel) return;
     OnPlaying.Invoke();
     ChangeState(PLAYING);
     ActivateLevel();

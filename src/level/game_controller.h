@@ -31,6 +31,9 @@ class GameController : public ink::Component {
     static constexpr float kCoinInterval = kCollectCoinInterval;
     static constexpr double kGoldCountSeconds = 1.2;
     static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
+    // How long the message of a level that could not be loaded stays: as
+    // long as anyone stays on the level screen.
+    static constexpr float kUnplayableMessageSeconds = 24.0f * 60.0f * 60.0f;
 
     // The controller of the current level scene; null between scenes.
     static inline GameController* instance = nullptr;
@@ -76,6 +79,8 @@ class GameController : public ink::Component {
     // naming both states and returns false.
     bool ChangeState(STATE next);
     static const char* StateName(STATE s);
+    // What the player reads on a level screen whose level could not be loaded.
+    static std::string UnplayableLevelMessage(int levelNumber);
 
     // Line points of the stroke being drawn → star meter.
     void SetStar(int point);

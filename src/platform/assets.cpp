@@ -1,7 +1,12 @@
 #include "platform/assets.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 
@@ -78,20 +83,39 @@ std::string FieldCodec<bool>::Read(const Json& j, bool& out, LoadContext&) {
 }
 
 std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
+    // Whole numbers of the int range only: a larger one would wrap round.
+    constexpr const char* kWant = "expected an integer from -2147483648 to 2147483647";
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)) return kWant;
+        out = static_cast<int>(j.get<std::uint64_t>());
+        return "";
+    }
     if (j.is_number_integer()) {
-        out = j.get<int>();
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < INT_MIN || v > INT_MAX) return kWant;
+        out = static_cast<int>(v);
         return "";
     }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>()))) {
-        out = static_cast<int>(j.get<double>());
+    if (j.is_number_float()) {
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v != std::trunc(v) || v < INT_MIN || v > INT_MAX) return kWant;
+        out = static_cast<int>(v);
         return "";
     }
-    return "expected an integer";
+    return kWant;
+}
+
+bool ReadFiniteFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 std::string FieldCodec<float>::Read(const Json& j, float& out, LoadContext&) {
     if (!j.is_number()) return "expected a number";
-    out = j.get<float>();
+    if (!ReadFiniteFloat(j, out)) return "expected a finite number";
     return "";
 }
 
@@ -103,7 +127,9 @@ std::string FieldCodec<std::string>::Read(const Json& j, std::string& out, LoadC
 
 std::string FieldCodec<Vec2>::Read(const Json& j, Vec2& out, LoadContext&) {
     if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
-    out = {j[0].get<float>(), j[1].get<float>()};
+    Vec2 v;
+    if (!ReadFiniteFloat(j[0], v.x) || !ReadFiniteFloat(j[1], v.y)) return "expected finite numbers in [x, y]";
+    out = v;
     return "";
 }
 
@@ -111,7 +137,10 @@ std::string FieldCodec<Vec3>::Read(const Json& j, Vec3& out, LoadContext&) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return "expected [x, y] or [x, y, z]";
     for (auto& v : j)
         if (!v.is_number()) return "expected numbers in [x, y, z]";
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+    Vec3 v;
+    if (!ReadFiniteFloat(j[0], v.x) || !ReadFiniteFloat(j[1], v.y) || (j.size() > 2 && !ReadFiniteFloat(j[2], v.z)))
+        return "expected finite numbers in [x, y, z]";
+    out = v;
     return "";
 }
 
@@ -130,7 +159,10 @@ std::string FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& v : j)
             if (!v.is_number()) return "expected numbers in [r, g, b, a]";
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        float c[4] = {0, 0, 0, 1};
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (!ReadFiniteFloat(j[i], c[i])) return "expected finite numbers in [r, g, b, a]";
+        out = {c[0], c[1], c[2], c[3]};
         return "";
     }
     return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
@@ -297,6 +329,50 @@ void ClearErrors() { g_errors.clear(); }
 
 namespace {
 
+// What one instantiation (a level, a template, a scene) may create: far more
+// than any level holds, far less than a runaway template would make.
+constexpr int kMaxObjectsPerInstantiation = 20000;
+
+// The templates being built, outermost first (their file names), and the
+// objects made so far by the instantiation under way.
+struct BuildState {
+    std::vector<std::string> templates;
+    int objects = 0;
+    bool capReported = false;
+};
+BuildState g_build;
+
+// One instantiation from its first object to its last; instantiations that
+// start inside it (from an Awake) count on their own.
+class InstantiationScope {
+  public:
+    explicit InstantiationScope(const std::string& file) : saved_(std::move(g_build)) {
+        g_build = BuildState{};
+        g_build.templates.push_back(file);
+    }
+    ~InstantiationScope() { g_build = std::move(saved_); }
+    InstantiationScope(const InstantiationScope&) = delete;
+    InstantiationScope& operator=(const InstantiationScope&) = delete;
+
+  private:
+    BuildState saved_;
+};
+
+// Counts one more object; false (with one error line per instantiation)
+// once the instantiation has made all it may.
+bool MayCreateObject(LoadContext& ctx) {
+    if (g_build.objects < kMaxObjectsPerInstantiation) {
+        ++g_build.objects;
+        return true;
+    }
+    if (!g_build.capReported) {
+        g_build.capReported = true;
+        ctx.Error(ctx.where, "more than " + std::to_string(kMaxObjectsPerInstantiation) +
+                                 " objects from one instantiation; the rest is left out");
+    }
+    return false;
+}
+
 GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, int depth);
 
 void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx) {
@@ -325,7 +401,11 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
             else
                 go->SetLayer(l);
         } else if (it->is_number_integer()) {
-            go->SetLayer(it->get<int>());
+            int l = -1;
+            if (FieldCodec<int>::Read(*it, l, ctx).empty() && l >= 0 && l < 32)
+                go->SetLayer(l);
+            else
+                ctx.Error(ctx.where, "expected a layer name or a layer number from 0 to 31");
         } else {
             ctx.Error(ctx.where, "expected a layer name");
         }
@@ -341,19 +421,25 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
     }
     if (auto it = obj.find("rotation"); it != obj.end()) {
         field("rotation");
-        if (it->is_number())
-            go->SetLocalRotation(it->get<float>());
+        float degrees = 0.0f;
+        if (ReadFiniteFloat(*it, degrees))
+            go->SetLocalRotation(degrees);
         else
-            ctx.Error(ctx.where, "expected degrees");
+            ctx.Error(ctx.where, "expected degrees (a finite number)");
     }
     if (auto it = obj.find("scale"); it != obj.end()) {
         field("scale");
+        float uniform = 1.0f;
         if (it->is_number()) {
-            go->SetLocalScale(it->get<float>());
+            if (ReadFiniteFloat(*it, uniform))
+                go->SetLocalScale(uniform);
+            else
+                ctx.Error(ctx.where, "expected a finite scale");
         } else {
             Vec3 s{1, 1, 1};
-            if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
-                s = {(*it)[0].get<float>(), (*it)[1].get<float>(), 1.0f};
+            Vec2 flat;
+            if (it->is_array() && it->size() == 2 && FieldCodec<Vec2>::Read(*it, flat, ctx).empty())
+                s = {flat.x, flat.y, 1.0f};
             else if (std::string e = FieldCodec<Vec3>::Read(*it, s, ctx); !e.empty())
                 ctx.Error(ctx.where, e);
             go->SetLocalScale(s);
@@ -444,18 +530,30 @@ GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext
             ctx.Error(base + "/prefab", "expected an asset path");
             return nullptr;
         }
+        const std::string tplFile = pf->get<std::string>() + ".json";
+        auto& chain = g_build.templates;
+        if (std::find(chain.begin(), chain.end(), tplFile) != chain.end()) {
+            std::string path;
+            for (const std::string& f : chain) path += "'" + f + "' -> ";
+            ctx.Error(base + "/prefab", "template \"" + pf->get<std::string>() + "\" includes itself (" + path + "'" +
+                                            tplFile + "'); left out");
+            return nullptr;
+        }
         const Json* tpl = Load(pf->get<std::string>());
         if (!tpl) {
             ctx.Error(base + "/prefab", "template \"" + pf->get<std::string>() + "\" could not be loaded");
             return nullptr;
         }
         // The template's own ids live in their own context.
-        LoadContext inner(pf->get<std::string>() + ".json");
+        LoadContext inner(tplFile);
+        chain.push_back(tplFile);
         go = Build(*tpl, scene, parent, inner, depth + 1);
+        g_build.templates.pop_back();
         if (!go) return nullptr;
         inner.RunDeferred();
         ApplyTransformAndIdentity(obj, go, ctx);
     } else {
+        if (!MayCreateObject(ctx)) return nullptr;
         go = scene.CreateObject("GameObject", parent);
         ApplyTransformAndIdentity(obj, go, ctx);
     }
@@ -493,7 +591,11 @@ GameObject* BuildActivated(const Json& obj, Scene& scene, GameObject* parent, Lo
                            Vec3 position, float rotation) {
     GameObject* holder = scene.CreateObject("[loading]");
     holder->SetActive(false);
-    GameObject* go = Build(obj, scene, holder, ctx, 0);
+    GameObject* go = nullptr;
+    {
+        InstantiationScope scope(ctx.file());
+        go = Build(obj, scene, holder, ctx, 0);
+    }
     ctx.RunDeferred();
     if (go) {
         if (placeAt) {
@@ -547,9 +649,12 @@ bool BuildScene(const std::string& path, Scene& scene) {
     holder->SetActive(false);
     std::vector<GameObject*> roots;
     const Json& objs = (*j)["objects"];
-    for (std::size_t i = 0; i < objs.size(); ++i) {
-        ctx.where = "/objects/" + std::to_string(i);
-        if (GameObject* go = Build(objs[i], scene, holder, ctx, 0)) roots.push_back(go);
+    {
+        InstantiationScope scope(ctx.file());
+        for (std::size_t i = 0; i < objs.size(); ++i) {
+            ctx.where = "/objects/" + std::to_string(i);
+            if (GameObject* go = Build(objs[i], scene, holder, ctx, 0)) roots.push_back(go);
+        }
     }
     ctx.where.clear();
     ctx.RunDeferred();

@@ -114,9 +114,11 @@ struct FieldCodec<Prefab> {
 };
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string Read(const Json& j, E& out, LoadContext&) {
-        if (!j.is_number_integer()) return "expected an integer (enumeration value)";
-        out = static_cast<E>(j.get<int>());
+    static std::string Read(const Json& j, E& out, LoadContext& ctx) {
+        int v = 0;
+        if (!j.is_number_integer() || !FieldCodec<int>::Read(j, v, ctx).empty())
+            return "expected an integer (enumeration value)";
+        out = static_cast<E>(v);
         return "";
     }
 };
@@ -130,10 +132,8 @@ struct FieldCodec<std::vector<T>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             ctx.where = base + "/" + std::to_string(i);
             std::string e = FieldCodec<T>::Read(j[i], out[i], ctx);
-            if (!e.empty()) {
-                ctx.where = base;
-                return "item " + std::to_string(i) + ": " + e;
-            }
+            // The error's place is the item (ctx.where stays on it).
+            if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
         }
         ctx.where = base;
         return "";
@@ -180,6 +180,10 @@ struct FieldCodec<Ref<T>> {
         return "";
     }
 };
+
+// A JSON number as a finite float (NaN, infinities and numbers beyond the
+// float range are refused).
+bool ReadFiniteFloat(const Json& j, float& out);
 
 // The registry of component types that assets may name.
 class ComponentRegistry {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace ink {
 namespace {
@@ -12,13 +14,46 @@ struct LogState {
     std::optional<LogLevel> echoFrom = LogLevel::Info;
     std::FILE* file = nullptr;
     std::vector<LogCapture*> captures;
+    // A line that comes again and again (a broken asset read every frame) is
+    // written once; the count of its repeats follows when another line comes.
+    std::string lastLine;
+    LogLevel lastLevel = LogLevel::Info;
+    long long repeats = 0;
 };
+
+void FlushRepeatsLocked(LogState& s);
 
 // Never destroyed, so lines written while statics are torn down at exit
 // still find a valid log.
 LogState& State() {
-    static LogState* state = new LogState;
+    static LogState* state = [] {
+        auto* st = new LogState;
+        std::atexit([] {
+            LogState& s = State();
+            std::lock_guard lock(s.mutex);
+            FlushRepeatsLocked(s);
+        });
+        return st;
+    }();
     return *state;
+}
+
+void WriteLineLocked(LogState& s, LogLevel level, const std::string& line) {
+    if (s.echoFrom && level >= *s.echoFrom) std::fwrite(line.data(), 1, line.size(), stderr);
+    if (s.file) {
+        std::fwrite(line.data(), 1, line.size(), s.file);
+        std::fflush(s.file);
+    }
+}
+
+void FlushRepeatsLocked(LogState& s) {
+    if (s.repeats > 0) {
+        WriteLineLocked(s, s.lastLevel,
+                        std::string("[") + Log::LevelName(s.lastLevel) + "] (the line above came " +
+                            std::to_string(s.repeats) + " more time" + (s.repeats == 1 ? "" : "s") + ")\n");
+    }
+    s.repeats = 0;
+    s.lastLine.clear();
 }
 
 // Writes one formatted line to stderr and the file; the caller holds the mutex.
@@ -32,11 +67,14 @@ void EmitLocked(LogState& s, LogLevel level, std::string_view text) {
     line += "] ";
     line += text;
     line += '\n';
-    if (echo) std::fwrite(line.data(), 1, line.size(), stderr);
-    if (s.file) {
-        std::fwrite(line.data(), 1, line.size(), s.file);
-        std::fflush(s.file);
+    if (!s.lastLine.empty() && line == s.lastLine) {
+        ++s.repeats;
+        return;
     }
+    FlushRepeatsLocked(s);
+    WriteLineLocked(s, level, line);
+    s.lastLine = std::move(line);
+    s.lastLevel = level;
 }
 
 }  // namespace
@@ -71,6 +109,7 @@ void SetFile(const std::string& path) {
     bool failed = false;
     {
         std::lock_guard lock(s.mutex);
+        FlushRepeatsLocked(s);
         if (s.file) std::fclose(s.file);
         s.file = nullptr;
         if (!path.empty()) {
@@ -86,6 +125,7 @@ void SetEcho(bool toStderr) { SetEchoFrom(toStderr ? std::optional<LogLevel>(Log
 void SetEchoFrom(std::optional<LogLevel> lowest) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
+    FlushRepeatsLocked(s);
     s.echoFrom = lowest;
 }
 

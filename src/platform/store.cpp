@@ -1,10 +1,13 @@
 #include "platform/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -30,6 +33,8 @@ struct StoreState {
     sqlite3_stmt* deleteAllStmt = nullptr;
     std::string path;
     std::unordered_map<std::string, Value> values;
+    int groupDepth = 0;       // nested Store::Group objects alive
+    bool groupBegun = false;  // the database holds an open transaction for them
 };
 
 // Never destroyed: a write from a static destructor at exit still works.
@@ -38,7 +43,10 @@ StoreState& State() {
     return *state;
 }
 
+void CommitGroupLocked(StoreState& s);
+
 void CloseDb(StoreState& s) {
+    CommitGroupLocked(s);
     sqlite3_finalize(s.setStmt);
     sqlite3_finalize(s.deleteStmt);
     sqlite3_finalize(s.deleteAllStmt);
@@ -79,6 +87,27 @@ int Exec(sqlite3* db, const char* sql, std::string* reason) {
     if (rc != SQLITE_OK) *reason = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
     return rc;
+}
+
+// Starts the transaction of an open group at its first write to the file.
+void BeginGroupLocked(StoreState& s) {
+    if (s.groupDepth == 0 || s.groupBegun || !s.db) return;
+    std::string reason;
+    if (Exec(s.db, "BEGIN IMMEDIATE", &reason) == SQLITE_OK)
+        s.groupBegun = true;
+    else
+        Log::Error("Store: cannot start a group of writes (" + reason + "); each write is saved on its own");
+}
+
+void CommitGroupLocked(StoreState& s) {
+    if (!s.groupBegun) return;
+    s.groupBegun = false;
+    if (!s.db) return;
+    std::string reason;
+    if (Exec(s.db, "COMMIT", &reason) != SQLITE_OK) {
+        Log::Error("Store: cannot save a group of writes (" + reason + "); the changes last only until the game quits");
+        Exec(s.db, "ROLLBACK", &reason);
+    }
 }
 
 // First column of the first row of a query, or the error.
@@ -160,6 +189,11 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
     }
     sqlite3_extended_result_codes(s.db, 1);
     sqlite3_busy_timeout(s.db, 2000);
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        // SQLite fell back to reading only: the file cannot be written.
+        *reason = "the database file cannot be written";
+        return fail(SQLITE_READONLY);
+    }
 
     // The first read of the file: a file that is no database fails here.
     std::string mode;
@@ -212,6 +246,42 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
     return OpenResult::Ok;
 }
 
+// Loads the file at s.path without writing anything, for a data directory
+// that cannot be written; the database is closed again once read.
+bool TryOpenReadOnly(StoreState& s, std::string* reason) {
+    // First as it is (a journal beside it is read too), then as a file that
+    // nothing changes (read-only media, where SQLite cannot even lock it).
+    std::string file;
+    for (char c : s.path) {
+        if (c == '%')
+            file += "%25";
+        else if (c == '?')
+            file += "%3f";
+        else if (c == '#')
+            file += "%23";
+        else
+            file += c;
+    }
+    const std::string uris[] = {"file:" + file + "?mode=ro", "file:" + file + "?immutable=1"};
+    for (const std::string& uri : uris) {
+        int rc = sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(s.db, 1);
+            std::string table;
+            rc = QueryText(s.db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'", &table, reason);
+            if (rc == SQLITE_OK && (table.empty() || LoadValues(s, reason, &rc))) {
+                CloseDb(s);
+                return true;
+            }
+        } else {
+            *reason = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+        }
+        CloseDb(s);
+        s.values.clear();
+    }
+    return false;
+}
+
 // Renames path, path-wal and path-shm to aside, aside-wal and aside-shm.
 bool MoveAside(const std::string& path, std::string* aside, std::string* reason) {
     std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -237,6 +307,7 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* reason)
 // Runs a prepared write statement; key and optional value are bound.
 void RunWrite(StoreState& s, sqlite3_stmt* stmt, const std::string* key, const Value* value, const char* what) {
     if (!s.db || !stmt) return;
+    BeginGroupLocked(s);
     if (key) sqlite3_bind_text(stmt, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
     if (value) {
         switch (value->type) {
@@ -282,15 +353,35 @@ bool Open(const std::string& dataDir) {
     const std::string dir = dataDir.empty() ? std::string(".") : dataDir;
     std::error_code ec;
     fs::create_directories(dir, ec);
+    s.path = dir + "/" + kFileName;
+    // Saved progress that can be read but not written is still shown.
+    auto openReadOnly = [&](const std::string& why) {
+        std::error_code existsEc;
+        std::string readReason;
+        if (fs::is_regular_file(s.path, existsEc) && TryOpenReadOnly(s, &readReason)) {
+            Log::Error("Store: cannot write to '" + s.path + "' (" + why +
+                       "); saved progress is shown, new progress lasts only until the game quits");
+            s.path.clear();
+            s.open = true;
+            return true;
+        }
+        return false;
+    };
     if (ec) {
+        if (openReadOnly(ec.message())) return false;
         Log::Error("Store: cannot create data directory '" + dir + "' (" + ec.message() +
                    "); keeping progress in memory only");
         OpenInMemoryLocked(s);
         return false;
     }
-    s.path = dir + "/" + kFileName;
+    // A directory that cannot be written cannot hold the journal either.
+    if (::access(dir.c_str(), W_OK) != 0) {
+        const std::string why = std::strerror(errno);
+        if (openReadOnly(why)) return false;
+    }
     std::string reason;
     OpenResult result = TryOpen(s, &reason);
+    if (result == OpenResult::Failed && openReadOnly(reason)) return false;
     if (result == OpenResult::Corrupt) {
         std::string aside, moveReason;
         if (MoveAside(s.path, &aside, &moveReason)) {
@@ -320,6 +411,12 @@ void Close() {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     CloseLocked(s);
+}
+
+bool CanSave() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.open && s.db != nullptr;
 }
 
 bool IsOpen() {
@@ -412,6 +509,18 @@ std::vector<std::pair<std::string, Value>> All() {
     std::vector<std::pair<std::string, Value>> all(s.values.begin(), s.values.end());
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return all;
+}
+
+Group::Group() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    ++s.groupDepth;
+}
+
+Group::~Group() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (--s.groupDepth == 0) CommitGroupLocked(s);
 }
 
 std::string DefaultDataDir() {

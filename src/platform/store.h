@@ -3,7 +3,9 @@
 //
 // Durability: every Set/Delete is its own committed SQLite transaction
 // (WAL journal, synchronous=FULL), so a write that has returned survives the
-// process being killed at any moment.
+// process being killed at any moment. Writes that belong together (the stars,
+// unlock and gold of one win) are grouped with a Store::Group: they reach the
+// file together when the outermost group ends, or not at all.
 // Speed: the whole table is mirrored in memory when the store opens; reads
 // come from the mirror, writes go to SQLite first and then to the mirror.
 //
@@ -11,11 +13,13 @@
 // it as another type returns the caller's default (GetInt of a float key, a
 // string "12" read with GetInt, ...): values are never converted.
 //
-// Failures never throw. A database that cannot be opened or created leaves the
-// store running in memory (progress lasts until the process ends) with an
-// error line; a corrupt database is moved aside and a fresh one started. A
-// write that SQLite refuses is logged and still kept in memory for the session.
-// Using the store before Open behaves like OpenInMemory (with a warning).
+// Failures never throw. A database that can be read but not written (a
+// read-only data directory or file system) is loaded read-only: progress is
+// shown, changes last until the process ends, and an error line says so. A
+// database that cannot be opened or created at all leaves the store running
+// in memory (progress lasts until the process ends) with an error line; a corrupt database is moved aside and a fresh
+// one started. A write that SQLite refuses is logged and still kept in memory for the session. Using the store before
+// Open behaves like OpenInMemory (with a warning).
 //
 // All functions are safe to call from any thread; calls are serialised.
 #pragma once
@@ -29,14 +33,18 @@ namespace Store {
 
 // Opens (creating directories and file as needed) dataDir + "/inkshield.db",
 // closing any store already open. "" means the current directory. Returns
-// false only when no database could be opened; the store then runs in memory
-// and an error line says why.
+// false when progress cannot be saved: the store then runs on what could be
+// read (read-only), or in memory, and an error line says why.
 bool Open(const std::string& dataDir);
 // An empty store with no file (tests, or when there is nowhere to save).
 void OpenInMemory();
 // Closes the database and forgets the in-memory values.
 void Close();
 bool IsOpen();
+// Whether writes reach a file: false when running in memory, and when the
+// data directory can be read but not written (saved progress is then loaded
+// read-only and shown, and new progress lasts until the game quits).
+bool CanSave();
 // Path of the database file; "" when running in memory or closed.
 std::string Path();
 
@@ -61,6 +69,18 @@ struct Value {
 };
 // Every key with its value, sorted by key (byte order).
 std::vector<std::pair<std::string, Value>> All();
+
+// Groups every write made while it lives (on any thread: the store is one
+// database) into one transaction, committed when the outermost group ends.
+// Groups nest; an inner group only joins the outer one. Reads inside a group
+// see its writes at once. Killed before the end, the file keeps none of them.
+class Group {
+  public:
+    Group();
+    ~Group();
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+};
 
 // $XDG_DATA_HOME/inkshield when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/inkshield, else "./inkshield-data".

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/app.h"
 #include "game_process.h"
+#include "platform/log.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -31,11 +35,48 @@ TEST_P(BadCommandLine, GivesAOneLineUsageErrorAndFails) {
     EXPECT_NE(err.find("usage: inkshield"), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
-                         ::testing::Values(BadArgs{"--level 0"}, BadArgs{"--level 231"}, BadArgs{"--level x"},
-                                           BadArgs{"--draw line"}, BadArgs{"--draw hint --tap"},
-                                           BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
-                                           BadArgs{"--input /no/such/file.json"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(BadArgs{"--level 0"}, BadArgs{"--level 231"}, BadArgs{"--level x"}, BadArgs{"--draw line"},
+                      BadArgs{"--draw hint --tap"}, BadArgs{"--seconds -1"}, BadArgs{"--at 3"}, BadArgs{"--bogus"},
+                      BadArgs{"--input /no/such/file.json"},
+                      // Spans of time that are no number of seconds a run can last.
+                      BadArgs{"--seconds nan"}, BadArgs{"--seconds inf"}, BadArgs{"--seconds 1e39"},
+                      BadArgs{"--seconds 1e308"}, BadArgs{"--seconds 1e-50"}, BadArgs{"--seconds 0"},
+                      BadArgs{"--seconds 86401"}, BadArgs{"--seconds 5s"}, BadArgs{"--screenshot a.png --at nan"},
+                      // Level numbers are decimal.
+                      BadArgs{"--level 0x10"}, BadArgs{"--level 1e1"}, BadArgs{"--level ' 5'"}));
+
+// What a run was asked to do and could not: one line on standard error that
+// says so, and a failing exit status.
+struct FailedRun {
+    const char* args;
+    const char* says;
+};
+
+class RunThatCannotDoItsJob : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(RunThatCannotDoItsJob, SaysWhyInOneLineAndFails) {
+    std::string cmd = std::string(INK_GAME_BINARY) + " --headless --seconds 1 --data-dir " + TempDir("fail") + " " +
+                      GetParam().args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
+    int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ(lines[0].rfind("inkshield: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(GetParam().says), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunThatCannotDoItsJob,
+    ::testing::Values(FailedRun{"--scene Nope", "'Nope'"}, FailedRun{"--assets /nonexistent", "'/nonexistent'"},
+                      FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
+                      FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"}));
 
 // An assets directory that is the shipped one except for level 3, whose file
 // is cut off in the middle (as a designer's editor might leave it).
@@ -151,5 +192,38 @@ INSTANTIATE_TEST_SUITE_P(Releases, HiddenHintButton,
                                                2, R"([{"t": 0.5, "down": [2.2, 4.4]}, {"t": 0.6, "move": [2.6, 4.9]},
                                            {"t": 0.7, "move": [3.1, 5.4]}, {"t": 0.8, "move": [3.58, 5.92]},
                                            {"t": 0.9, "up": [3.58, 5.92]}])"}));
+
+}  // namespace
+
+namespace {
+
+TEST(DumpStore, InvalidUtf8IsEscapedNotFatal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D"},  // kept as it is
+        {"a\xFF"
+         "b",
+         "a\\xFFb"},
+        {"\xC3", "\\xC3"},                             // cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+        {std::string("nul\0in", 6), std::string("nul\0in", 6)}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(game::EscapeInvalidUtf8(in), out);
+
+    const std::string dir = TempDir("utf8");
+    {
+        ink::LogCapture quiet;
+        ASSERT_TRUE(ink::Store::Open(dir));
+        ink::Store::SetString("name\xFF", "bad \xC3 text");
+        ink::Store::SetInt("CURRENT_GOLD", 12);
+        ink::Store::Close();
+    }
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --seconds 1 --dump-store");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(run.json) << run.out;
+    EXPECT_EQ((*run.json)["store"]["name\\xFF"], "bad \\xC3 text");
+    EXPECT_EQ((*run.json)["store"]["CURRENT_GOLD"], 12);
+}
 
 }  // namespace

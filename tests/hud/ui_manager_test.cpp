@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(RewardTable, SaveStarTest,
                          ::testing::Values(RewardCase{0, 1, 50, true}, RewardCase{0, 2, 100, true},
                                            RewardCase{0, 3, 150, true}, RewardCase{1, 3, 100, true},
                                            RewardCase{2, 3, 50, true}, RewardCase{3, 3, 30, false},
-                                           RewardCase{3, 1, 10, false}, RewardCase{2, 2, 20, false}));
+                                           RewardCase{3, 1, 10, false}, RewardCase{2, 2, 20, false},
+                                           // A damaged best below the range counts as no star yet.
+                                           RewardCase{INT_MIN, 2, 100, true}, RewardCase{-1, 1, 50, true}));
 
 TEST_F(UIManagerTest, WinningTheFurthestOpenLevelUnlocksTheNextAndOlderWinsChangeNothing) {
     const std::pair<int, int> cases[] = {{1, 2}, {5, 5}, {0, 0}};  // stored UnlockLevel → after winning level 2

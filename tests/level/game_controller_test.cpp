@@ -3,6 +3,7 @@
 // sounds, the star gate of the next level and the coin collect.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -82,7 +83,14 @@ TEST_F(GameControllerTest, StateChangesFollowTheAttemptsRoadAndRefuseEveryOtherM
 
 TEST_F(GameControllerTest, CreationLogsLevelStartWithTheStoredLevelAndLoadsTheClampedLevel) {
     MakeCore();
-    const StartCase cases[] = {{0, 1, 1}, {9, 10, 10}, {229, 230, 230}, {250, 230, 251}, {-4, 1, -3}};
+    const StartCase cases[] = {{0, 1, 1},
+                               {9, 10, 10},
+                               {229, 230, 230},
+                               {250, 230, 251},
+                               {-4, 1, -3},
+                               // The ends of the int range: no wrap-round in the event or the clamp.
+                               {INT_MAX, 230, INT_MAX},
+                               {INT_MIN, 1, INT_MIN + 1}};
     for (const StartCase& c : cases) {
         SCOPED_TRACE("stored CurrentLevel " + std::to_string(c.stored));
         ink::Time::SetTargetFrameRate(30);
@@ -102,7 +110,7 @@ TEST_F(GameControllerTest, CreationLogsLevelStartWithTheStoredLevelAndLoadsTheCl
     }
 }
 
-TEST_F(GameControllerTest, AMissingLevelAssetIsReportedAndPlayStillStartsSafely) {
+TEST_F(GameControllerTest, AMissingLevelAssetIsReportedShownAndNeverPlayedOrCredited) {
     MakeCamera();
     ink::LogCapture log;
     GameController* gc = MakeController(4);  // no Levels/Level5 in this folder
@@ -110,10 +118,18 @@ TEST_F(GameControllerTest, AMissingLevelAssetIsReportedAndPlayStillStartsSafely)
     EXPECT_TRUE(log.ContainsSubstring("Levels/Level5"));
     Hud hud = MakeHud(gc);
     Frame();
-    gc->SetStar(47);  // default budget of 90 points
+    gc->SetStar(47);  // default budget of 90 points: the meter still works
     EXPECT_FLOAT_EQ(hud.meter->fillAmount, 0.5f);
+    // A release would start play on a real level: here nothing starts, and
+    // the clock running out can never make a win of it.
     ReleaseAt({-3.0f, -3.0f});
-    EXPECT_EQ(gc->currentState, GameController::PLAYING);
+    EXPECT_EQ(gc->currentState, GameController::DRAWING);
+    hud.ui->ShowResult();
+    EXPECT_EQ(gc->currentState, GameController::DRAWING);
+    EXPECT_FALSE(ink::Store::HasKey(GameConstant::StarKey(5)));
+    EXPECT_FALSE(ink::Store::HasKey(GameConstant::UNLOCK_LEVEL));
+    EXPECT_EQ(GameConstant::GOLD(), 0);
+    EXPECT_TRUE(log.Contains("UIManager: no level was loaded; nothing to win or credit"));
 }
 
 TEST_F(GameControllerTest, ReleaseOverAnInterfaceAreaKeepsDrawingAndOnlyTheFirstOtherReleaseStartsPlay) {

@@ -143,7 +143,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Test/Bad", "/components/0/type", "unknown component \"NoSuchThing\""},
                       ErrorCase{"Test/Bad", "/components/1/count", "expected an integer"},
                       ErrorCase{"Test/Bad", "/components/1/colour", "unknown field \"colour\""},
-                      ErrorCase{"Test/Bad", "/components/1/other", "no object with id \"nobody\""}));
+                      ErrorCase{"Test/Bad", "/components/1/other", "no object with id \"nobody\""},
+                      // Numbers beyond what the field can hold: never wrapped, never infinite.
+                      ErrorCase{"Test/OutOfRange", "/components/0/count", "expected an integer from -2147483648"},
+                      ErrorCase{"Test/OutOfRange", "/children/0/components/0/count", "expected an integer from"},
+                      ErrorCase{"Test/OutOfRange", "/components/0/speed", "expected a finite number"},
+                      ErrorCase{"Test/OutOfRange", "/components/0/where", "expected finite numbers in [x, y]"},
+                      ErrorCase{"Test/OutOfRange", "/components/0/tint", "expected finite numbers"},
+                      ErrorCase{"Test/OutOfRange", "/children/1/rotation", "expected degrees"},
+                      ErrorCase{"Test/OutOfRange", "/children/2/layer", "layer number from 0 to 31"},
+                      ErrorCase{"Test/OutOfRange", "/children/3/position", "expected finite numbers"},
+                      // Templates that reach themselves are refused, not followed.
+                      ErrorCase{"Test/Loop", "/children/0/prefab", "includes itself"},
+                      ErrorCase{"Test/LoopA", "/children/0/prefab",
+                                "'Test/LoopA.json' -> 'Test/LoopB.json' -> 'Test/LoopA.json'"},
+                      ErrorCase{"Test/Wide", "", "more than 20000 objects from one instantiation"}));
+
+TEST_F(AssetsTest, OutOfRangeValuesKeepTheFieldsDefaults) {
+    LogCapture cap;
+    GameObject* go = Assets::Instantiate("Test/OutOfRange");
+    ASSERT_NE(go, nullptr);
+    auto* p = go->GetComponent<AssetProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 0);
+    EXPECT_EQ(p->speed, 0.0f);
+    EXPECT_EQ(p->where.x, 0.0f);
+}
+
+TEST_F(AssetsTest, ATemplateCycleIsOneErrorAndARunawayTreeStopsAtTheCap) {
+    struct Case {
+        const char* path;
+        int maxObjects;  // made by the instantiation, at most
+        int errors;      // error lines it gives
+    };
+    for (const Case& c : {Case{"Test/Loop", 1, 2}, Case{"Test/LoopA", 2, 1}, Case{"Test/Wide", 20001, 1}}) {
+        SCOPED_TRACE(c.path);
+        LogCapture cap;
+        const std::size_t before = Engine::Get().scene().objects().size();
+        GameObject* go = Assets::Instantiate(c.path);
+        ASSERT_NE(go, nullptr);
+        EXPECT_LE(static_cast<int>(Engine::Get().scene().objects().size() - before), c.maxObjects);
+        EXPECT_EQ(cap.CountLevel(LogLevel::Error), c.errors);
+        Engine::Get().scene().DestroyImmediate(go);
+    }
+}
 
 TEST_F(AssetsTest, ABadAssetStillBuildsWhatItCan) {
     LogCapture cap;

@@ -165,6 +165,27 @@ TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {
     fs::remove(path);
 }
 
+TEST(LogTest, ALineThatComesAgainAndAgainIsWrittenOnceWithItsCount) {
+    QuietLog quiet;
+    const fs::path path = UniqueTempPath("inkshield-log-repeat");
+    Log::SetFile(path.string());
+    LogCapture capture;
+    for (int i = 0; i < 100000; ++i) Log::Error("Asset error in 'Prefabs/Loop.json': cycle");
+    Log::Info("next");
+    Log::Info("next");
+    Log::Info("other");
+    Log::SetFile("");
+    EXPECT_EQ(ReadFile(path),
+              "[error] Asset error in 'Prefabs/Loop.json': cycle\n"
+              "[error] (the line above came 99999 more times)\n"
+              "[info] next\n"
+              "[info] (the line above came 1 more time)\n"
+              "[info] other\n");
+    // What the game reads back from the log still sees every line.
+    EXPECT_EQ(capture.Count("Asset error in 'Prefabs/Loop.json': cycle"), 100000);
+    fs::remove(path);
+}
+
 TEST(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
     QuietLog quiet;
     LogCapture capture;

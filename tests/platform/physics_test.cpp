@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/target_joint2d.h"
+#include "platform/world_limits.h"
 
 namespace ink {
 namespace {
@@ -117,6 +118,70 @@ TEST_F(PhysicsTest, AFallingBallLandsOnAStaticBoxAndItsObjectFollowsTheBody) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(p.x, body->GetPosition().x);
     EXPECT_EQ(p.y, body->GetPosition().y);
+}
+
+TEST_F(PhysicsTest, SizesRadiiPositionsAndMassesBeyondTheWorldNeverReachBox2D) {
+    // Each setter refuses the value with an error line and keeps the last good one.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> apply;
+        std::function<bool(GameObject*)> kept;
+    };
+    const Case cases[] = {
+        {"box size 1e20",
+         [](GameObject* g) {
+             g->GetComponent<BoxCollider2D>()->SetSize({1e20f, 1e20f});
+         },
+         [](GameObject* g) {
+             return g->GetComponent<BoxCollider2D>()->size() == Vec2{1, 1};
+         }},
+        {"box size 2e4",
+         [](GameObject* g) {
+             g->GetComponent<BoxCollider2D>()->SetSize({2e4f, 1});
+         },
+         [](GameObject* g) {
+             return g->GetComponent<BoxCollider2D>()->size() == Vec2{1, 1};
+         }},
+        {"edge radius 1e20", [](GameObject* g) { g->GetComponent<BoxCollider2D>()->SetEdgeRadius(1e20f); },
+         [](GameObject* g) { return g->GetComponent<BoxCollider2D>()->edgeRadius() == 0.0f; }},
+        {"offset 1e20",
+         [](GameObject* g) {
+             g->GetComponent<BoxCollider2D>()->SetOffset({1e20f, 0});
+         },
+         [](GameObject* g) {
+             return g->GetComponent<BoxCollider2D>()->offset() == Vec2{0, 0};
+         }},
+        {"mass 1e20", [](GameObject* g) { Rb(g)->SetMass(1e20f); }, [](GameObject* g) { return Rb(g)->mass() < 1e9f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* go = scene().CreateObject("Crate");
+        go->SetPosition(Vec2{0, 2});
+        go->AddComponent<Rigidbody2D>();
+        go->AddComponent<BoxCollider2D>();
+        LogCapture log;
+        c.apply(go);
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+        EXPECT_TRUE(c.kept(go));
+        Steps(2);
+        scene().DestroyImmediate(go);
+    }
+    // A circle far too large, an object far away and one scaled beyond the
+    // world: no shape or no move, an error line, and the world steps on.
+    LogCapture log;
+    GameObject* ball = Ball({0, 0}, 0.5f);
+    ball->GetComponent<CircleCollider2D>()->SetRadius(1e20f);
+    EXPECT_EQ(ball->GetComponent<CircleCollider2D>()->radius(), 0.5f);
+    GameObject* far = Ball({1e20f, 0}, 0.5f, RigidbodyType2D::Dynamic, "Far");
+    GameObject* huge = StaticBox({0, -3}, {1, 1}, "Huge");
+    huge->SetLocalScale(Vec3{1e20f, 1e20f, 1});
+    Steps(3);
+    ASSERT_NE(Rb(far)->body(), nullptr);
+    EXPECT_TRUE(WithinWorld(Vec2{Rb(far)->body()->GetPosition().x, Rb(far)->body()->GetPosition().y}));
+    far->SetPosition(Vec2{0, 1e30f});
+    Steps(3);
+    EXPECT_LT(std::abs(Rb(far)->body()->GetPosition().y), 1e4f);
+    EXPECT_GE(log.CountLevel(LogLevel::Error), 3);
 }
 
 TEST_F(PhysicsTest, BodyTypeSwitchesWhileRunning) {

@@ -372,6 +372,62 @@ TEST_F(StoreTest, EveryConfirmedWriteSurvivesAKilledWriter) {
     }
 }
 
+// A child process opens the store, makes `writes` writes inside one group and
+// leaves without closing anything: `finishGroup` says whether the group ended
+// before the process did.
+void WriteGroupInChild(const fs::path& dir, int writes, bool finishGroup) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!Store::Open(dir.string())) ::_exit(2);
+        auto* group = new Store::Group;
+        {
+            Store::Group inner;  // nested groups only join the outer one
+            for (int i = 0; i < writes; ++i) Store::SetInt("g" + std::to_string(i), i + 1);
+        }
+        Store::DeleteKey("before");
+        if (finishGroup) delete group;
+        ::_exit(0);  // no destructors, no close: like a kill
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(StoreTest, AGroupOfWritesIsSavedWhole) {
+    struct Case {
+        bool finishGroup;
+        bool kept;
+    };
+    for (Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.finishGroup ? "group finished" : "process ended inside the group");
+        Store::Close();
+        fs::remove_all(dir_);
+        OpenClean();
+        Store::SetInt("before", 7);
+        Store::Close();
+        WriteGroupInChild(dir_, 3, c.finishGroup);
+        ASSERT_EQ(IntegrityOf(DbPath()), "ok");
+        OpenClean();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Store::GetInt("g" + std::to_string(i), -1), c.kept ? i + 1 : -1);
+        EXPECT_EQ(Store::HasKey("before"), !c.kept);
+    }
+}
+
+TEST_F(StoreTest, ReadsInsideAGroupSeeItsWritesAndLaterWritesStandAlone) {
+    OpenClean();
+    {
+        Store::Group group;
+        Store::SetInt("a", 1);
+        EXPECT_EQ(Store::GetInt("a"), 1);
+    }
+    Store::SetInt("b", 2);  // its own transaction again
+    Reopen();
+    EXPECT_EQ(Store::GetInt("a"), 1);
+    EXPECT_EQ(Store::GetInt("b"), 2);
+}
+
 // Damages a store file in one of several ways; returns the bytes left on disk.
 struct Corruption {
     const char* name;

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/shape_util.h"
+#include "platform/world_limits.h"
 
 namespace ink {
 
@@ -45,7 +46,7 @@ void Collider2D::SetIsTrigger(bool on) {
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
-    offset = {Finite(offset.x, 0.0f, "collider offset.x"), Finite(offset.y, 0.0f, "collider offset.y")};
+    offset = {InWorld(offset.x, 0.0f, "collider offset.x"), InWorld(offset.y, 0.0f, "collider offset.y")};
     if (offset == offset_) return;
     offset_ = offset;
     Rebuild();
@@ -164,8 +165,8 @@ void Collider2D::Rebuild() {
 // --- CircleCollider2D ---
 
 void CircleCollider2D::SetRadius(float radius) {
-    if (!std::isfinite(radius) || radius <= 0.0f) {
-        Log::Error("CircleCollider2D: radius must be a finite value > 0");
+    if (!(radius > 0.0f) || !WithinWorld(radius)) {
+        Log::Error("CircleCollider2D: radius must be a finite value > 0 and at most 10000");
         return;
     }
     if (radius == radius_) return;
@@ -179,8 +180,12 @@ void CircleCollider2D::BuildShapes(const ShapeFrame& frame) {
         Log::Warning("CircleCollider2D on '" + name() + "': radius too small after scaling, no shape");
         return;
     }
-    b2CircleShape shape;
     Vec2 c = frame.Apply(offset());
+    if (!WithinWorld(r) || !WithinWorld(c)) {
+        Log::Warning("CircleCollider2D on '" + name() + "': circle beyond the world after scaling, no shape");
+        return;
+    }
+    b2CircleShape shape;
     shape.m_p.Set(c.x, c.y);
     shape.m_radius = r;
     AddShape(shape);
@@ -189,8 +194,8 @@ void CircleCollider2D::BuildShapes(const ShapeFrame& frame) {
 // --- BoxCollider2D ---
 
 void BoxCollider2D::SetSize(Vec2 size) {
-    if (!std::isfinite(size.x) || !std::isfinite(size.y)) {
-        Log::Error("BoxCollider2D: size must be finite");
+    if (!WithinWorld(size.x) || !WithinWorld(size.y)) {
+        Log::Error("BoxCollider2D: size must be finite and at most 10000 on each side");
         return;
     }
     size = {std::fabs(size.x), std::fabs(size.y)};
@@ -200,8 +205,8 @@ void BoxCollider2D::SetSize(Vec2 size) {
 }
 
 void BoxCollider2D::SetEdgeRadius(float radius) {
-    if (!std::isfinite(radius) || radius < 0.0f) {
-        Log::Error("BoxCollider2D: edgeRadius must be a finite value >= 0");
+    if (!(radius >= 0.0f) || !WithinWorld(radius)) {
+        Log::Error("BoxCollider2D: edgeRadius must be a finite value from 0 to 10000");
         return;
     }
     if (radius == edgeRadius_) return;
@@ -215,7 +220,7 @@ void BoxCollider2D::BuildShapes(const ShapeFrame& frame) {
     Vec2 corners[4] = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
     b2PolygonShape shape;
     if (!MakePolygon(corners, 4, frame, &shape)) {
-        Log::Warning("BoxCollider2D on '" + name() + "': box too thin after scaling, no shape");
+        Log::Warning("BoxCollider2D on '" + name() + "': box too thin or beyond the world after scaling, no shape");
         return;
     }
     shape.m_radius = b2_polygonRadius + edgeRadius_ * frame.RadiusScale();
@@ -228,7 +233,10 @@ void EdgeCollider2D::SetPoints(const std::vector<Vec2>& points) {
     points_.clear();
     points_.reserve(points.size());
     for (Vec2 p : points)
-        if (std::isfinite(p.x) && std::isfinite(p.y)) points_.push_back(p);
+        if (WithinWorld(p))
+            points_.push_back(p);
+        else
+            Log::Error("EdgeCollider2D on '" + name() + "': a point beyond the world is left out");
     Rebuild();
 }
 
@@ -319,6 +327,13 @@ void PolygonCollider2D::SetPath(const std::vector<Vec2>& points) {
     plus_.clear();
     minus_.clear();
     ApplyPieces(0, DecomposePath(path_));
+}
+
+void PolygonCollider2D::SetPieces(std::vector<ConvexPiece> pieces) {
+    path_.clear();
+    plus_.clear();
+    minus_.clear();
+    ApplyPieces(0, std::move(pieces));
 }
 
 void PolygonCollider2D::SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide) {

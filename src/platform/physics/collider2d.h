@@ -164,6 +164,10 @@ class PolygonCollider2D : public Collider2D {
     // to a long stroke costs about what it does to a short one.
     void SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide);
 
+    // Convex pieces given ready-made (counter-clockwise, 3 to 8 corners each):
+    // a shape built by the caller, such as the covered area of a long line.
+    void SetPieces(std::vector<ConvexPiece> pieces);
+
     int pieceCount() const { return static_cast<int>(pieces_.size()); }
     // Pieces rebuilt by the last SetPath / SetStrip.
     int lastRebuiltPieces() const { return lastRebuilt_; }

@@ -166,5 +166,8 @@ PhysicsWorld* CurrentPhysicsWorld();
 b2BodyType ToBox2D(RigidbodyType2D type);
 // A finite value, else `fallback` (a non-finite value from game code is logged).
 float Finite(float v, float fallback, const char* what);
+// `v` when it is finite and within the world (kMaxWorldExtent), else
+// `fallback` with an error line naming `what`.
+float InWorld(float v, float fallback, const char* what);
 
 }  // namespace ink

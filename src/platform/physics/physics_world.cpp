@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/world_limits.h"
 
 namespace ink {
 
@@ -44,6 +45,13 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
 float Finite(float v, float fallback, const char* what) {
     if (std::isfinite(v)) return v;
     Log::Error(std::string("Physics: ") + what + " is not a finite number; using " + std::to_string(fallback));
+    return fallback;
+}
+
+float InWorld(float v, float fallback, const char* what) {
+    if (WithinWorld(v)) return v;
+    Log::Error(std::string("Physics: ") + what + " " + std::to_string(v) + " lies beyond the world (finite, within " +
+               std::to_string(static_cast<int>(kMaxWorldExtent)) + " units); using " + std::to_string(fallback));
     return fallback;
 }
 
@@ -200,7 +208,7 @@ BodyRecord* PhysicsWorldImpl::CreateRecord(GameObject* go, Rigidbody2D* rb, cons
     b2BodyDef def = defIn;
     Vec3 p = go->position();
     float deg = go->rotation();
-    def.position.Set(Finite(p.x, 0.0f, "position.x"), Finite(p.y, 0.0f, "position.y"));
+    def.position.Set(InWorld(p.x, 0.0f, "position.x"), InWorld(p.y, 0.0f, "position.y"));
     def.angle = Finite(deg, 0.0f, "rotation") * kDegToRad;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(r);
     r->body = world.CreateBody(&def);
@@ -571,8 +579,11 @@ void PhysicsWorldImpl::PushTransforms(float dt) {
             r->stamp = go->physicsStamp();
             Vec3 p = go->position();
             float deg = go->rotation();
-            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(deg) &&
-                (p.x != r->position.x || p.y != r->position.y || deg != r->rotation)) {
+            const bool placeable = WithinWorld(p.x) && WithinWorld(p.y) && std::isfinite(deg);
+            if (!placeable)
+                Log::Error("Physics: object '" + go->name() +
+                           "' was moved beyond the world; its body stays where it was");
+            if (placeable && (p.x != r->position.x || p.y != r->position.y || deg != r->rotation)) {
                 r->position = {p.x, p.y};
                 r->rotation = deg;
                 body->SetTransform(b2Vec2(p.x, p.y), deg * kDegToRad);

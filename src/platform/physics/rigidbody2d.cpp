@@ -106,8 +106,11 @@ float Rigidbody2D::mass() const {
 }
 
 void Rigidbody2D::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0.0f) {
-        Log::Error("Rigidbody2D: mass must be a finite value > 0");
+    // Past a billion the ratio to the game's other bodies (a few units)
+    // breaks the solver's tolerances.
+    constexpr float kMaxMass = 1.0e9f;
+    if (!(mass > 0.0f) || !(mass <= kMaxMass)) {
+        Log::Error("Rigidbody2D: mass must be a finite value > 0 and at most 1e9");
         return;
     }
     mass_ = mass;

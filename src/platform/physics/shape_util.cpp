@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/world_limits.h"
+
 namespace ink {
 namespace {
 
@@ -61,7 +63,8 @@ bool MakePolygon(const Vec2* points, int count, const ShapeFrame& frame, b2Polyg
     b2Vec2 v[b2_maxPolygonVertices];
     for (int i = 0; i < count; ++i) {
         Vec2 q = frame.Apply(points[i]);
-        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+        // Beyond the world Box2D's tolerances no longer hold (and its checks abort).
+        if (!WithinWorld(q)) return false;
         v[i].Set(q.x, q.y);
     }
     if (frame.Mirrors()) std::reverse(v, v + count);

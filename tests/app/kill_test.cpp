@@ -1,0 +1,173 @@
+// Wins of level 1 killed with SIGKILL while the game saves them: the saved
+// progress must never be corrupt, never hold half a win (stars without their
+// gold and unlock), and keep every write that had finished before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_process.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 200;
+constexpr int kParallel = 4;
+// The kill lands this long after the win is announced in the log (the
+// stars, unlock and gold are written right after it): spread over the
+// whole save, including its disk flushes.
+constexpr int kMaxKillDelayMicros = 3000;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct KilledRun {
+    std::string dir;
+    pid_t pid = -1;
+    int delayMicros = 0;
+    Clock::time_point winSeen{};
+    bool winSeenYet = false;
+    bool done = false;
+    bool killed = false;
+};
+
+pid_t Spawn(const std::string& dir) {
+    std::vector<std::string> args = {INK_GAME_BINARY, "--headless", "--data-dir", dir,    "--seed",    "1",
+                                     "--level",       "1",          "--draw",     "hint", "--seconds", "13"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The store of one run, read back as the next start of the game would.
+struct Saved {
+    bool integrityOk = false;
+    int stars = -1, unlock = -1, gold = -1, currentLevel = -1, earlier = -1;
+};
+
+Saved ReadBack(const std::string& dir) {
+    Saved s;
+    ink::LogCapture capture;
+    s.integrityOk = ink::Store::Open(dir) && capture.CountLevel(ink::LogLevel::Error) == 0;
+    s.stars = ink::Store::GetInt("StarLevel1", 0);
+    s.unlock = ink::Store::GetInt("UnlockLevel", 0);
+    s.gold = ink::Store::GetInt("CURRENT_GOLD", 0);
+    s.currentLevel = ink::Store::GetInt("CurrentLevel", -1);
+    s.earlier = ink::Store::GetInt("Music", -1);
+    ink::Store::Close();
+    return s;
+}
+
+TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
+    std::mt19937 rng(20261225u);
+    std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicros);
+    int killed = 0, exited = 0, halfStates = 0, wins = 0, corrupt = 0, lostEarlier = 0;
+    std::vector<std::string> problems;
+    for (int started = 0; started < kRuns;) {
+        std::vector<KilledRun> batch;
+        for (int k = 0; k < kParallel && started < kRuns; ++k, ++started) {
+            KilledRun r;
+            r.dir = testing_game::TempDir("kill");
+            // A write finished in an earlier session of the game.
+            ASSERT_TRUE(ink::Store::Open(r.dir));
+            ink::Store::SetInt("Music", 1);
+            ink::Store::Close();
+            r.delayMicros = delay(rng);
+            r.pid = Spawn(r.dir);
+            ASSERT_GT(r.pid, 0);
+            batch.push_back(std::move(r));
+        }
+        // A run takes well under a second; a machine loaded many times over
+        // can stretch that a hundredfold.
+        const auto deadline = Clock::now() + std::chrono::seconds(240);
+        for (int left = static_cast<int>(batch.size()); left > 0 && Clock::now() < deadline;) {
+            for (KilledRun& r : batch) {
+                if (r.done) continue;
+                int status = 0;
+                if (!r.winSeenYet &&
+                    ReadAll(fs::path(r.dir) / "inkshield.log").find("level_completed") != std::string::npos) {
+                    r.winSeenYet = true;
+                    r.winSeen = Clock::now();
+                }
+                if (r.winSeenYet && Clock::now() - r.winSeen >= std::chrono::microseconds(r.delayMicros)) {
+                    ::kill(r.pid, SIGKILL);
+                    ::waitpid(r.pid, &status, 0);
+                } else if (::waitpid(r.pid, &status, WNOHANG) != r.pid) {
+                    continue;
+                }
+                r.done = true;
+                r.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+                --left;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        for (KilledRun& r : batch) {
+            if (!r.done) {
+                ::kill(r.pid, SIGKILL);
+                ::waitpid(r.pid, nullptr, 0);
+                problems.push_back(r.dir + ": the game never announced its win");
+                continue;
+            }
+            (r.killed ? killed : exited) += 1;
+            Saved s = ReadBack(r.dir);
+            if (!s.integrityOk) ++corrupt;
+            if (s.earlier != 1 || s.currentLevel != 0) ++lostEarlier;
+            const bool none = s.stars == 0 && s.unlock == 0 && s.gold == 0;
+            const bool whole = s.stars >= 1 && s.stars <= 3 && s.unlock == 1 && s.gold == 50 * s.stars;
+            if (whole) ++wins;
+            if (!none && !whole) {
+                ++halfStates;
+                problems.push_back(r.dir + ": stars " + std::to_string(s.stars) + ", unlock " +
+                                   std::to_string(s.unlock) + ", gold " + std::to_string(s.gold));
+            }
+            if (none || whole) fs::remove_all(r.dir);
+        }
+    }
+    std::printf(
+        "[ figures  ] %d runs, %d killed while saving, %d ran to the end, %d wins kept whole, %d half states, "
+        "%d corrupt, %d lost earlier writes\n",
+        kRuns, killed, exited, wins, halfStates, corrupt, lostEarlier);
+    for (const auto& p : problems) ADD_FAILURE() << p;
+    EXPECT_EQ(halfStates, 0);
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_EQ(lostEarlier, 0);
+    // The kills must really land during the save: some before it finished,
+    // some after. A test whose kills all miss proves nothing.
+    EXPECT_GT(killed, kRuns * 3 / 4);
+    EXPECT_GT(wins, 0);
+    EXPECT_LT(wins, killed + exited);
+}
+
+}  // namespace
