@@ -1,8 +1,9 @@
 // Headless pictures of the level's living things:
 //   skin_preview <out-dir> [animation] [seconds]
-// writes <out-dir>/skins.png (the four skins close up, playing the animation
-// for the given time), <out-dir>/swarm.png (a hive, bees and the dogs at
+// writes <out-dir>/skins.png (every skin close up in a grid of three columns,
+// playing the animation for the given time), <out-dir>/swarm.png (a hive, bees and the dogs at
 // phone size in the 9 x 16 view) and <out-dir>/fx.png (the death effect).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -56,13 +57,21 @@ int main(int argc, char** argv) {
     ink::Engine::Get().Init(cfg);
     game::RegisterGameLayers();
 
-    // Close up: the four skins one above the other.
+    // Close up: every skin, three to a row, top to bottom.
+    int skins = 0;
+    while (ink::Assets::Exists("Character/Dog" + std::to_string(skins))) ++skins;
     if (only >= 0) {
         MakeCamera(1.0f, {0.0f, 0.0f});
         Skin(only, {0.0f, 0.0f}, animation);
     } else {
-        MakeCamera(3.2f, {0.0f, 0.0f});
-        for (int i = 0; i < 4; ++i) Skin(i, {0.0f, 2.3f - 1.55f * i}, animation);
+        const int rows = (skins + 2) / 3;
+        const float rowHeight = 1.55f;
+        MakeCamera(std::max(3.2f, 0.5f * rowHeight * static_cast<float>(rows) + 0.3f), {0.0f, 0.0f});
+        for (int i = 0; i < skins; ++i) {
+            float x = 1.5f * static_cast<float>(i % 3 - 1);
+            float y = 0.5f * rowHeight * static_cast<float>(rows - 1) - rowHeight * static_cast<float>(i / 3);
+            Skin(i, {x, y}, animation);
+        }
     }
     Run(at);
     bool ok = ink::RenderSceneToPng(dir + "/skins.png", 1080, 1920);
