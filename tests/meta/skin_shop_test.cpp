@@ -299,8 +299,8 @@ TEST_F(SkinShopTest, ARefusedTapDoesNotReloadTheShop) {
 
 TEST(SkinShopPrices, GoldOptimizeShortensFromTenThousand) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "0"},         {450, "450"},         {9999, "9999"},         {10000, "10 K "},
-        {12345, "12 K 345"}, {10005, "10 K 5"}, {10050, "10 K 50"}, {250000, "250 K "},
+        {0, "0"},          {450, "450"},       {9999, "9999"},     {10000, "10 K "}, {12345, "12 K 345"},
+        {10005, "10 K 5"}, {10050, "10 K 50"}, {250000, "250 K "},
     };
     for (const auto& [value, shown] : cases) EXPECT_EQ(SkinShopItem::GoldOptimize(value), shown) << value;
 }

@@ -64,12 +64,12 @@ class ScrollList : public Component {
     // otherwise cells are instances of cellPrefab.
     std::function<GameObject*(GameObject* parent)> cellFactory;
 
-    void ReloadData();                                // re-reads the source, keeps the scroll position when possible
-    void JumpToDataIndex(int i);                      // scrolls so row i is at the top
+    void ReloadData();            // re-reads the source, keeps the scroll position when possible
+    void JumpToDataIndex(int i);  // scrolls so row i is at the top
     float scrollPosition() const { return drag_.scroll; }  // canvas units from the top
     void SetScrollPosition(float y);
     float contentHeight() const;
-    float maxScroll() const;                      // the largest scroll position
+    float maxScroll() const;                           // the largest scroll position
     float velocity() const { return drag_.velocity; }  // canvas units per second (fling)
     // True while a drag scrolls the list (and on the frame it ends), so that
     // a press on a cell's button is not taken as a tap.
