@@ -103,18 +103,19 @@ def slot(i, scheme):
 def gold_counter():
     """The shop's balance, where the home screen shows its own: the coin of the counter is
     where the long-lived coin effect lands (the manager's GoldTarget)."""
-    return widget("Gold", rect((1, 0), (-190, 110), (280, 96)), [image("#00000055", "RoundedRect", 48)], [
-        widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
+    # Opaque, so the home screen's own counter under the backdrop does not show through.
+    return widget("ShopGold", rect((1, 0), (-190, 110), (280, 96)), [image("#2A2F48", "RoundedRect", 48)], [
+        widget("ShopGoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
                [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000040",
                       shadowSoftness=4)]),
-        widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)),
+        widget("ShopGoldText", rect((0, 0.5), (170, 0), (170, 80)),
                [text("0", 52, align="Left", outline=3, bestFit=True, tabularDigits=True)], oid="shopGold"),
     ])
 
 
 def hint_caption():
     """What the shop is for, under the free-gold button (seen while no advert is ready)."""
-    return widget("Hint", rect((0.5, 0), (0, 120), (CARD_W - 60, 120)),
+    return widget("Hint", rect((0.5, 0), (0, 150), (CARD_W - 60, 110)),
                   [text("Tap a dog to buy it, tap it again to wear it!", 40, color=INK, outline=0, bold=False)])
 
 
@@ -129,7 +130,7 @@ def reward_button():
                          shadowSoftness=4), {"type": "UIWorldAnchor"}], oid="rewardCoin")
     amount = widget("Amount", rect((0.5, 0.5), (90, -4), (160, 90)), [text("+100", 60, outline=4,
                                                                           outline_color="#2E7A12CC")])
-    return button("_buttonReward", rect((0.5, 0), (0, 120), (520, 120)), GREEN, GREEN_DARK, radius=46,
+    return button("_buttonReward", rect((0.5, 0), (0, 140), (520, 120)), GREEN, GREEN_DARK, radius=46,
                   handlers=[on_click("skinShopPanel", "SkinShop", "OnGetReward")], oid="buttonReward",
                   content=[badge, coin, amount])
 
