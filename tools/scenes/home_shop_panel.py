@@ -144,8 +144,9 @@ def shop_panel():
                   [image("#F3E2BF", "RoundedRect", 40),
                    {"type": "ScrollView", "content": "@shopContent"}], [content])
     card = widget("Card", rect((0.5, 0), (0, CARD_TOP), (CARD_W, CARD_H), pivot=(0.5, 0)),
-                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE, shadowOffset=[0, 18],
-                         shadowColor="#0000004D", shadowSoftness=24)],
+                  # No drop shadow: the dark backdrop already sets the card off, and a soft shadow of
+                  # this size is the dearest thing a software renderer draws (bench/shop_bench.cpp).
+                  [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)],
                   [hint_caption(), reward_button(), view, ribbon("SKINS")])
     # The two frame looks the slots copy: hidden templates.
     frames = widget("FrameLooks", rect((0, 0), (0, 0), (10, 10)), [], [
