@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The skin shop panel of the home screen: writes assets/Prefabs/SkinShopPanel.json.
+"""The skin shop panel of the home screen, assets/Prefabs/SkinShopPanel.json (written with the
+home scene by make_home_scene.py, or alone by this file).
 
 The home scene (make_home_scene.py) places the panel as that template, hidden,
 through skin_shop_panel(), which adds the close button: its tap goes to the
@@ -11,7 +12,6 @@ scrolling view; the slot at position i sells skin i at PRICES[i].
     python3 tools/scenes/home_shop_panel.py
 """
 
-import json
 import os
 import sys
 
@@ -163,10 +163,7 @@ def shop_panel():
 
 
 def main():
-    root = os.path.join(HERE, "..", "..", "assets", "Prefabs")
-    with open(os.path.join(root, "SkinShopPanel.json"), "w") as f:
-        json.dump(shop_panel(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_asset("Prefabs/SkinShopPanel.json", shop_panel())
     print("wrote Prefabs/SkinShopPanel.json with %d slots" % len(SCHEMES))
 
 
