@@ -10,6 +10,14 @@ int GameConstant::GOLD() { return ink::Store::GetInt(CURRENT_GOLD, 0); }
 
 void GameConstant::SetGOLD(int value) { ink::Store::SetInt(CURRENT_GOLD, value); }
 
+std::string GameConstant::SkinBoughtKey(int skin) { return std::string(SKIN_BOUGHT_PREFIX) + std::to_string(skin); }
+
+bool GameConstant::SkinOwned(int skin) { return skin == 0 || ink::Store::GetInt(SkinBoughtKey(skin), 0) > 0; }
+
+void GameConstant::BuySkin(int skin, int price) {
+    ink::Store::SetInts({{CURRENT_GOLD, GOLD() - price}, {SkinBoughtKey(skin), 1}});
+}
+
 std::string GameConstant::StarKey(int levelNumber) {
     return std::string(STAR_LEVEL_PREFIX) + std::to_string(levelNumber);
 }

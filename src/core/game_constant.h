@@ -31,6 +31,14 @@ struct GameConstant {
     static int GOLD();
     static void SetGOLD(int value);
 
+    // "SkinBought" + i for a skin index.
+    static std::string SkinBoughtKey(int skin);
+    // Whether skin i is owned: skin 0 always is, any other once bought.
+    static bool SkinOwned(int skin);
+    // Pays `price` from the balance and records skin i as bought, both in
+    // one store write, so a purchase is never half kept.
+    static void BuySkin(int skin, int price);
+
     // "StarLevel" + n for a one-based level number.
     static std::string StarKey(int levelNumber);
     // Sum of the best stars of levels 1 to 230 (read on demand, never cached).

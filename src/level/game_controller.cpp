@@ -7,6 +7,7 @@
 
 #include "core/game_constant.h"
 #include "core/game_layers.h"
+#include "hud/coin_fx.h"
 #include "hud/toast_message.h"
 #include "hud/ui_manager.h"
 #include "level/ball_controller.h"
@@ -30,7 +31,6 @@
 #include "platform/time.h"
 #include "services/ads_controller.h"
 #include "services/events_manager.h"
-#include "services/kiro_mobile_utils.h"
 
 namespace game {
 
@@ -234,19 +234,12 @@ ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> on
 }
 
 ink::Routine GameController::IEGoldIncrease() {
-    // Kept in double precision: the first step shows exactly 40 % of the way
-    // (a float 1.2 is a hair above 1.2), and balances beyond 2^24 count exactly.
-    double left = kGoldCountSeconds;
-    const int start = _goldText ? KiroMobileUtils::ParseCoin(_goldText->text) : 0;
-    const int target = GameConstant::GOLD();
-    while (left > 0.0) {
-        left -= ink::Time::deltaTime();
-        double t = std::clamp(1.0 - left * 0.5, 0.0, 1.0);
-        double shown = static_cast<double>(start) + (static_cast<double>(target) - static_cast<double>(start)) * t;
-        if (_goldText) _goldText->text = std::to_string(static_cast<long long>(std::trunc(shown)));
+    GoldCountUp up(_goldText);
+    while (up.running()) {
+        up.Step(ink::Time::deltaTime());
         co_await ink::WaitEndOfFrame{};
     }
-    if (_goldText) _goldText->text = std::to_string(target);
+    up.Finish();
     co_await ink::WaitSeconds{kNextLevelDelay};
     NextLevel();
 }

@@ -29,7 +29,6 @@ class GameController : public ink::Component {
 
     static constexpr int kCoinCount = kCollectCoinCount;
     static constexpr float kCoinInterval = kCollectCoinInterval;
-    static constexpr double kGoldCountSeconds = 1.2;
     static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
     // How long the message of a level that could not be loaded stays: as
     // long as anyone stays on the level screen.

@@ -10,7 +10,6 @@
 #include "level/dog_controller.h"
 #include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
-#include "platform/graphics/renderer.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
@@ -46,7 +45,7 @@ int WornSkin() { return ink::Store::IsOpen() ? ink::Store::GetInt(GameConstant::
 
 // Builds the level into a scene of its own without waking anything up (the
 // tree sits under an inactive holder), adds the dogs' worn skin, and draws
-// every renderer of it back to front.
+// it as the world would.
 bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height) {
     std::string path = "Levels/Level" + std::to_string(levelNumber);
     const ink::Json* json = ink::Assets::Load(path);
@@ -62,30 +61,11 @@ bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height
         for (DogController* d : dogs)
             ink::Assets::InstantiateJson(*skinJson, scene, d->gameObject(), skinPath + ".json");
 
-    struct Item {
-        ink::Renderer* r;
-        int layer, order;
-    };
-    std::vector<Item> items;
-    std::vector<ink::Renderer*> all;
-    holder->GetComponentsInChildren<ink::Renderer>(all, true);
-    for (ink::Renderer* r : all) {
-        // Visible in the level as authored: every ancestor below the holder active.
-        bool shown = r->enabled() && r->visible;
-        for (ink::GameObject* o = r->gameObject(); shown && o && o != holder; o = o->parent()) shown = o->activeSelf();
-        if (shown) items.push_back({r, ink::SortingLayers::IndexOf(r->sortingLayer), r->sortingOrder});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
-    });
-
     ink::DrawContext ctx(canvas, ink::Rect{0, 0, width, height});
     ctx.pixelsPerUnit = height / (2.0f * kOrthographicSize);
     ctx.worldToPixel = ink::Affine2D::WorldToPixels({0, 0}, ctx.pixelsPerUnit, width, height);
     canvas.Clear(kSky);
-    canvas.PushTransform(ctx.worldToPixel);
-    for (const Item& i : items) i.r->Draw(ctx);
-    canvas.PopTransform();
+    ink::RenderSystem::DrawHeldTree(holder, ctx);
     canvas.Flush();
     scene.Clear();
     return true;

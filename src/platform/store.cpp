@@ -460,6 +460,28 @@ void SetInt(const std::string& key, int value) {
     SetLocked(key, std::move(v));
 }
 
+void SetInts(const std::vector<std::pair<std::string, int>>& values) {
+    std::lock_guard lock(State().mutex);
+    StoreState& s = State();
+    EnsureOpenLocked(s);
+    std::string reason;
+    bool inTransaction = s.db && Exec(s.db, "BEGIN IMMEDIATE", &reason) == SQLITE_OK;
+    if (s.db && !inTransaction)
+        Log::Error("Store: cannot start a transaction (" + reason + "); saving the values one by one");
+    for (const auto& [key, i] : values) {
+        Value v;
+        v.type = Value::Type::Int;
+        v.i = i;
+        RunWrite(s, s.setStmt, &key, &v, "save");
+        s.values[key] = std::move(v);
+    }
+    if (inTransaction && Exec(s.db, "COMMIT", &reason) != SQLITE_OK) {
+        Log::Error("Store: cannot commit (" + reason + "); the changes last only until the game quits");
+        std::string ignored;
+        Exec(s.db, "ROLLBACK", &ignored);
+    }
+}
+
 void SetFloat(const std::string& key, float value) {
     std::lock_guard lock(State().mutex);
     if (std::isnan(value)) {

@@ -53,6 +53,10 @@ float GetFloat(const std::string& key, float def = 0.0f);
 std::string GetString(const std::string& key, const std::string& def = "");
 
 void SetInt(const std::string& key, int value);
+// Several integers in one committed transaction: after a kill either all of
+// them are stored or none (a purchase that lowers the gold and records the
+// item together).
+void SetInts(const std::vector<std::pair<std::string, int>>& values);
 // A NaN is refused (warning line, previous value kept): SQLite cannot store it.
 void SetFloat(const std::string& key, float value);
 void SetString(const std::string& key, const std::string& value);

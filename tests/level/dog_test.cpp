@@ -52,11 +52,15 @@ TEST_P(WornSkin, StoredSkinIsWornAsAChildAtTheDogsOrigin) {
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSkins, WornSkin, ::testing::Values(0, 1, 2, 3));
+// The wardrobe: Character/Dog0 to Dog17.
+constexpr int kSkinCount = 18;
+
+INSTANTIATE_TEST_SUITE_P(AllSkins, WornSkin, ::testing::Range(0, kSkinCount));
 
 class MissingSkin : public DogTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MissingSkin, FallsBackToSkinZeroWithAWarning) {
+    ASSERT_FALSE(ink::Assets::Exists(DogController::SkinPath(GetParam())));
     ink::Store::SetInt("CurrentSkin", GetParam());
     ink::LogCapture log;
     ink::GameObject* dog = AddDog({0.0f, 0.0f});
@@ -69,10 +73,13 @@ TEST_P(MissingSkin, FallsBackToSkinZeroWithAWarning) {
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0) << "no missing-asset error: the fallback is chosen first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Indices, MissingSkin, ::testing::Values(4, 57, -1));
+INSTANTIATE_TEST_SUITE_P(Indices, MissingSkin, ::testing::Values(kSkinCount, 57, -1));
 
 TEST_F(DogTest, EverySkinHasEveryAnimationAndEveryAnimatedBone) {
-    for (int skin = 0; skin < 4; ++skin) {
+    int skins = 0;
+    while (ink::Assets::Exists(DogController::SkinPath(skins))) ++skins;
+    EXPECT_EQ(skins, kSkinCount);
+    for (int skin = 0; skin < skins; ++skin) {
         SCOPED_TRACE("skin " + std::to_string(skin));
         ink::GameObject* look = ink::Assets::Instantiate(DogController::SkinPath(skin));
         ASSERT_NE(look, nullptr);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the home scene (assets/Scenes/Home.json) and the world map's cell template
-(assets/Prefabs/WorldMapItem.json). Each panel over the home screen is built by its own
+"""Writes the home scene (assets/Scenes/Home.json), the world map's cell template
+(assets/Prefabs/WorldMapItem.json) and the skin shop panel's template
+(assets/Prefabs/SkinShopPanel.json). Each panel over the home screen is built by its own
 module: home_world_map.py, home_level_panel.py, home_shop_panel.py, home_setting_panel.py.
 
     python3 tools/scenes/make_home_scene.py
@@ -16,7 +17,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from uikit import *  # noqa: E402,F401,F403
 from home_level_panel import level_panel  # noqa: E402
 from home_setting_panel import setting_panel  # noqa: E402
-from home_shop_panel import skin_shop_panel  # noqa: E402
+from home_shop_panel import shop_panel, skin_shop_panel  # noqa: E402
 from home_world_map import world_map_item, world_map_panel  # noqa: E402
 
 PURPLE = "#9B6BFF"
@@ -115,6 +116,7 @@ def scene():
 def main():
     write_asset("Scenes/Home.json", scene())
     write_asset("Prefabs/WorldMapItem.json", world_map_item())
+    write_asset("Prefabs/SkinShopPanel.json", shop_panel())
 
 
 if __name__ == "__main__":

@@ -1,11 +1,16 @@
 // Headless pictures of the level's living things:
 //   skin_preview <out-dir> [animation] [seconds]
-// writes <out-dir>/skins.png (the four skins close up, playing the animation
-// for the given time), <out-dir>/swarm.png (a hive, bees and the dogs at
-// phone size in the 9 x 16 view) and <out-dir>/fx.png (the death effect).
+// writes <out-dir>/skins.png (every skin close up in a grid of three columns,
+// playing the animation for the given time), <out-dir>/swarm.png (a hive, bees and the dogs at
+// phone size in the 9 x 16 view), <out-dir>/fx.png (the death effect) and
+// <out-dir>/shop.png (the skin shop with 1000 gold, skins 2 and 5 bought and
+// 5 worn: owned, worn, affordable and unaffordable slots side by side).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
+#include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "level/bee_controller.h"
 #include "platform/assets.h"
@@ -16,6 +21,9 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene.h"
 #include "platform/screenshot.h"
+#include "platform/store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -56,13 +64,21 @@ int main(int argc, char** argv) {
     ink::Engine::Get().Init(cfg);
     game::RegisterGameLayers();
 
-    // Close up: the four skins one above the other.
+    // Close up: every skin, three to a row, top to bottom.
+    int skins = 0;
+    while (ink::Assets::Exists("Character/Dog" + std::to_string(skins))) ++skins;
     if (only >= 0) {
         MakeCamera(1.0f, {0.0f, 0.0f});
         Skin(only, {0.0f, 0.0f}, animation);
     } else {
-        MakeCamera(3.2f, {0.0f, 0.0f});
-        for (int i = 0; i < 4; ++i) Skin(i, {0.0f, 2.3f - 1.55f * i}, animation);
+        const int rows = (skins + 2) / 3;
+        const float rowHeight = 1.55f;
+        MakeCamera(std::max(3.2f, 0.5f * rowHeight * static_cast<float>(rows) + 0.3f), {0.0f, 0.0f});
+        for (int i = 0; i < skins; ++i) {
+            float x = 1.5f * static_cast<float>(i % 3 - 1);
+            float y = 0.5f * rowHeight * static_cast<float>(rows - 1) - rowHeight * static_cast<float>(i / 3);
+            Skin(i, {x, y}, animation);
+        }
     }
     Run(at);
     bool ok = ink::RenderSceneToPng(dir + "/skins.png", 1080, 1920);
@@ -90,7 +106,26 @@ int main(int argc, char** argv) {
     Run(at);
     ok = ink::RenderSceneToPng(dir + "/fx.png", 540, 960) && ok;
 
+    // The shop panel on a menu canvas.
+    ink::Engine::Get().scene().Clear();
+    game::RegisterGame();
+    ink::Store::OpenInMemory();
+    game::GameConstant::SetGOLD(1000);
+    ink::Store::SetInt(game::GameConstant::SkinBoughtKey(2), 1);
+    ink::Store::SetInt(game::GameConstant::SkinBoughtKey(5), 1);
+    ink::Store::SetInt(game::GameConstant::CURRENT_SKIN_KEY, 5);
+    MakeCamera(8.0f, {0.0f, 0.0f});
+    ink::GameObject* canvas = ink::Engine::Get().scene().CreateObject("Canvas");
+    canvas->SetTag("Canvas");
+    canvas->AddComponent<ink::Canvas>();
+    auto* rt = canvas->AddComponent<ink::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    ink::Assets::Instantiate("Prefabs/SkinShopPanel", canvas);
+    Run(0.1f);
+    ok = ink::RenderSceneToPng(dir + "/shop.png", 1080, 1920) && ok;
+
     ink::Engine::Get().Shutdown();
-    std::printf("%s\n", ok ? "wrote skins.png, swarm.png, fx.png" : "could not write the pictures");
+    std::printf("%s\n", ok ? "wrote skins.png, swarm.png, fx.png, shop.png" : "could not write the pictures");
     return ok ? 0 : 1;
 }

@@ -70,6 +70,28 @@ std::vector<Renderer*> RenderSystem::SortedRenderers(const Scene& scene) {
     return out;
 }
 
+void RenderSystem::DrawHeldTree(GameObject* holder, DrawContext& ctx) {
+    struct Item {
+        Renderer* r;
+        int layer, order;
+    };
+    std::vector<Item> items;
+    std::vector<Renderer*> all;
+    holder->GetComponentsInChildren<Renderer>(all, true);
+    for (Renderer* r : all) {
+        // Visible as authored: every ancestor below the holder active.
+        bool shown = r->enabled() && r->visible;
+        for (GameObject* o = r->gameObject(); shown && o && o != holder; o = o->parent()) shown = o->activeSelf();
+        if (shown) items.push_back({r, SortingLayers::IndexOf(r->sortingLayer), r->sortingOrder});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    ctx.canvas.PushTransform(ctx.worldToPixel);
+    for (const Item& i : items) i.r->Draw(ctx);
+    ctx.canvas.PopTransform();
+}
+
 void RenderSystem::DrawFrame(Canvas2D& canvas) {
     DrawFrame(canvas, Rect{0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
 }

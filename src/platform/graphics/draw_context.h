@@ -17,6 +17,7 @@
 namespace ink {
 
 class Camera;
+class GameObject;
 class Canvas;
 class Canvas2D;
 class Renderer;
@@ -69,6 +70,11 @@ class RenderSystem {
 
     // The world's visible renderers of a scene in drawing order.
     static std::vector<Renderer*> SortedRenderers(const Scene& scene);
+    // Draws a tree that is not part of the running world (built under the
+    // inactive `holder`, as the pictures of levels and skins are): every
+    // renderer that would show were the holder active, back to front as the
+    // world sorts them, through ctx.worldToPixel.
+    static void DrawHeldTree(GameObject* holder, DrawContext& ctx);
 
     // What the last frame drew (tests and benchmarks).
     struct Stats {

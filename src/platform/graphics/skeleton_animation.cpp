@@ -246,6 +246,11 @@ bool SkeletonAnimation::SetAnimation(const std::string& name) {
     return SetAnimation(name, it != animations.end() ? it->second.loop : true);
 }
 
+void SkeletonAnimation::SetTime(float seconds) {
+    time_ = seconds;
+    Pose();
+}
+
 void SkeletonAnimation::Pose() {
     auto it = animations.find(current_);
     if (it == animations.end()) return;

@@ -73,6 +73,9 @@ class SkeletonAnimation : public Component {
     bool SetAnimation(const std::string& name);  // the clip's own loop flag
     const std::string& currentAnimation() const { return current_; }
     float animationTime() const { return time_; }
+    // Moves the current animation to `seconds` from its start and poses the
+    // bones there (a still picture of one moment of a clip).
+    void SetTime(float seconds);
     bool HasAnimation(const std::string& name) const { return animations.count(name) > 0; }
     // Applies the sorting layer and order to every renderer of the skin
     // (order = sortingOrder + the renderer's own authored order, so the

@@ -83,6 +83,19 @@ void TintTree(GameObject* go, const Button* owner, Color tint) {
         if (!nested) TintTree(ch, owner, tint);
     }
 }
+// Whether the screen point shows this widget: a scrolling view above it
+// clips away whatever lies outside the view.
+bool InsideClips(const GameObject* go, Vec2 p) {
+    for (const GameObject* o = go->parent(); o; o = o->parent()) {
+        bool clips = false;
+        for (ScrollList* l : o->GetComponents<ScrollList>()) clips = clips || l->enabled();
+        for (ScrollView* v : o->GetComponents<ScrollView>()) clips = clips || v->enabled();
+        if (!clips) continue;
+        auto* rt = o->GetComponent<RectTransform>();
+        if (rt && !rt->ContainsScreenPoint(p)) return false;
+    }
+    return true;
+}
 }  // namespace
 
 void Button::ApplyLook() {
@@ -104,7 +117,7 @@ void Button::Update() {
     if (Input::GetMouseButtonDown() && interactable) {
         Vec2 p = Input::mousePosition();
         auto* rt = GetComponent<RectTransform>();
-        bool inside = rt ? rt->ContainsScreenPoint(p) : false;
+        bool inside = rt ? rt->ContainsScreenPoint(p) && InsideClips(gameObject(), p) : false;
         if (inside) {
             Graphic* top = UI::RaycastTopmost(p);
             // The press goes to the nearest button above the widget it lands on.
@@ -114,6 +127,7 @@ void Button::Update() {
     }
     if (pressed_) {
         if (ScrollList* list = UI::FindInParents<ScrollList>(gameObject()); list && list->dragging()) pressed_ = false;
+        if (ScrollView* view = UI::FindInParents<ScrollView>(gameObject()); view && view->dragging()) pressed_ = false;
     }
     if (pressed_ && (Input::GetMouseButtonUp() || !Input::GetMouseButton())) {
         pressed_ = false;

@@ -25,7 +25,60 @@ constexpr float kDragThreshold = 12.0f;  // canvas units the finger moves before
 constexpr float kStopSpeed = 1.0f;       // canvas units per second
 }  // namespace
 
-bool ScrollList::dragging() const { return dragging_ || (dragEndFrame_ != 0 && dragEndFrame_ == Time::frameCount()); }
+INK_COMPONENT(ScrollView, "ScrollView") {
+    r.Field("content", &ScrollView::content);
+    r.Field("decelerationRate", &ScrollView::decelerationRate);
+}
+
+bool ScrollDrag::dragging() const { return drag || (dragEndFrame != 0 && dragEndFrame == Time::frameCount()); }
+
+void ScrollDrag::Update(RectTransform& rt, GameObject* owner, float maxS, float decelerationRate) {
+    float dt = Time::unscaledDeltaTime();
+    Vec2 p = Input::mousePosition();
+    // View pixels → the view's own layout units.
+    Rect l;
+    Affine2D m;
+    rt.Resolve(l, m);
+    Canvas* cv = rt.canvas();
+    float toCanvas = cv ? 1.0f / cv->ScaleToScreen() : 1.0f;
+    Affine2D inv = m.Inverse();
+    auto toLayout = [&](Vec2 screenDelta) { return inv.ApplyVector(screenDelta * toCanvas); };
+
+    if (Input::GetMouseButtonDown() && rt.ContainsScreenPoint(p) && UI::PressBelongsTo(owner, p)) {
+        tracking = true;
+        drag = false;
+        pressPointer = lastPointer = p;
+        velocity = 0.0f;
+    }
+    if (tracking) {
+        Vec2 d = toLayout(p - lastPointer);
+        if (!drag && std::fabs(toLayout(p - pressPointer).y) > kDragThreshold) drag = true;
+        if (drag) {
+            scroll -= d.y;
+            float inst = dt > 0.0f ? -d.y / dt : 0.0f;
+            velocity = Lerp(velocity, inst, std::min(1.0f, dt * 10.0f));
+        }
+        lastPointer = p;
+        if (Input::GetMouseButtonUp() || !Input::GetMouseButton()) {
+            tracking = false;
+            if (drag)
+                dragEndFrame = Time::frameCount();
+            else
+                velocity = 0.0f;
+            drag = false;
+        }
+    } else if (velocity != 0.0f) {
+        scroll += velocity * dt;
+        velocity *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
+        if (std::fabs(velocity) < kStopSpeed) velocity = 0.0f;
+    }
+    if (scroll < 0.0f || scroll > maxS) {
+        scroll = std::clamp(scroll, 0.0f, maxS);
+        if (!tracking) velocity = 0.0f;
+    }
+}
+
+bool ScrollList::dragging() const { return drag_.dragging(); }
 
 float ScrollList::ViewHeight() const {
     auto* rt = GetComponent<RectTransform>();
@@ -44,8 +97,8 @@ float ScrollList::contentHeight() const {
 float ScrollList::maxScroll() const { return std::max(0.0f, contentHeight() - ViewHeight()); }
 
 void ScrollList::SetScrollPosition(float y) {
-    scroll_ = std::clamp(y, 0.0f, maxScroll());
-    velocity_ = 0.0f;
+    drag_.scroll = std::clamp(y, 0.0f, maxScroll());
+    drag_.velocity = 0.0f;
     Layout();
 }
 
@@ -77,7 +130,7 @@ void ScrollList::ReloadData() {
         }
     }
     loaded_ = true;
-    scroll_ = std::clamp(scroll_, 0.0f, maxScroll());
+    drag_.scroll = std::clamp(drag_.scroll, 0.0f, maxScroll());
     Layout();
 }
 
@@ -116,7 +169,7 @@ GameObject* ScrollList::TakeCell() {
 void ScrollList::Layout() {
     if (!loaded_) return;
     float viewH = ViewHeight();
-    float top = scroll_, bottom = scroll_ + viewH;
+    float top = drag_.scroll, bottom = drag_.scroll + viewH;
     auto visible = [&](int i) {
         float o = offsets_[static_cast<std::size_t>(i)];
         return o + sizes_[static_cast<std::size_t>(i)] > top && o < bottom;
@@ -150,7 +203,7 @@ void ScrollList::Layout() {
         rt->anchorMin.y = 0.0f;
         rt->anchorMax.y = 0.0f;
         rt->pivot.y = 0.0f;
-        rt->anchoredPosition.y = offsets_[static_cast<std::size_t>(v.dataIndex)] - scroll_;
+        rt->anchoredPosition.y = offsets_[static_cast<std::size_t>(v.dataIndex)] - drag_.scroll;
         rt->sizeDelta.y = sizes_[static_cast<std::size_t>(v.dataIndex)];
     }
 }
@@ -159,50 +212,34 @@ void ScrollList::Update() {
     if (!loaded_ && dataSource) ReloadData();
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    float dt = Time::unscaledDeltaTime();
-    Vec2 p = Input::mousePosition();
-    // View pixels → the list's own layout units.
+    drag_.Update(*rt, gameObject(), maxScroll(), decelerationRate);
+    Layout();
+}
+
+float ScrollView::maxScroll() const {
+    auto* rt = GetComponent<RectTransform>();
+    auto* c = content ? content->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !c) return 0.0f;
     Rect l;
     Affine2D m;
     rt->Resolve(l, m);
-    Canvas* cv = rt->canvas();
-    float toCanvas = cv ? 1.0f / cv->ScaleToScreen() : 1.0f;
-    Affine2D inv = m.Inverse();
-    auto toLayout = [&](Vec2 screenDelta) { return inv.ApplyVector(screenDelta * toCanvas); };
+    return std::max(0.0f, c->sizeDelta.y - l.h);
+}
 
-    if (Input::GetMouseButtonDown() && rt->ContainsScreenPoint(p) && UI::PressBelongsTo(gameObject(), p)) {
-        tracking_ = true;
-        dragging_ = false;
-        pressPointer_ = lastPointer_ = p;
-        velocity_ = 0.0f;
-    }
-    if (tracking_) {
-        Vec2 d = toLayout(p - lastPointer_);
-        if (!dragging_ && std::fabs(toLayout(p - pressPointer_).y) > kDragThreshold) dragging_ = true;
-        if (dragging_) {
-            scroll_ -= d.y;
-            float inst = dt > 0.0f ? -d.y / dt : 0.0f;
-            velocity_ = Lerp(velocity_, inst, std::min(1.0f, dt * 10.0f));
-        }
-        lastPointer_ = p;
-        if (Input::GetMouseButtonUp() || !Input::GetMouseButton()) {
-            tracking_ = false;
-            if (dragging_)
-                dragEndFrame_ = Time::frameCount();
-            else
-                velocity_ = 0.0f;
-            dragging_ = false;
-        }
-    } else if (velocity_ != 0.0f) {
-        scroll_ += velocity_ * dt;
-        velocity_ *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
-        if (std::fabs(velocity_) < kStopSpeed) velocity_ = 0.0f;
-    }
-    float maxS = maxScroll();
-    if (scroll_ < 0.0f || scroll_ > maxS) {
-        scroll_ = std::clamp(scroll_, 0.0f, maxS);
-        if (!tracking_) velocity_ = 0.0f;
-    }
+void ScrollView::SetScrollPosition(float y) {
+    drag_.scroll = std::clamp(y, 0.0f, maxScroll());
+    drag_.velocity = 0.0f;
+    Layout();
+}
+
+void ScrollView::Layout() {
+    if (auto* c = content ? content->GetComponent<RectTransform>() : nullptr) c->anchoredPosition.y = -drag_.scroll;
+}
+
+void ScrollView::Update() {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    drag_.Update(*rt, gameObject(), maxScroll(), decelerationRate);
     Layout();
 }
 

@@ -18,6 +18,29 @@
 
 namespace ink {
 
+class RectTransform;
+
+// The finger's vertical scrolling shared by ScrollList and ScrollView: a
+// press inside the view that belongs to it (no button of another widget
+// above), moved more than a few canvas units up or down, becomes a drag that
+// scrolls; releasing flings on at the finger's speed, slowing down.
+struct ScrollDrag {
+    float scroll = 0.0f;    // canvas units from the top
+    float velocity = 0.0f;  // canvas units per second (fling)
+    bool drag = false;
+    bool tracking = false;  // the pointer went down on the view
+    Vec2 lastPointer;
+    Vec2 pressPointer;
+    std::uint64_t dragEndFrame = 0;
+
+    // True while a drag scrolls (and on the frame it ends), so that a press
+    // on a button inside is not taken as a tap.
+    bool dragging() const;
+    // One frame of input for the view `rt` of `owner`; keeps scroll within
+    // 0..maxScroll.
+    void Update(RectTransform& rt, GameObject* owner, float maxScroll, float decelerationRate);
+};
+
 class ScrollListDataSource {
   public:
     virtual ~ScrollListDataSource() = default;
@@ -41,13 +64,13 @@ class ScrollList : public Component {
     // otherwise cells are instances of cellPrefab.
     std::function<GameObject*(GameObject* parent)> cellFactory;
 
-    void ReloadData();                                // re-reads the source, keeps the scroll position when possible
-    void JumpToDataIndex(int i);                      // scrolls so row i is at the top
-    float scrollPosition() const { return scroll_; }  // canvas units from the top
+    void ReloadData();            // re-reads the source, keeps the scroll position when possible
+    void JumpToDataIndex(int i);  // scrolls so row i is at the top
+    float scrollPosition() const { return drag_.scroll; }  // canvas units from the top
     void SetScrollPosition(float y);
     float contentHeight() const;
-    float maxScroll() const;                      // the largest scroll position
-    float velocity() const { return velocity_; }  // canvas units per second (fling)
+    float maxScroll() const;                           // the largest scroll position
+    float velocity() const { return drag_.velocity; }  // canvas units per second (fling)
     // True while a drag scrolls the list (and on the frame it ends), so that
     // a press on a cell's button is not taken as a tap.
     bool dragging() const;
@@ -70,14 +93,32 @@ class ScrollList : public Component {
     std::vector<float> sizes_;
     std::vector<Visible> active_;
     std::vector<GameObject*> pool_;
-    float scroll_ = 0.0f;
-    float velocity_ = 0.0f;
-    bool dragging_ = false;
-    bool tracking_ = false;  // the pointer went down on the list
-    Vec2 lastPointer_;
-    Vec2 pressPointer_;
+    ScrollDrag drag_;
     bool loaded_ = false;
-    std::uint64_t dragEndFrame_ = 0;
+};
+
+// ScrollView: a vertical view over a fixed set of children, for panels whose
+// rows are all made in advance (the skin shop's slots). The view's own
+// RectTransform is the window; `content`, a child anchored at the view's top,
+// holds the rows and is moved up and down; it is clipped to the view when
+// drawn. The content's height is its RectTransform's sizeDelta.y.
+class ScrollView : public Component {
+  public:
+    const char* TypeName() const override { return "ScrollView"; }
+
+    Ref<GameObject> content;
+    float decelerationRate = 0.135f;  // fraction of fling speed left after 1 s
+
+    float scrollPosition() const { return drag_.scroll; }
+    void SetScrollPosition(float y);
+    float maxScroll() const;
+    bool dragging() const { return drag_.dragging(); }
+
+    void Update() override;
+
+  private:
+    void Layout();
+    ScrollDrag drag_;
 };
 
 }  // namespace ink

@@ -12,6 +12,8 @@ namespace {
 bool ClipsChildren(const GameObject* go) {
     for (ScrollList* s : go->GetComponents<ScrollList>())
         if (s->enabled()) return true;
+    for (ScrollView* s : go->GetComponents<ScrollView>())
+        if (s->enabled()) return true;
     return false;
 }
 
