@@ -64,17 +64,79 @@ def obj(name, pos, components=(), children=(), tag=None, layer=None, rotation=0.
     return o
 
 
-def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground"):
-    """Solid earth from x0 to x1 with a grass top at y = top."""
+GRASS_LIP = 0.04  # how far a grass cap overhangs a free edge of its earth
+GRASS_UP = 0.04   # grass rises this much above the walkable top (the collider's)
+GRASS_DEPTH = 0.32
+PIT_BACK = "#5C3A26"  # the far wall of a pit: darker than the earth in front, never solid
+
+
+def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground", lips=(True, True), pad=(0.0, 0.0), visual=True,
+           shown_to=None):
+    """Solid earth from x0 to x1 with a grass top at y = top.
+
+    `lips`: whether the grass overhangs the left and right edges (only where
+    nothing abuts them, or the caps overlap into a lump). `pad` widens the
+    collider, not the picture, on the left and right (where it runs on
+    hidden inside a neighbour). `visual=False` gives the collider alone, for
+    earth drawn as one piece by `land`; `shown_to` ends the picture at that
+    height (where it stands on other earth that hides the rest)."""
     w, h = x1 - x0, top - bottom
     cx, cy = (x0 + x1) / 2, (top + bottom) / 2
+    cw = round(w + pad[0] + pad[1], 6) if pad != (0.0, 0.0) else w
+    collider = box_collider((cw, h), material="GreenObstacle",
+                            offset=((pad[1] - pad[0]) / 2, 0) if pad[0] != pad[1] else None)
+    if not visual:
+        return obj(name, (cx, cy), [collider], layer="Obstacle")
+    gl = GRASS_LIP if lips[0] else 0.0
+    gr = GRASS_LIP if lips[1] else 0.0
+    sh, soff = h, {}
+    if shown_to is not None and shown_to > bottom:
+        sh = top - shown_to
+        soff = {"offset": [0, round((h - sh) / 2, 4)]}
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), GROUND, order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=GROUND_DARK),
-        box_collider((w, h), material="GreenObstacle"),
+        sprite("RoundedBox", (w, sh), GROUND, order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=GROUND_DARK,
+               **soff),
+        collider,
     ], children=[
-        obj("Grass", (0, h / 2 - 0.12), [sprite("RoundedBox", (w + 0.08, 0.32), GRASS, order=1, cornerRadius=0.14,
-                                                outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+        obj("Grass", ((gr - gl) / 2 if gl != gr else 0, h / 2 - 0.12),
+            [sprite("RoundedBox", (round(w + gl + gr, 3), GRASS_DEPTH), GRASS, order=1,
+                    cornerRadius=0.14 if gl and gr else 0.06, outlineWidth=0.04, outlineColor=GRASS_DARK)]),
     ], layer="Obstacle")
+
+
+def land(profile, bottom=-HALF_H - 1.0, name="Land"):
+    """The picture of earth whose top runs along `profile` (points left to right),
+    in one piece with one grass strip, so joints between its colliders show no
+    seam and no lump. Nothing of it is solid: the colliders come from
+    `ground(..., visual=False)` and `hill(..., visual=False)`."""
+    pts = [(x, y) for x, y in profile]
+    earth = [[pts[0][0], bottom]] + [[x, y] for x, y in pts] + [[pts[-1][0], bottom]]
+    top_edge = [[x, y + GRASS_UP] for x, y in pts]
+    low_edge = [[x, y + GRASS_UP - GRASS_DEPTH] for x, y in reversed(pts)]
+    top_edge[0][0] -= GRASS_LIP
+    top_edge[-1][0] += GRASS_LIP
+    low_edge[0][0] += GRASS_LIP
+    low_edge[-1][0] -= GRASS_LIP
+    r3 = lambda ps: [[round(x, 3), round(y, 3)] for x, y in ps]  # noqa: E731
+    return obj(name, (0, 0), [
+        sprite("Polygon", (1, 1), GROUND, order=0, points=r3(earth), outlineWidth=0.05, outlineColor=GROUND_DARK),
+    ], children=[
+        obj("Grass", (0, 0), [sprite("Polygon", (1, 1), GRASS, order=1, points=r3(top_edge + low_edge),
+                                     outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+    ])
+
+
+def pit_back(x0, x1, top, bottom, name="PitBack"):
+    """The far wall of a pit or gap between x0 and x1, from its floor (bottom)
+    up to the ground's top: earth seen in the distance, darker and without an
+    outline so it never reads as something solid."""
+    w, h = x1 - x0, top - bottom
+    return obj(name, ((x0 + x1) / 2, (top + bottom) / 2), [
+        sprite("Box", (w, h), PIT_BACK, order=-1),
+    ], children=[
+        obj("Strata", (0, h * 0.5 - 0.35 - 0.45 * i), [sprite("Box", (w, 0.06), "#4E301E", order=-1)])
+        for i in range(max(0, int((h - 0.5) / 0.45)))
+    ])
 
 
 def plank(cx, cy, w, h=0.36, rotation=0.0, name="Plank"):
@@ -226,10 +288,18 @@ def bomb(x, y, oid, fuse=5.0):
     return _placed("Prefabs/Bomb", "Bomb", x, y, oid, sets=sets)
 
 
-def spider(x, y, oid, limit=-4.5):
+SPIDER_THREAD_UP = 0.2  # where the template's thread starts above the spider
+
+
+def spider(x, y, oid, limit=-4.5, hangs_from=None):
     """A spider on its thread; list its id among the balls. It drops at play
-    start down to `limit` or to the first thing it touches."""
-    return _placed("Prefabs/Spider", "Spider", x, y, oid, sets={"Spider": {"limitY": limit}})
+    start down to `limit` or to the first thing it touches. `hangs_from`: the
+    height of the underside of what its thread is tied to (a branch), so the
+    level's picture draws the thread up to it too."""
+    sets = {"Spider": {"limitY": limit}}
+    if hangs_from is not None:
+        sets["Thread/HangingThread"] = {"length": round(hangs_from - y - SPIDER_THREAD_UP, 3)}
+    return _placed("Prefabs/Spider", "Spider", x, y, oid, sets=sets)
 
 
 def balloon(x, y, oid=None, points=()):
@@ -286,6 +356,14 @@ LEAF = "#6CC04A"
 LEAF_DARK = "#4E8F2E"
 
 
+BRANCH_THICK = 0.26
+
+
+def branch_underside(y):
+    """Height of the underside of a `tree_branch` at height y."""
+    return y - BRANCH_THICK / 2
+
+
 def tree_branch(side, y, tip_x, floor, name="Tree"):
     """A tree at the left (-1) or right (1) screen edge standing on `floor`,
     with a branch at height y reaching out to x = tip_x (what a spider hangs from)."""
@@ -297,28 +375,40 @@ def tree_branch(side, y, tip_x, floor, name="Tree"):
     for i, (dx, dy, r) in enumerate([(-0.35, 0.15, 0.55), (0.3, 0.25, 0.6), (0.0, 0.6, 0.6), (-side * 0.7, 0.1, 0.45)]):
         leaves.append(obj("Leaves%d" % (i + 1), (tx + dx, y + 0.7 + dy),
                           [sprite("Circle", (2 * r, 2 * r), LEAF, order=6, outlineWidth=0.05, outlineColor=LEAF_DARK)]))
+    # The trunk's picture runs on below the grass, behind the earth, so the
+    # tree grows out of the ground instead of standing on a rounded foot;
+    # its collider starts at the floor as before.
+    sunk = 0.5
     trunk = obj("Trunk", (tx, floor + trunk_h / 2), [
-        sprite("RoundedBox", (0.55, trunk_h), BARK, order=1, cornerRadius=0.12, outlineWidth=0.05,
-               outlineColor=BARK_DARK),
+        sprite("RoundedBox", (0.55, trunk_h + sunk), BARK, order=-1, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=BARK_DARK, offset=[0, -sunk / 2]),
         box_collider((0.55, trunk_h)),
+    ], children=[
+        obj("Root", (side * -0.3, -trunk_h / 2 + 0.05), [
+            sprite("Polygon", (1, 1), BARK, order=-1, outlineWidth=0.05, outlineColor=BARK_DARK,
+                   points=[[side * 0.32, 0.35], [side * 0.32, -0.2], [side * -0.18, -0.2]])]),
     ], layer="Obstacle")
     branch = obj("Branch", (bx, y), [
-        sprite("RoundedBox", (branch_w, 0.26), BARK, order=2, cornerRadius=0.12, outlineWidth=0.05,
+        sprite("RoundedBox", (branch_w, BRANCH_THICK), BARK, order=2, cornerRadius=0.12, outlineWidth=0.05,
                outlineColor=BARK_DARK),
-        box_collider((branch_w, 0.26)),
+        box_collider((branch_w, BRANCH_THICK)),
     ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), LEAF, order=3,
                                                                   outlineWidth=0.03, outlineColor=LEAF_DARK)],
                      rotation=20 * side)], layer="Obstacle")
     return obj(name, (0, 0), children=[trunk, branch] + leaves)
 
 
-def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill"):
-    """Earth whose grassy top slopes from (x0, y0) to (x1, y1), down to `bottom`."""
+def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill", visual=True):
+    """Earth whose grassy top slopes from (x0, y0) to (x1, y1), down to `bottom`
+    (`visual=False`: the collider alone, the picture drawn by `land`)."""
     pts = [[x0, bottom], [x1, bottom], [x1, y1], [x0, y0]]
     cx = (x0 + x1) / 2
     local = [[round(px - cx, 3), round(py, 3)] for px, py in pts]
     ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
     length = math.hypot(x1 - x0, y1 - y0)
+    if not visual:
+        return obj(name, (cx, 0), [{"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"}],
+                   layer="Obstacle")
     return obj(name, (cx, 0), [
         sprite("Polygon", (1, 1), GROUND, order=0, points=local, outlineWidth=0.05, outlineColor=GROUND_DARK),
         {"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"},
