@@ -46,6 +46,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import levelkit as lk  # noqa: E402
 import levelkit_more as lm  # noqa: E402
+import worlds  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "..", "assets")
@@ -790,6 +791,7 @@ def build(n, variant):
     """Level n from its group's archetype; `variant` picks another draw of the same group."""
     g = group_of(n)
     k = n - (10 * g + 1)  # 0..9 within the group
+    lk.use_world(worlds.world_of_level(n))
     for attempt in range(200):
         rng = random.Random("inkshield-%d-%d-%d" % (n, variant, attempt))
         b = Build(n, rng)

@@ -7,6 +7,9 @@ glowing lava, clear water and steel spikes.
 """
 
 import math
+import random
+
+import worlds
 
 # World: the camera shows x in [-4.5, 4.5] and y in [-8, 8]; the HUD covers y > 6.2.
 HALF_W = 4.5
@@ -26,6 +29,15 @@ WATER = "#3FA9F5"
 WATER_LIGHT = "#9BD8FF"
 SPIKE = "#D9DEE4"
 SPIKE_DARK = "#7D8792"
+
+# The palette of the world being drawn (see worlds.py); `use_world` switches it.
+P = dict(worlds.WORLDS[0])
+
+
+def use_world(w):
+    """Draw what follows in world w's colours."""
+    P.clear()
+    P.update(w)
 
 
 def sprite(shape, size, color, order=0, layer="Default", **kw):
@@ -67,7 +79,6 @@ def obj(name, pos, components=(), children=(), tag=None, layer=None, rotation=0.
 GRASS_LIP = 0.04  # how far a grass cap overhangs a free edge of its earth
 GRASS_UP = 0.04   # grass rises this much above the walkable top (the collider's)
 GRASS_DEPTH = 0.32
-PIT_BACK = "#5C3A26"  # the far wall of a pit: darker than the earth in front, never solid
 
 
 def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground", lips=(True, True), pad=(0.0, 0.0), visual=True,
@@ -94,14 +105,40 @@ def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground", lips=(True, True), 
         sh = top - shown_to
         soff = {"offset": [0, round((h - sh) / 2, 4)]}
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, sh), GROUND, order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=GROUND_DARK,
+        sprite("RoundedBox", (w, sh), P["earth"], order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=P["earth_dark"],
                **soff),
         collider,
-    ], children=[
+    ], children=earth_layers(w, top, max(bottom, shown_to if shown_to is not None else bottom), cx, cy) + [
         obj("Grass", ((gr - gl) / 2 if gl != gr else 0, h / 2 - 0.12),
-            [sprite("RoundedBox", (round(w + gl + gr, 3), GRASS_DEPTH), GRASS, order=1,
-                    cornerRadius=0.14 if gl and gr else 0.06, outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+            [sprite("RoundedBox", (round(w + gl + gr, 3), GRASS_DEPTH), P["grass"], order=1,
+                    cornerRadius=0.14 if gl and gr else 0.06, outlineWidth=0.04, outlineColor=P["grass_dark"])]),
     ], layer="Obstacle")
+
+
+def earth_layers(w, top, bottom, cx, cy):
+    """What the earth of a block w wide shows below its grass: layers of the
+    world's soil following the top, and a few stones, all inside the block
+    (centred at cx, cy) and drawn over its fill, never beyond it."""
+    kids = []
+    rng = random.Random("earth-%.2f-%.2f-%.2f" % (cx, top, w))
+    inner = w - 0.36
+    if inner <= 0.2:
+        return kids
+    for i, depth in enumerate((0.75, 1.6, 2.7, 4.0)):
+        y = top - depth
+        if y - 0.12 < bottom + 0.15:
+            break
+        kids.append(obj("Layer%d" % (i + 1), (0, y - cy), [
+            sprite("RoundedBox", (inner, 0.12 + 0.05 * i), P["strata"], order=0, cornerRadius=0.06)]))
+    for i in range(max(1, int(w / 1.6))):
+        x = rng.uniform(-inner / 2 + 0.15, inner / 2 - 0.15)
+        y = top - rng.uniform(0.45, min(3.5, max(0.5, top - bottom - 0.3)))
+        if y < bottom + 0.2:
+            continue
+        r = rng.uniform(0.1, 0.18)
+        kids.append(obj("Stone%d" % (i + 1), (x, y - cy), [
+            sprite("Ellipse", (r * 2.0, r * 1.3), P["pebble"], order=0)]))
+    return kids
 
 
 def land(profile, bottom=-HALF_H - 1.0, name="Land"):
@@ -119,10 +156,10 @@ def land(profile, bottom=-HALF_H - 1.0, name="Land"):
     low_edge[-1][0] -= GRASS_LIP
     r3 = lambda ps: [[round(x, 3), round(y, 3)] for x, y in ps]  # noqa: E731
     return obj(name, (0, 0), [
-        sprite("Polygon", (1, 1), GROUND, order=0, points=r3(earth), outlineWidth=0.05, outlineColor=GROUND_DARK),
+        sprite("Polygon", (1, 1), P["earth"], order=0, points=r3(earth), outlineWidth=0.05, outlineColor=P["earth_dark"]),
     ], children=[
-        obj("Grass", (0, 0), [sprite("Polygon", (1, 1), GRASS, order=1, points=r3(top_edge + low_edge),
-                                     outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+        obj("Grass", (0, 0), [sprite("Polygon", (1, 1), P["grass"], order=1, points=r3(top_edge + low_edge),
+                                     outlineWidth=0.04, outlineColor=P["grass_dark"])]),
     ])
 
 
@@ -132,23 +169,23 @@ def pit_back(x0, x1, top, bottom, name="PitBack"):
     outline so it never reads as something solid."""
     w, h = x1 - x0, top - bottom
     return obj(name, ((x0 + x1) / 2, (top + bottom) / 2), [
-        sprite("Box", (w, h), PIT_BACK, order=-1),
+        sprite("Box", (w, h), worlds.mix(P["earth_dark"], "#000000", 0.2), order=-1),
     ], children=[
-        obj("Strata", (0, h * 0.5 - 0.35 - 0.45 * i), [sprite("Box", (w, 0.06), "#4E301E", order=-1)])
+        obj("Strata", (0, h * 0.5 - 0.35 - 0.45 * i), [sprite("Box", (w, 0.06), worlds.mix(P["earth_dark"], "#000000", 0.35), order=-1)])
         for i in range(max(0, int((h - 0.5) / 0.45)))
     ])
 
 
 def plank(cx, cy, w, h=0.36, rotation=0.0, name="Plank"):
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), PLANK, order=2, cornerRadius=0.1, outlineWidth=0.05, outlineColor=PLANK_DARK),
+        sprite("RoundedBox", (w, h), P["plank"], order=2, cornerRadius=0.1, outlineWidth=0.05, outlineColor=P["plank_dark"]),
         box_collider((w, h), material="YellowObstacle"),
     ], rotation=rotation, layer="Obstacle")
 
 
 def wall(cx, cy, w, h, name="Wall"):
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), STONE, order=2, cornerRadius=0.12, outlineWidth=0.05, outlineColor=STONE_DARK),
+        sprite("RoundedBox", (w, h), P["stone"], order=2, cornerRadius=0.12, outlineWidth=0.05, outlineColor=P["stone_dark"]),
         box_collider((w, h), material="GreenObstacle"),
     ], layer="Obstacle")
 
@@ -207,10 +244,14 @@ def dog(x, y, oid):
 
 
 def hive(x, y, name="Hive"):
-    return {"prefab": "Prefabs/Hive", "name": name, "position": [x, y]}
+    return {"prefab": "Prefabs/Hive", "name": name, "position": [x, y],
+            "set": {"Branch/SpriteRenderer": {"color": P["bark"], "outlineColor": P["bark_dark"]}}}
 
 
 def level(n, children, dogs, budget=90, balls=(), boxes=(), bombs=(), winds=()):
+    """Level n's asset: its world's backdrop behind the given pieces (drawn
+    in that world's colours: call `use_world(worlds.world_of_level(n))` first)."""
+    w = worlds.world_of_level(n)
     return {
         "name": "Level%d" % n,
         "position": [0, 0],
@@ -221,8 +262,8 @@ def level(n, children, dogs, budget=90, balls=(), boxes=(), bombs=(), winds=()):
             "Balls": ["@" + b for b in balls],
             "Boxs": ["@" + b for b in boxes],
             "WindZones": ["@" + w for w in winds],
-        }],
-        "children": children,
+        }, {"type": "LevelWorld", "path": worlds.path_of(w)}],
+        "children": [worlds.backdrop(w, n)] + list(children),
     }
 
 
@@ -318,7 +359,8 @@ def fan(x, y, oid, rotation=0.0, speed=4.0):
 
 def rope(x, y, name="Rope", counter=False):
     """A log on a rope swinging from the pivot (x, y), 40 degrees each way."""
-    sets = {"HangingRope": {"counterRotate": True}} if counter else None
+    sets = {"HangingRope": {"counterRotate": True}} if counter else {}
+    sets["Beam/SpriteRenderer"] = {"color": P["bark"], "outlineColor": P["bark_dark"]}
     return _placed("Prefabs/Rope", name, x, y, sets=sets)
 
 
@@ -350,10 +392,6 @@ def edge_block(side):
                    sets={"SetPosition": {"side": float(side)}})
 
 
-BARK = "#8E5A2B"
-BARK_DARK = "#5E3A1A"
-LEAF = "#6CC04A"
-LEAF_DARK = "#4E8F2E"
 
 
 BRANCH_THICK = 0.26
@@ -374,26 +412,26 @@ def tree_branch(side, y, tip_x, floor, name="Tree"):
     leaves = []
     for i, (dx, dy, r) in enumerate([(-0.35, 0.15, 0.55), (0.3, 0.25, 0.6), (0.0, 0.6, 0.6), (-side * 0.7, 0.1, 0.45)]):
         leaves.append(obj("Leaves%d" % (i + 1), (tx + dx, y + 0.7 + dy),
-                          [sprite("Circle", (2 * r, 2 * r), LEAF, order=6, outlineWidth=0.05, outlineColor=LEAF_DARK)]))
+                          [sprite("Circle", (2 * r, 2 * r), P["leaf"], order=6, outlineWidth=0.05, outlineColor=P["leaf_dark"])]))
     # The trunk's picture runs on below the grass, behind the earth, so the
     # tree grows out of the ground instead of standing on a rounded foot;
     # its collider starts at the floor as before.
     sunk = 0.5
     trunk = obj("Trunk", (tx, floor + trunk_h / 2), [
-        sprite("RoundedBox", (0.55, trunk_h + sunk), BARK, order=-1, cornerRadius=0.12, outlineWidth=0.05,
-               outlineColor=BARK_DARK, offset=[0, -sunk / 2]),
+        sprite("RoundedBox", (0.55, trunk_h + sunk), P["bark"], order=-1, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=P["bark_dark"], offset=[0, -sunk / 2]),
         box_collider((0.55, trunk_h)),
     ], children=[
         obj("Root", (side * -0.3, -trunk_h / 2 + 0.05), [
-            sprite("Polygon", (1, 1), BARK, order=-1, outlineWidth=0.05, outlineColor=BARK_DARK,
+            sprite("Polygon", (1, 1), P["bark"], order=-1, outlineWidth=0.05, outlineColor=P["bark_dark"],
                    points=[[side * 0.32, 0.35], [side * 0.32, -0.2], [side * -0.18, -0.2]])]),
     ], layer="Obstacle")
     branch = obj("Branch", (bx, y), [
-        sprite("RoundedBox", (branch_w, BRANCH_THICK), BARK, order=2, cornerRadius=0.12, outlineWidth=0.05,
-               outlineColor=BARK_DARK),
+        sprite("RoundedBox", (branch_w, BRANCH_THICK), P["bark"], order=2, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=P["bark_dark"]),
         box_collider((branch_w, BRANCH_THICK)),
-    ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), LEAF, order=3,
-                                                                  outlineWidth=0.03, outlineColor=LEAF_DARK)],
+    ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), P["leaf"], order=3,
+                                                                  outlineWidth=0.03, outlineColor=P["leaf_dark"])],
                      rotation=20 * side)], layer="Obstacle")
     return obj(name, (0, 0), children=[trunk, branch] + leaves)
 
@@ -410,10 +448,10 @@ def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill", visual=True):
         return obj(name, (cx, 0), [{"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"}],
                    layer="Obstacle")
     return obj(name, (cx, 0), [
-        sprite("Polygon", (1, 1), GROUND, order=0, points=local, outlineWidth=0.05, outlineColor=GROUND_DARK),
+        sprite("Polygon", (1, 1), P["earth"], order=0, points=local, outlineWidth=0.05, outlineColor=P["earth_dark"]),
         {"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"},
     ], children=[
-        obj("Grass", (0, (y0 + y1) / 2 - 0.1), [sprite("RoundedBox", (length + 0.06, 0.3), GRASS, order=1,
+        obj("Grass", (0, (y0 + y1) / 2 - 0.1), [sprite("RoundedBox", (length + 0.06, 0.3), P["grass"], order=1,
                                                          cornerRadius=0.14, outlineWidth=0.04,
-                                                         outlineColor=GRASS_DARK)], rotation=ang),
+                                                         outlineColor=P["grass_dark"])], rotation=ang),
     ], layer="Obstacle")

@@ -8,6 +8,7 @@ HUD is out of the way).
 
 import math
 
+import worlds
 from levelkit import (HALF_W, ground, lava, plank, spikes, wall, water)
 
 DOG_UP = 0.55      # dog centre above the surface it stands on
@@ -79,18 +80,16 @@ def stone_block(cx, cy, w, h, name="Block"):
 
 CEILING_Y = 4.9    # the beam the cords of shelves, chutes and ropes hang from (under the HUD)
 BEAM_THICK = 0.3
-WOOD = "#8E5A2B"
-WOOD_DARK = "#5E3A1A"
 
 
 def hanger(x, y, top=CEILING_Y, name="Hanger"):
     """A cord from the ceiling beam down to (x, y): a look only, nothing collides with it."""
-    from levelkit import obj, sprite
+    from levelkit import P, obj, sprite
     top -= BEAM_THICK / 2 - 0.02
     length = top - y
     return obj(name, (x, y + length / 2), [sprite("RoundedBox", (0.05, length), "#8C6A45", order=1,
                                                    cornerRadius=0.02)], children=[
-        obj("Hook", (0, -length / 2 + 0.04), [sprite("Circle", (0.12, 0.12), WOOD_DARK, order=1)]),
+        obj("Hook", (0, -length / 2 + 0.04), [sprite("Circle", (0.12, 0.12), P["bark_dark"], order=1)]),
         obj("Ring", (0, length / 2), [sprite("Circle", (0.14, 0.14), "#868E96", order=3, outlineWidth=0.025,
                                              outlineColor="#343A40")])])
 
@@ -99,7 +98,7 @@ def ceiling_beam(xs, y=CEILING_Y, name="CeilingBeam"):
     """A wooden beam set into the nearer screen edge, reaching just past the
     cords hung at xs; a brace under its end in the wall. A look only: it sits
     above where anything plays, and nothing collides with it."""
-    from levelkit import obj, sprite
+    from levelkit import P, obj, sprite
     mid = sum(xs) / len(xs)
     side = -1 if mid < 0 else 1
     edge = side * (HALF_W + 0.2)
@@ -110,12 +109,12 @@ def ceiling_beam(xs, y=CEILING_Y, name="CeilingBeam"):
     bx = side * (HALF_W - brace_w / 2 + 0.05)
     brace = [[side * brace_w / 2, 0.0], [-side * brace_w / 2, 0.0], [side * brace_w / 2, -brace_w]]
     return obj(name, ((x0 + x1) / 2, y), [
-        sprite("RoundedBox", (x1 - x0, BEAM_THICK), WOOD, order=2, cornerRadius=0.08, outlineWidth=0.05,
-               outlineColor=WOOD_DARK),
+        sprite("RoundedBox", (x1 - x0, BEAM_THICK), P["bark"], order=2, cornerRadius=0.08, outlineWidth=0.05,
+               outlineColor=P["bark_dark"]),
     ], children=[
-        obj("Grain", (0, 0.03), [sprite("Capsule", (max(0.2, (x1 - x0) * 0.6), 0.05), "#7A4C22", order=3)]),
+        obj("Grain", (0, 0.03), [sprite("Capsule", (max(0.2, (x1 - x0) * 0.6), 0.05), worlds.mix(P["bark"], "#000000", 0.15), order=3)]),
         obj("Brace", (bx - (x0 + x1) / 2, -BEAM_THICK / 2), [
-            sprite("Polygon", (1, 1), WOOD, order=2, points=brace, outlineWidth=0.05, outlineColor=WOOD_DARK)]),
+            sprite("Polygon", (1, 1), P["bark"], order=2, points=brace, outlineWidth=0.05, outlineColor=P["bark_dark"])]),
     ])
 
 

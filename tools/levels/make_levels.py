@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from levelkit import *  # noqa: E402,F401,F403
+import worlds  # noqa: E402
 
 FLOOR = -4.0  # top of the usual ground
 DOG_UP = 0.55  # dog centre above the surface it stands on
@@ -257,6 +258,7 @@ def main():
     for n, fn in sorted(LEVELS.items()):
         if only and n not in only:
             continue
+        use_world(worlds.world_of_level(n))
         lvl, stroke = fn()
         with open(os.path.join(root, "Levels", "Level%d.json" % n), "w") as f:
             json.dump(lvl, f, indent=1)
@@ -268,6 +270,7 @@ def main():
             with open(hint_path, "w") as f:
                 json.dump(hint(n, stroke), f, indent=1)
                 f.write("\n")
+    worlds.write_assets(root)
     print("wrote %d levels" % len(LEVELS))
 
 

@@ -210,7 +210,8 @@ def scene():
         {"name": "HintArea", "layer": "UIIgnorge", "position": [3.58, 5.92],
          "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True}]},
     ]}
-    return {"objects": [camera(), backdrop()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
+    # Each level brings its own world's backdrop (sky, far and near layers): see tools/levels/worlds.py.
+    return {"objects": [camera()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 
 
 def main():
