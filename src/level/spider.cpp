@@ -92,6 +92,12 @@ void HangingThread::Start() {
 
 void HangingThread::LateUpdate() { Fit(); }
 
+void HangingThread::FitForPicture(float viewTop) {
+    _sprite = GetComponent<ink::SpriteRenderer>();
+    _topY = length > 0.0f ? position().y + length : viewTop;
+    Fit();
+}
+
 void HangingThread::Fit() {
     if (!_sprite) return;
     float len = std::max(0.0f, _topY - position().y);

@@ -56,6 +56,10 @@ class HangingThread : public ink::Component {
 
     void Start() override;
     void LateUpdate() override;
+    // For a still picture of a level that never runs (nothing has started and
+    // there is no physics to ask): the top point is `length` above the object,
+    // or `viewTop` when the thread hangs from what is above it.
+    void FitForPicture(float viewTop);
 
   private:
     float FindTop() const;

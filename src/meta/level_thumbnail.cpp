@@ -8,6 +8,7 @@
 
 #include "core/game_constant.h"
 #include "level/dog_controller.h"
+#include "level/spider.h"
 #include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/log.h"
@@ -54,6 +55,10 @@ bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height
     ink::GameObject* holder = scene.CreateObject("[thumbnail]");
     holder->SetActive(false);
     ink::Assets::InstantiateJson(*json, scene, holder, path + ".json");
+    // Threads reach up to what they hang from, as they will once the level starts.
+    std::vector<HangingThread*> threads;
+    holder->GetComponentsInChildren<HangingThread>(threads, true);
+    for (HangingThread* t : threads) t->FitForPicture(kOrthographicSize);
     std::vector<DogController*> dogs;
     holder->GetComponentsInChildren<DogController>(dogs, true);
     std::string skinPath = DogController::ResolveSkinPath(WornSkin());

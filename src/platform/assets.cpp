@@ -490,19 +490,31 @@ void ApplySets(const Json& sets, GameObject* go, LoadContext& ctx) {
     }
     for (auto it = sets.begin(); it != sets.end(); ++it) {
         ctx.where = base + "/" + it.key();
-        const auto* entry = ComponentRegistry::Get().Find(it.key());
+        // "Child/Grandchild/Component": a component of a child, found by its path of names.
+        const std::string& key = it.key();
+        const std::size_t slash = key.rfind('/');
+        const std::string type = slash == std::string::npos ? key : key.substr(slash + 1);
+        GameObject* owner = go;
+        if (slash != std::string::npos) {
+            owner = go->Find(std::string_view(key).substr(0, slash));
+            if (!owner) {
+                ctx.Error(ctx.where, "the template has no child \"" + key.substr(0, slash) + "\"");
+                continue;
+            }
+        }
+        const auto* entry = ComponentRegistry::Get().Find(type);
         if (!entry) {
-            ctx.Error(ctx.where, "unknown component \"" + it.key() + "\"");
+            ctx.Error(ctx.where, "unknown component \"" + type + "\"");
             continue;
         }
         Component* target = nullptr;
-        for (auto& c : go->components())
-            if (ComponentRegistry::Get().NameOf(*c) == it.key()) {
+        for (auto& c : owner->components())
+            if (ComponentRegistry::Get().NameOf(*c) == type) {
                 target = c.get();
                 break;
             }
         if (!target) {
-            ctx.Error(ctx.where, "the template has no " + it.key());
+            ctx.Error(ctx.where, "the template has no " + key);
             continue;
         }
         if (!it.value().is_object()) {

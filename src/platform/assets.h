@@ -14,7 +14,9 @@
 // A nested template: { "prefab": "Prefabs/Hive", "position": [1, 2],
 //   "set": { "BeeCellular": { ... } } } instantiates the named asset with the
 // given overrides (name, id, tag, layer, active, position, rotation, scale,
-// extra "components" and per-component "set" fields).
+// extra "components" and per-component "set" fields). A "set" key may name a
+// component of one of the template's children by its path of names:
+// "Thread/HangingThread": { "length": 2.1 }.
 // References to other objects of the same file are strings "@id"; a field
 // of a component type takes that object's component of the field's type.
 // A scene asset is { "objects": [ ...root objects... ] }.

@@ -67,6 +67,43 @@ TEST_F(LevelThumbnailTest, ShowsTheLevelsSkyGroundAndDog) {
     std::filesystem::remove(file);
 }
 
+// The picture of level n as pixels, w x h.
+std::vector<std::uint32_t> Picture(int n, int w, int h) {
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("inkshield-thumb-" + std::to_string(n) + ".png")).string();
+    std::vector<std::uint32_t> px;
+    if (!LevelThumbnail::SavePng(n, file, w, h)) return px;
+    auto canvas = ink::Canvas2D::CreateOffscreen(w, h);
+    if (!canvas) return px;
+    auto tex = ink::LoadTexture(*canvas, file);
+    if (!tex) return px;
+    canvas->BeginFrame(ink::Color{0, 0, 0, 1});
+    canvas->DrawImage(*tex, ink::Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+    int rw = 0, rh = 0;
+    canvas->ReadPixels(px, rw, rh);
+    canvas->EndFrame();
+    std::filesystem::remove(file);
+    return px;
+}
+
+bool Differs(Px a, Px b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40; }
+
+TEST_F(LevelThumbnailTest, ASpidersThreadReachesUpToTheBranchItHangsFrom) {
+    // Level 12: the spider hangs at (0.4, 1.2) from a branch whose underside is at 2.27;
+    // its thread starts 0.2 above it. 540 x 960 pixels: 60 per unit, the centre at (270, 480).
+    auto px = Picture(12, 540, 960);
+    ASSERT_EQ(px.size(), 540u * 960u);
+    auto at = [&](float x, float y) {
+        return At(px, 540, static_cast<int>(270 + x * 60.0f), static_cast<int>(480 - y * 60.0f));
+    };
+    for (float y : {1.6f, 2.1f}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(Differs(at(0.4f, y), at(0.1f, y)));  // the thread, against the sky beside it
+    }
+    // Nothing above the branch: the thread ends under it.
+    EXPECT_FALSE(Differs(at(0.4f, 2.9f), at(0.1f, 2.9f)));
+}
+
 TEST_F(LevelThumbnailTest, PicturesAreMadeOnceAndMissingLevelsHaveNone) {
     ink::LogCapture cap;
     auto a = LevelThumbnail::Load("LevelThumbnail/2");

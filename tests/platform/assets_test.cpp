@@ -98,6 +98,11 @@ TEST_F(AssetsTest, NestedTemplatesTakeTheirOverrides) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 7);
     EXPECT_EQ(p->other.get(), copy->Find("Kid"));  // the template's own ids stay its own
+    // A child's component is reached by the child's name; the root's own keeps its value.
+    GameObject* hidden = copy->Find("Hidden");
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(hidden->GetComponent<AssetProbe>(), nullptr);
+    EXPECT_EQ(hidden->GetComponent<AssetProbe>()->count, 9);
     EXPECT_TRUE(Assets::Errors().empty());
 }
 
@@ -157,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Test/Loop", "/children/0/prefab", "includes itself"},
                       ErrorCase{"Test/LoopA", "/children/0/prefab",
                                 "'Test/LoopA.json' -> 'Test/LoopB.json' -> 'Test/LoopA.json'"},
-                      ErrorCase{"Test/Wide", "", "more than 20000 objects from one instantiation"}));
+                      ErrorCase{"Test/Wide", "", "more than 20000 objects from one instantiation"},
+                      ErrorCase{"Test/NestedBad", "/set/Nobody/AssetProbe", "the template has no child \"Nobody\""},
+                      ErrorCase{"Test/NestedBad", "/set/Kid/AssetProbe", "the template has no Kid/AssetProbe"}));
 
 TEST_F(AssetsTest, OutOfRangeValuesKeepTheFieldsDefaults) {
     LogCapture cap;

@@ -46,6 +46,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import levelkit as lk  # noqa: E402
 import levelkit_more as lm  # noqa: E402
+import worlds  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "..", "assets")
@@ -70,6 +71,8 @@ class Build:
         self.blocked = []   # (x0, y0, x1, y1): boxes other pieces keep clear of
         self.edges = False
         self.ids = 0
+        self.hung = []      # x of every cord that holds a shelf or chute
+        self.ropes = []     # (x, y) of every rope's pivot
 
     def add(self, *objs):
         self.kids.extend(objs)
@@ -101,7 +104,26 @@ class Build:
         self.add(lk.hive(x, y, name="Hive%d" % (len(self.hives)) if self.hives else "Hive"))
         self.block(x - 0.6, y - 0.8, x + 0.6, y + 0.9)
 
+    def dress(self):
+        """What holds the hung pieces up: the cords of shelves and chutes, and
+        the ropes' pivots, hang from a ceiling beam set into the screen edge.
+        Looks only, added after everything is placed, so no layout moves."""
+        kids = []
+        for x, y in self.ropes:
+            # The rope's own beam hangs on two cords from the ceiling beam.
+            kids += [lm.hanger(x - 0.45, y + 0.24, name="RopeCord"), lm.hanger(x + 0.45, y + 0.24, name="RopeCord")]
+            self.hung += [x - 0.45, x + 0.45]
+        if self.hung:
+            left = [x for x in self.hung if x < 0]
+            right = [x for x in self.hung if x >= 0]
+            # One beam from each edge when the cords are spread over both halves.
+            spread = max(self.hung) - min(self.hung) > lk.HALF_W
+            groups = [left, right] if spread and left and right else [self.hung]
+            kids += [lm.ceiling_beam(g) for g in groups]
+        self.add(*kids)
+
     def level(self, budget=90):
+        self.dress()
         return lk.level(self.n, self.kids, [d[0] for d in self.dogs], budget=budget, balls=self.balls,
                         boxes=self.boxes, bombs=self.bombs, winds=self.winds)
 
@@ -147,7 +169,7 @@ def t_gap(b):
     g1 = g0 + u(rng, 1.1, 2.4)
     bottom = top - u(rng, 1.5, 3.0)
     b.add(lk.ground(-5, g0, top, name="GroundLeft"), lk.ground(g1, 5, top, name="GroundRight"),
-          lm.pit_floor(g0 - 0.01, g1 + 0.01, bottom))
+          lm.pit_floor(g0, g1, bottom, pad=0.01), lk.pit_back(g0, g1, top, bottom))
     b.block(-5, -9, g0, top)
     b.block(g1, -9, 5, top)
     b.block(g0, -9, g1, bottom)
@@ -163,12 +185,12 @@ def t_step(b):
     sx = u(rng, -1.5, 1.5)
     s = side(rng)
     if s < 0:
-        b.add(lk.ground(-5, sx, hi, name="High"), lk.ground(sx - 0.01, 5, lo, name="Low"))
+        b.add(lk.ground(-5, sx, hi, name="High"), lk.ground(sx - 0.01, 5, lo, name="Low", lips=(False, True)))
         b.spots += [(-3.7, sx - 0.7, hi), (sx + 0.7, 3.7, lo)]
         b.block(-5, -9, sx, hi)
         b.block(sx, -9, 5, lo)
     else:
-        b.add(lk.ground(-5, sx + 0.01, lo, name="Low"), lk.ground(sx, 5, hi, name="High"))
+        b.add(lk.ground(-5, sx + 0.01, lo, name="Low", lips=(True, False)), lk.ground(sx, 5, hi, name="High"))
         b.spots += [(-3.7, sx - 0.7, lo), (sx + 0.7, 3.7, hi)]
         b.block(-5, -9, sx, lo)
         b.block(sx, -9, 5, hi)
@@ -244,7 +266,7 @@ def t_pit(b, spiked=False):
     x0, x1 = cx - w / 2, cx + w / 2
     bottom = top - depth
     b.add(lk.ground(-5, x0, top, name="GroundLeft"), lk.ground(x1, 5, top, name="GroundRight"),
-          lm.pit_floor(x0 - 0.01, x1 + 0.01, bottom))
+          lm.pit_floor(x0, x1, bottom, pad=0.01), lk.pit_back(x0, x1, top, bottom))
     b.block(-5, -9, 5, top)
     b.spots.append((cx - max(0, w / 2 - 0.6), cx + max(0, w / 2 - 0.6), bottom))
     if spiked:
@@ -339,6 +361,7 @@ def place_hive(b, near_x, low=False, high=False, s=None, tries=60):
 def hang(b, x, y):
     """A cord holding a shelf or chute from above; hives keep clear of it."""
     b.block(x - 0.15, y, x + 0.15, 4.9)
+    b.hung.append(x)
     return lm.hanger(x, y)
 
 
@@ -441,10 +464,11 @@ def h_rope(b, dog):
     if y < ds + 4.1 or abs(x) > 3.7 or not b.free(x - 0.6, y - 0.2, x + 0.6, y + 0.3):
         raise Retry("rope")
     b.add(lk.rope(round(x, 2), round(y, 2), counter=rng.random() < 0.5))
+    b.ropes.append((round(x, 2), round(y, 2)))
     b.block(x - 2.0, y - 2.8, x + 2.0, y + 0.3)
 
 
-def h_glass_floor(b, dog_x=None):
+def h_glass_floor(b, dog_x=None, floor=None):
     """A glass pane bridges the gap between two columns; the dog waits on it and
     the pane gives way under it."""
     rng = b.rng
@@ -453,8 +477,9 @@ def h_glass_floor(b, dog_x=None):
     x, y = round(x, 2), round(y, 2)
     b.add(lk.glass(x, y))
     wl, wr = u(rng, 0.8, 1.6), u(rng, 0.8, 1.6)
-    b.add(lm.pillar(max(-5.0, x - 0.95 - wl), x - 0.95, y - 0.11, name="ColumnLeft"),
-          lm.pillar(x + 0.95, min(5.0, x + 0.95 + wr), y - 0.11, name="ColumnRight"))
+    b.add(lm.pillar(max(-5.0, x - 0.95 - wl), x - 0.95, y - 0.11, name="ColumnLeft", stands_on=floor),
+          lm.pillar(x + 0.95, min(5.0, x + 0.95 + wr), y - 0.11, name="ColumnRight", stands_on=floor),
+          lk.pit_back(x - 0.95, x + 0.95, y - 0.11, floor if floor is not None else -lk.HALF_H - 1.0))
     b.block(x - 0.95 - wl, -9, x + 0.95 + wr, y + 0.11)
     return x, y + 0.11
 
@@ -636,8 +661,8 @@ def g10(b, k):
 def g11(b, k):
     rng = b.rng
     if k % 2 == 0:
-        t_flat(b, floor=u(rng, -5.2, -4.4))
-        gx, gy = h_glass_floor(b)
+        f = t_flat(b, floor=u(rng, -5.2, -4.4))
+        gx, gy = h_glass_floor(b, floor=f)
         b.dog(gx + u(rng, -0.4, 0.4), gy)
         d = (gx, gy)
     else:
@@ -766,6 +791,7 @@ def build(n, variant):
     """Level n from its group's archetype; `variant` picks another draw of the same group."""
     g = group_of(n)
     k = n - (10 * g + 1)  # 0..9 within the group
+    lk.use_world(worlds.world_of_level(n))
     for attempt in range(200):
         rng = random.Random("inkshield-%d-%d-%d" % (n, variant, attempt))
         b = Build(n, rng)

@@ -7,6 +7,9 @@ glowing lava, clear water and steel spikes.
 """
 
 import math
+import random
+
+import worlds
 
 # World: the camera shows x in [-4.5, 4.5] and y in [-8, 8]; the HUD covers y > 6.2.
 HALF_W = 4.5
@@ -26,6 +29,15 @@ WATER = "#3FA9F5"
 WATER_LIGHT = "#9BD8FF"
 SPIKE = "#D9DEE4"
 SPIKE_DARK = "#7D8792"
+
+# The palette of the world being drawn (see worlds.py); `use_world` switches it.
+P = dict(worlds.WORLDS[0])
+
+
+def use_world(w):
+    """Draw what follows in world w's colours."""
+    P.clear()
+    P.update(w)
 
 
 def sprite(shape, size, color, order=0, layer="Default", **kw):
@@ -64,29 +76,116 @@ def obj(name, pos, components=(), children=(), tag=None, layer=None, rotation=0.
     return o
 
 
-def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground"):
-    """Solid earth from x0 to x1 with a grass top at y = top."""
+GRASS_LIP = 0.04  # how far a grass cap overhangs a free edge of its earth
+GRASS_UP = 0.04   # grass rises this much above the walkable top (the collider's)
+GRASS_DEPTH = 0.32
+
+
+def ground(x0, x1, top, bottom=-HALF_H - 1.0, name="Ground", lips=(True, True), pad=(0.0, 0.0), visual=True,
+           shown_to=None):
+    """Solid earth from x0 to x1 with a grass top at y = top.
+
+    `lips`: whether the grass overhangs the left and right edges (only where
+    nothing abuts them, or the caps overlap into a lump). `pad` widens the
+    collider, not the picture, on the left and right (where it runs on
+    hidden inside a neighbour). `visual=False` gives the collider alone, for
+    earth drawn as one piece by `land`; `shown_to` ends the picture at that
+    height (where it stands on other earth that hides the rest)."""
     w, h = x1 - x0, top - bottom
     cx, cy = (x0 + x1) / 2, (top + bottom) / 2
+    cw = round(w + pad[0] + pad[1], 6) if pad != (0.0, 0.0) else w
+    collider = box_collider((cw, h), material="GreenObstacle",
+                            offset=((pad[1] - pad[0]) / 2, 0) if pad[0] != pad[1] else None)
+    if not visual:
+        return obj(name, (cx, cy), [collider], layer="Obstacle")
+    gl = GRASS_LIP if lips[0] else 0.0
+    gr = GRASS_LIP if lips[1] else 0.0
+    sh, soff = h, {}
+    if shown_to is not None and shown_to > bottom:
+        sh = top - shown_to
+        soff = {"offset": [0, round((h - sh) / 2, 4)]}
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), GROUND, order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=GROUND_DARK),
-        box_collider((w, h), material="GreenObstacle"),
-    ], children=[
-        obj("Grass", (0, h / 2 - 0.12), [sprite("RoundedBox", (w + 0.08, 0.32), GRASS, order=1, cornerRadius=0.14,
-                                                outlineWidth=0.04, outlineColor=GRASS_DARK)]),
+        sprite("RoundedBox", (w, sh), P["earth"], order=0, cornerRadius=0.18, outlineWidth=0.05, outlineColor=P["earth_dark"],
+               **soff),
+        collider,
+    ], children=earth_layers(w, top, max(bottom, shown_to if shown_to is not None else bottom), cx, cy) + [
+        obj("Grass", ((gr - gl) / 2 if gl != gr else 0, h / 2 - 0.12),
+            [sprite("RoundedBox", (round(w + gl + gr, 3), GRASS_DEPTH), P["grass"], order=1,
+                    cornerRadius=0.14 if gl and gr else 0.06, outlineWidth=0.04, outlineColor=P["grass_dark"])]),
     ], layer="Obstacle")
+
+
+def earth_layers(w, top, bottom, cx, cy):
+    """What the earth of a block w wide shows below its grass: layers of the
+    world's soil following the top, and a few stones, all inside the block
+    (centred at cx, cy) and drawn over its fill, never beyond it."""
+    kids = []
+    rng = random.Random("earth-%.2f-%.2f-%.2f" % (cx, top, w))
+    inner = w - 0.36
+    if inner <= 0.2:
+        return kids
+    for i, depth in enumerate((0.75, 1.6, 2.7, 4.0)):
+        y = top - depth
+        if y - 0.12 < bottom + 0.15:
+            break
+        kids.append(obj("Layer%d" % (i + 1), (0, y - cy), [
+            sprite("RoundedBox", (inner, 0.12 + 0.05 * i), P["strata"], order=0, cornerRadius=0.06)]))
+    for i in range(max(1, int(w / 1.6))):
+        x = rng.uniform(-inner / 2 + 0.15, inner / 2 - 0.15)
+        y = top - rng.uniform(0.45, min(3.5, max(0.5, top - bottom - 0.3)))
+        if y < bottom + 0.2:
+            continue
+        r = rng.uniform(0.1, 0.18)
+        kids.append(obj("Stone%d" % (i + 1), (x, y - cy), [
+            sprite("Ellipse", (r * 2.0, r * 1.3), P["pebble"], order=0)]))
+    return kids
+
+
+def land(profile, bottom=-HALF_H - 1.0, name="Land"):
+    """The picture of earth whose top runs along `profile` (points left to right),
+    in one piece with one grass strip, so joints between its colliders show no
+    seam and no lump. Nothing of it is solid: the colliders come from
+    `ground(..., visual=False)` and `hill(..., visual=False)`."""
+    pts = [(x, y) for x, y in profile]
+    earth = [[pts[0][0], bottom]] + [[x, y] for x, y in pts] + [[pts[-1][0], bottom]]
+    top_edge = [[x, y + GRASS_UP] for x, y in pts]
+    low_edge = [[x, y + GRASS_UP - GRASS_DEPTH] for x, y in reversed(pts)]
+    top_edge[0][0] -= GRASS_LIP
+    top_edge[-1][0] += GRASS_LIP
+    low_edge[0][0] += GRASS_LIP
+    low_edge[-1][0] -= GRASS_LIP
+    r3 = lambda ps: [[round(x, 3), round(y, 3)] for x, y in ps]  # noqa: E731
+    return obj(name, (0, 0), [
+        sprite("Polygon", (1, 1), P["earth"], order=0, points=r3(earth), outlineWidth=0.05, outlineColor=P["earth_dark"]),
+    ], children=[
+        obj("Grass", (0, 0), [sprite("Polygon", (1, 1), P["grass"], order=1, points=r3(top_edge + low_edge),
+                                     outlineWidth=0.04, outlineColor=P["grass_dark"])]),
+    ])
+
+
+def pit_back(x0, x1, top, bottom, name="PitBack"):
+    """The far wall of a pit or gap between x0 and x1, from its floor (bottom)
+    up to the ground's top: earth seen in the distance, darker and without an
+    outline so it never reads as something solid."""
+    w, h = x1 - x0, top - bottom
+    return obj(name, ((x0 + x1) / 2, (top + bottom) / 2), [
+        sprite("Box", (w, h), worlds.mix(P["earth_dark"], "#000000", 0.2), order=-1),
+    ], children=[
+        obj("Strata", (0, h * 0.5 - 0.35 - 0.45 * i), [sprite("Box", (w, 0.06), worlds.mix(P["earth_dark"], "#000000", 0.35), order=-1)])
+        for i in range(max(0, int((h - 0.5) / 0.45)))
+    ])
 
 
 def plank(cx, cy, w, h=0.36, rotation=0.0, name="Plank"):
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), PLANK, order=2, cornerRadius=0.1, outlineWidth=0.05, outlineColor=PLANK_DARK),
+        sprite("RoundedBox", (w, h), P["plank"], order=2, cornerRadius=0.1, outlineWidth=0.05, outlineColor=P["plank_dark"]),
         box_collider((w, h), material="YellowObstacle"),
     ], rotation=rotation, layer="Obstacle")
 
 
 def wall(cx, cy, w, h, name="Wall"):
     return obj(name, (cx, cy), [
-        sprite("RoundedBox", (w, h), STONE, order=2, cornerRadius=0.12, outlineWidth=0.05, outlineColor=STONE_DARK),
+        sprite("RoundedBox", (w, h), P["stone"], order=2, cornerRadius=0.12, outlineWidth=0.05, outlineColor=P["stone_dark"]),
         box_collider((w, h), material="GreenObstacle"),
     ], layer="Obstacle")
 
@@ -145,10 +244,14 @@ def dog(x, y, oid):
 
 
 def hive(x, y, name="Hive"):
-    return {"prefab": "Prefabs/Hive", "name": name, "position": [x, y]}
+    return {"prefab": "Prefabs/Hive", "name": name, "position": [x, y],
+            "set": {"Branch/SpriteRenderer": {"color": P["bark"], "outlineColor": P["bark_dark"]}}}
 
 
 def level(n, children, dogs, budget=90, balls=(), boxes=(), bombs=(), winds=()):
+    """Level n's asset: its world's backdrop behind the given pieces (drawn
+    in that world's colours: call `use_world(worlds.world_of_level(n))` first)."""
+    w = worlds.world_of_level(n)
     return {
         "name": "Level%d" % n,
         "position": [0, 0],
@@ -159,8 +262,8 @@ def level(n, children, dogs, budget=90, balls=(), boxes=(), bombs=(), winds=()):
             "Balls": ["@" + b for b in balls],
             "Boxs": ["@" + b for b in boxes],
             "WindZones": ["@" + w for w in winds],
-        }],
-        "children": children,
+        }, {"type": "LevelWorld", "path": worlds.path_of(w)}],
+        "children": [worlds.backdrop(w, n)] + list(children),
     }
 
 
@@ -226,10 +329,18 @@ def bomb(x, y, oid, fuse=5.0):
     return _placed("Prefabs/Bomb", "Bomb", x, y, oid, sets=sets)
 
 
-def spider(x, y, oid, limit=-4.5):
+SPIDER_THREAD_UP = 0.2  # where the template's thread starts above the spider
+
+
+def spider(x, y, oid, limit=-4.5, hangs_from=None):
     """A spider on its thread; list its id among the balls. It drops at play
-    start down to `limit` or to the first thing it touches."""
-    return _placed("Prefabs/Spider", "Spider", x, y, oid, sets={"Spider": {"limitY": limit}})
+    start down to `limit` or to the first thing it touches. `hangs_from`: the
+    height of the underside of what its thread is tied to (a branch), so the
+    level's picture draws the thread up to it too."""
+    sets = {"Spider": {"limitY": limit}}
+    if hangs_from is not None:
+        sets["Thread/HangingThread"] = {"length": round(hangs_from - y - SPIDER_THREAD_UP, 3)}
+    return _placed("Prefabs/Spider", "Spider", x, y, oid, sets=sets)
 
 
 def balloon(x, y, oid=None, points=()):
@@ -248,7 +359,8 @@ def fan(x, y, oid, rotation=0.0, speed=4.0):
 
 def rope(x, y, name="Rope", counter=False):
     """A log on a rope swinging from the pivot (x, y), 40 degrees each way."""
-    sets = {"HangingRope": {"counterRotate": True}} if counter else None
+    sets = {"HangingRope": {"counterRotate": True}} if counter else {}
+    sets["Beam/SpriteRenderer"] = {"color": P["bark"], "outlineColor": P["bark_dark"]}
     return _placed("Prefabs/Rope", name, x, y, sets=sets)
 
 
@@ -280,10 +392,14 @@ def edge_block(side):
                    sets={"SetPosition": {"side": float(side)}})
 
 
-BARK = "#8E5A2B"
-BARK_DARK = "#5E3A1A"
-LEAF = "#6CC04A"
-LEAF_DARK = "#4E8F2E"
+
+
+BRANCH_THICK = 0.26
+
+
+def branch_underside(y):
+    """Height of the underside of a `tree_branch` at height y."""
+    return y - BRANCH_THICK / 2
 
 
 def tree_branch(side, y, tip_x, floor, name="Tree"):
@@ -296,34 +412,46 @@ def tree_branch(side, y, tip_x, floor, name="Tree"):
     leaves = []
     for i, (dx, dy, r) in enumerate([(-0.35, 0.15, 0.55), (0.3, 0.25, 0.6), (0.0, 0.6, 0.6), (-side * 0.7, 0.1, 0.45)]):
         leaves.append(obj("Leaves%d" % (i + 1), (tx + dx, y + 0.7 + dy),
-                          [sprite("Circle", (2 * r, 2 * r), LEAF, order=6, outlineWidth=0.05, outlineColor=LEAF_DARK)]))
+                          [sprite("Circle", (2 * r, 2 * r), P["leaf"], order=6, outlineWidth=0.05, outlineColor=P["leaf_dark"])]))
+    # The trunk's picture runs on below the grass, behind the earth, so the
+    # tree grows out of the ground instead of standing on a rounded foot;
+    # its collider starts at the floor as before.
+    sunk = 0.5
     trunk = obj("Trunk", (tx, floor + trunk_h / 2), [
-        sprite("RoundedBox", (0.55, trunk_h), BARK, order=1, cornerRadius=0.12, outlineWidth=0.05,
-               outlineColor=BARK_DARK),
+        sprite("RoundedBox", (0.55, trunk_h + sunk), P["bark"], order=-1, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=P["bark_dark"], offset=[0, -sunk / 2]),
         box_collider((0.55, trunk_h)),
+    ], children=[
+        obj("Root", (side * -0.3, -trunk_h / 2 + 0.05), [
+            sprite("Polygon", (1, 1), P["bark"], order=-1, outlineWidth=0.05, outlineColor=P["bark_dark"],
+                   points=[[side * 0.32, 0.35], [side * 0.32, -0.2], [side * -0.18, -0.2]])]),
     ], layer="Obstacle")
     branch = obj("Branch", (bx, y), [
-        sprite("RoundedBox", (branch_w, 0.26), BARK, order=2, cornerRadius=0.12, outlineWidth=0.05,
-               outlineColor=BARK_DARK),
-        box_collider((branch_w, 0.26)),
-    ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), LEAF, order=3,
-                                                                  outlineWidth=0.03, outlineColor=LEAF_DARK)],
+        sprite("RoundedBox", (branch_w, BRANCH_THICK), P["bark"], order=2, cornerRadius=0.12, outlineWidth=0.05,
+               outlineColor=P["bark_dark"]),
+        box_collider((branch_w, BRANCH_THICK)),
+    ], children=[obj("Leaf", ((tip_x - bx) * 0.8, 0.18), [sprite("Ellipse", (0.34, 0.16), P["leaf"], order=3,
+                                                                  outlineWidth=0.03, outlineColor=P["leaf_dark"])],
                      rotation=20 * side)], layer="Obstacle")
     return obj(name, (0, 0), children=[trunk, branch] + leaves)
 
 
-def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill"):
-    """Earth whose grassy top slopes from (x0, y0) to (x1, y1), down to `bottom`."""
+def hill(x0, y0, x1, y1, bottom=-HALF_H - 1.0, name="Hill", visual=True):
+    """Earth whose grassy top slopes from (x0, y0) to (x1, y1), down to `bottom`
+    (`visual=False`: the collider alone, the picture drawn by `land`)."""
     pts = [[x0, bottom], [x1, bottom], [x1, y1], [x0, y0]]
     cx = (x0 + x1) / 2
     local = [[round(px - cx, 3), round(py, 3)] for px, py in pts]
     ang = math.degrees(math.atan2(y1 - y0, x1 - x0))
     length = math.hypot(x1 - x0, y1 - y0)
+    if not visual:
+        return obj(name, (cx, 0), [{"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"}],
+                   layer="Obstacle")
     return obj(name, (cx, 0), [
-        sprite("Polygon", (1, 1), GROUND, order=0, points=local, outlineWidth=0.05, outlineColor=GROUND_DARK),
+        sprite("Polygon", (1, 1), P["earth"], order=0, points=local, outlineWidth=0.05, outlineColor=P["earth_dark"]),
         {"type": "PolygonCollider2D", "points": local, "material": "GreenObstacle"},
     ], children=[
-        obj("Grass", (0, (y0 + y1) / 2 - 0.1), [sprite("RoundedBox", (length + 0.06, 0.3), GRASS, order=1,
+        obj("Grass", (0, (y0 + y1) / 2 - 0.1), [sprite("RoundedBox", (length + 0.06, 0.3), P["grass"], order=1,
                                                          cornerRadius=0.14, outlineWidth=0.04,
-                                                         outlineColor=GRASS_DARK)], rotation=ang),
+                                                         outlineColor=P["grass_dark"])], rotation=ang),
     ], layer="Obstacle")

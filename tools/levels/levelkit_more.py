@@ -8,6 +8,7 @@ HUD is out of the way).
 
 import math
 
+import worlds
 from levelkit import (HALF_W, ground, lava, plank, spikes, wall, water)
 
 DOG_UP = 0.55      # dog centre above the surface it stands on
@@ -33,9 +34,10 @@ def ledge(x0, x1, top, thick=0.36, name="Ledge", stone=False):
     return plank(cx, top - thick / 2, w, h=thick, name=name)
 
 
-def pillar(x0, x1, top, name="Pillar"):
-    """A column of earth from the bottom of the screen up to y = top."""
-    return ground(x0, x1, top, name=name)
+def pillar(x0, x1, top, name="Pillar", stands_on=None):
+    """A column of earth from the bottom of the screen up to y = top, drawn
+    down to the ground it stands on (`stands_on`, its top) when there is one."""
+    return ground(x0, x1, top, name=name, shown_to=stands_on)
 
 
 def slope(x0, y0, x1, y1, thick=0.3, name="Slope"):
@@ -66,21 +68,54 @@ def spike_row(x0, x1, base, up=True, name="Spikes"):
     return spikes(x0, x1, base, up=up, name=name)
 
 
-def pit_floor(x0, x1, top, name="PitFloor"):
-    return ground(x0, x1, top, name=name)
+def pit_floor(x0, x1, top, name="PitFloor", pad=0.0):
+    """The floor of a pit between x0 and x1: its grass fits the pit (no lips
+    poking into the walls); `pad` runs its collider on into the walls."""
+    return ground(x0, x1, top, name=name, lips=(False, False), pad=(pad, pad))
 
 
 def stone_block(cx, cy, w, h, name="Block"):
     return wall(cx, cy, w, h, name=name)
 
 
-def hanger(x, y, top=4.9, name="Hanger"):
-    """A cord from above the screen's play area down to (x, y): a look only, nothing collides with it."""
-    from levelkit import obj, sprite
+CEILING_Y = 4.9    # the beam the cords of shelves, chutes and ropes hang from (under the HUD)
+BEAM_THICK = 0.3
+
+
+def hanger(x, y, top=CEILING_Y, name="Hanger"):
+    """A cord from the ceiling beam down to (x, y): a look only, nothing collides with it."""
+    from levelkit import P, obj, sprite
+    top -= BEAM_THICK / 2 - 0.02
     length = top - y
     return obj(name, (x, y + length / 2), [sprite("RoundedBox", (0.05, length), "#8C6A45", order=1,
                                                    cornerRadius=0.02)], children=[
-        obj("Hook", (0, -length / 2 + 0.04), [sprite("Circle", (0.12, 0.12), "#5E3A1A", order=1)])])
+        obj("Hook", (0, -length / 2 + 0.04), [sprite("Circle", (0.12, 0.12), P["bark_dark"], order=1)]),
+        obj("Ring", (0, length / 2), [sprite("Circle", (0.14, 0.14), "#868E96", order=3, outlineWidth=0.025,
+                                             outlineColor="#343A40")])])
+
+
+def ceiling_beam(xs, y=CEILING_Y, name="CeilingBeam"):
+    """A wooden beam set into the nearer screen edge, reaching just past the
+    cords hung at xs; a brace under its end in the wall. A look only: it sits
+    above where anything plays, and nothing collides with it."""
+    from levelkit import P, obj, sprite
+    mid = sum(xs) / len(xs)
+    side = -1 if mid < 0 else 1
+    edge = side * (HALF_W + 0.2)
+    far = min(xs) if side > 0 else max(xs)
+    far -= side * 0.3
+    x0, x1 = sorted((edge, far))
+    brace_w = 0.9
+    bx = side * (HALF_W - brace_w / 2 + 0.05)
+    brace = [[side * brace_w / 2, 0.0], [-side * brace_w / 2, 0.0], [side * brace_w / 2, -brace_w]]
+    return obj(name, ((x0 + x1) / 2, y), [
+        sprite("RoundedBox", (x1 - x0, BEAM_THICK), P["bark"], order=2, cornerRadius=0.08, outlineWidth=0.05,
+               outlineColor=P["bark_dark"]),
+    ], children=[
+        obj("Grain", (0, 0.03), [sprite("Capsule", (max(0.2, (x1 - x0) * 0.6), 0.05), worlds.mix(P["bark"], "#000000", 0.15), order=3)]),
+        obj("Brace", (bx - (x0 + x1) / 2, -BEAM_THICK / 2), [
+            sprite("Polygon", (1, 1), P["bark"], order=2, points=brace, outlineWidth=0.05, outlineColor=P["bark_dark"])]),
+    ])
 
 
 # --- hint strokes ----------------------------------------------------------------

@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from levelkit import *  # noqa: E402,F401,F403
+import worlds  # noqa: E402
 
 FLOOR = -4.0  # top of the usual ground
 DOG_UP = 0.55  # dog centre above the surface it stands on
@@ -127,7 +128,8 @@ def level11():
 def level12():
     # A spider drops from the branch above the dog: the line turns it back.
     kids = [ground(-5, 5, FLOOR), dog(0.3, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4),
-            tree_branch(1, 2.4, 0.0, FLOOR), spider(0.4, 1.2, "spider", limit=FLOOR + 0.3)]
+            tree_branch(1, 2.4, 0.0, FLOOR),
+            spider(0.4, 1.2, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.4))]
     return level(12, kids, ["dog"], budget=41, balls=["spider"]), dome(0.3, FLOOR, 1.4)
 
 
@@ -154,7 +156,8 @@ def level13():
 def level14():
     # The dog waits on a glass pane over a pit: its own weight cracks the pane.
     kids = [ground(-5, -1.1, FLOOR, name="GroundLeft"), ground(1.1, 5, FLOOR, name="GroundRight"),
-            ground(-1.2, 1.2, FLOOR - 1.6, name="PitFloor"), glass(0.0, FLOOR - 0.11),
+            ground(-1.1, 1.1, FLOOR - 1.6, name="PitFloor", lips=(False, False), pad=(0.1, 0.1)),
+            pit_back(-1.1, 1.1, FLOOR, FLOOR - 1.6), glass(0.0, FLOOR - 0.11),
             dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4)]
     return level(14, kids, ["dog"], budget=38), dome(0.0, FLOOR, 2.0)
 
@@ -166,7 +169,8 @@ def level15():
     # one drawn down inside it, under the stream, stays.
     pit = FLOOR - 1.5
     kids = [ground(-5, -1.6, FLOOR, name="GroundLeft"), ground(1.6, 5, FLOOR, name="GroundRight"),
-            ground(-1.7, 1.7, pit, name="Ditch"), dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
+            ground(-1.6, 1.6, pit, name="Ditch", lips=(False, False), pad=(0.1, 0.1)), pit_back(-1.6, 1.6, FLOOR, pit),
+            dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
             wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan")]
     return level(15, kids, ["dog"], budget=29, winds=["fan"]), dome(0.2, pit, 1.3)
 
@@ -176,7 +180,9 @@ def level15():
 def level16():
     # A lit bomb rolls down the hill at the dog: the line must stop it more
     # than two units away from the dog, or the blast reaches it.
-    kids = [ground(-5, 0.3, FLOOR), hill(0.0, FLOOR, 3.0, FLOOR + 1.4), ground(2.9, 5, FLOOR + 1.4, name="Top"),
+    kids = [ground(-5, 0.3, FLOOR, visual=False), hill(0.0, FLOOR, 3.0, FLOOR + 1.4, visual=False),
+            ground(2.9, 5, FLOOR + 1.4, name="Top", visual=False),
+            land([(-5, FLOOR), (0.0, FLOOR), (3.0, FLOOR + 1.4), (5, FLOOR + 1.4)]),
             dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0)]
     return level(16, kids, ["dog"], budget=122, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
 
@@ -201,7 +207,8 @@ def level18():
     # knocked away; one lying flat across it passes under the log.
     pit = FLOOR - 1.3
     kids = [ground(-5, -1.2, FLOOR, name="GroundLeft"), ground(1.2, 5, FLOOR, name="GroundRight"),
-            ground(-1.3, 1.3, pit, name="Ditch"), dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
+            ground(-1.2, 1.2, pit, name="Ditch", lips=(False, False), pad=(0.1, 0.1)), pit_back(-1.2, 1.2, FLOOR, pit),
+            dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
             tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0)]
     stroke = segment((-1.7, FLOOR + 0.12), (1.7, FLOOR + 0.12))
     return level(18, kids, ["dog"], budget=44), stroke
@@ -214,7 +221,8 @@ def level19():
     # one. Only the line (or a bee) cracks the glass: touch it, and the bomb
     # drops deep into the pit before its fuse runs out.
     kids = [ground(-5, -1.33, FLOOR, name="GroundLeft"), ground(1.33, 5, FLOOR, name="GroundRight"),
-            ground(-1.43, 1.43, FLOOR - 3.2, name="PitFloor"), glass(0.0, FLOOR - 0.11, stretch=1.3),
+            ground(-1.33, 1.33, FLOOR - 3.2, name="PitFloor", lips=(False, False), pad=(0.1, 0.1)),
+            pit_back(-1.33, 1.33, FLOOR, FLOOR - 3.2), glass(0.0, FLOOR - 0.11, stretch=1.3),
             dog(-2.45, FLOOR + DOG_UP, "dogLeft"), dog(2.05, FLOOR + DOG_UP, "dogRight"), hive(0.0, 3.4),
             bomb(0.5, FLOOR + 0.4, "bomb")]
     left = dome(-2.45, FLOOR, 1.4)
@@ -231,8 +239,10 @@ def level19():
 def level20():
     # Everything at once: a cart wheel and a spiked ball roll down the hill,
     # a spider drops from the tree and two hives send their bees.
-    kids = [ground(-5, 1.3, FLOOR), hill(1.0, FLOOR, 5.0, FLOOR + 1.7), dog(-1.0, FLOOR + DOG_UP, "dog"),
-            tree_branch(-1, 2.2, -0.6, FLOOR), spider(-0.9, 0.9, "spider", limit=FLOOR + 0.3),
+    kids = [ground(-5, 1.3, FLOOR, visual=False), hill(1.0, FLOOR, 5.0, FLOOR + 1.7, visual=False),
+            land([(-5, FLOOR), (1.0, FLOOR), (5.0, FLOOR + 1.7)]), dog(-1.0, FLOOR + DOG_UP, "dog"),
+            tree_branch(-1, 2.2, -0.6, FLOOR),
+            spider(-0.9, 0.9, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.2)),
             cart_wheel(2.5, FLOOR + 1.25, "wheel"), throne_ball(3.8, FLOOR + 1.75, "ball"),
             hive(2.9, 3.3, "HiveRight"), hive(-0.2, 3.6, "HiveTop"), edge_block(1)]
     return (level(20, kids, ["dog"], budget=44, balls=["spider", "ball"], boxes=["wheel"]),
@@ -248,6 +258,7 @@ def main():
     for n, fn in sorted(LEVELS.items()):
         if only and n not in only:
             continue
+        use_world(worlds.world_of_level(n))
         lvl, stroke = fn()
         with open(os.path.join(root, "Levels", "Level%d.json" % n), "w") as f:
             json.dump(lvl, f, indent=1)
@@ -259,6 +270,7 @@ def main():
             with open(hint_path, "w") as f:
                 json.dump(hint(n, stroke), f, indent=1)
                 f.write("\n")
+    worlds.write_assets(root)
     print("wrote %d levels" % len(LEVELS))
 
 

@@ -139,8 +139,8 @@ def spider():
                                             points=[(-0.02, 0.02), (0.02, 0.02), (0, -0.05)], layer=L)]),
     ])
     thread = node("Thread", (0, 0.2), [
-        {"type": "SpriteRenderer", "shape": "Box", "size": [0.035, 1.0], "color": rgba("#F5F5F5", 0.9),
-         "outlineWidth": 0.012, "outlineColor": "#8C8C99", "sortingLayer": L, "sortingOrder": 0},
+        {"type": "SpriteRenderer", "shape": "Box", "size": [0.045, 1.0], "color": rgba("#F8F9FA", 0.95),
+         "outlineWidth": 0.014, "outlineColor": "#6C6C80", "sortingLayer": L, "sortingOrder": 0},
         {"type": "HangingThread"},
     ])
     return node("Spider", (0, 0), [
@@ -219,13 +219,35 @@ def fan():
     L = "Default"
     reach, width = FAN_REACH, FAN_WIDTH
     cx = 0.35 + reach / 2
+    # The air: five lanes of streaks with arrowheads running away from the
+    # fan across the whole area it reaches, two per lane half a beat apart,
+    # so the stream reads as moving air even in a still picture.
+    period = 1.0
+    start, end = 0.75, 0.35 + reach - 0.45
+    travel = end - start
     streams, tracks = [], []
-    for i, y in enumerate((-0.7, -0.25, 0.2, 0.65)):
-        name = "Gust%d" % (i + 1)
-        x0 = 0.7 + (i % 2) * 0.5
-        streams.append(node(name, (x0, y), [shape("Capsule", (0.9, 0.07), rgba("#FFFFFF", 0.85), 2, layer=L)]))
-        tracks.append(move(name, [(0, (0, 0)), (0.8, (reach - 1.6 - (i % 2) * 0.5, 0))], ease="linear"))
-        tracks.append(scale(name, [(0, (0.4, 1)), (0.2, (1, 1)), (0.6, (1, 1)), (0.8, (0.2, 1))], ease="linear"))
+    head = [(0.0, 0.09), (0.16, 0.0), (0.0, -0.09)]
+    for i, y in enumerate((-0.82, -0.41, 0.0, 0.41, 0.82)):
+        for j in range(2):
+            name = "Gust%d%s" % (i + 1, "ab"[j])
+            # Each lane starts at its own point of the travel, so the streaks do not march in ranks.
+            phase = ((i * 0.37) % 1.0 + j * 0.5) % 1.0
+            x0 = start + phase * travel
+            streak = node(name, (x0, y), [
+                shape("Capsule", (0.62, 0.07), rgba("#FFFFFF", 0.95), 2, offset=(-0.31, 0), outline="#74C0FC",
+                      outline_width=0.018, layer=L),
+                shape("Polygon", (1, 1), rgba("#FFFFFF", 0.95), 2, points=head, outline="#74C0FC",
+                      outline_width=0.018, layer=L),
+            ])
+            streams.append(streak)
+            t_end = (1.0 - phase) * period  # reaches the end of the stream here, then starts again at the fan
+            keys = [(0.0, (0.0, 0.0)), (t_end, (travel * (1.0 - phase), 0.0))]
+            size = [(0.0, (1, 1)), (max(0.0, t_end - 0.08), (1, 1)), (t_end, (0.1, 0.1))]
+            if phase > 0.0:
+                keys += [(t_end + 0.001, (-travel * phase, 0.0)), (period, (0.0, 0.0))]
+                size += [(t_end + 0.001, (0.1, 0.1)), (min(period, t_end + 0.1), (1, 1)), (period, (1, 1))]
+            tracks.append(move(name, keys, ease="linear"))
+            tracks.append(scale(name, size, ease="linear"))
     blades = []
     for i in range(3):
         blades.append(node("Blade%d" % (i + 1), (0, 0), [shape("Ellipse", (0.5, 0.2), "#4DABF7", 4,
@@ -235,19 +257,19 @@ def fan():
     rotor = node("Rotor", (0.38, 0), children=blades + [
         node("Hub", (0, 0), [shape("Circle", (0.18, 0.18), "#F8F9FA", 5, outline="#495057", outline_width=0.03,
                                    layer=L)])])
-    tracks.append(rot("Rotor", [(0, 0), (0.8, -720)], ease="linear"))
+    tracks.append(rot("Rotor", [(0, 0), (period, -720)], ease="linear"))
     housing = node("Housing", (0, 0), [
         shape("RoundedBox", (0.7, 1.2), "#ADB5BD", 3, corner=0.15, outline="#495057", outline_width=0.05, layer=L),
         {"type": "BoxCollider2D", "size": [0.7, 1.2]},
     ], [node("Grille", (0.3, 0), [shape("RoundedBox", (0.14, 1.0), "#495057", 4, corner=0.06, layer=L)]),
         node("Foot", (-0.1, -0.7), [shape("RoundedBox", (0.5, 0.2), "#495057", 4, corner=0.06, layer=L)])],
         layer="Obstacle")
-    reach_area = node("Reach", (cx, 0), [shape("RoundedBox", (reach, width), rgba("#FFFFFF", 0.22), -1,
-                                               corner=0.3, outline=rgba("#FFFFFF", 0.55), outline_width=0.03,
+    reach_area = node("Reach", (cx, 0), [shape("RoundedBox", (reach, width), rgba("#D0EBFF", 0.3), -1,
+                                               corner=0.3, outline=rgba("#74C0FC", 0.5), outline_width=0.03,
                                                layer=L)])
     look = node("Stream", (0, 0), [
         {"type": "SkeletonAnimation", "sortingLayer": L, "sortingOrder": 0, "startAnimation": "blow",
-         "animations": {"blow": clip(0.8, tracks)}},
+         "animations": {"blow": clip(period, tracks)}},
     ], [reach_area] + streams + [rotor])
     return node("Fan", (0, 0), [
         # The stream: a trigger over the area the fan reaches. Strokes may be

@@ -215,7 +215,8 @@ def scene():
          "components": [{"type": "BoxCollider2D", "size": [1.2, 1.2], "isTrigger": True},
                         {"type": "InterfaceArea", "widget": "@hintBtn"}]},
     ]}
-    return {"objects": [camera(), backdrop()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
+    # Each level brings its own world's backdrop (sky, far and near layers): see tools/levels/worlds.py.
+    return {"objects": [camera()] + services() + [game, drawing, pen, warning, adjustment, blockers, hud()]}
 
 
 def main():
