@@ -87,7 +87,8 @@ class Group {
 };
 
 // $XDG_DATA_HOME/inkshield when XDG_DATA_HOME is an absolute path, else
-// $HOME/.local/share/inkshield, else "./inkshield-data".
+// $HOME/.local/share/inkshield, else "./inkshield-data". In a browser: the
+// folder the page keeps in IndexedDB (FileSync::PersistentDir).
 std::string DefaultDataDir();
 
 }  // namespace Store
