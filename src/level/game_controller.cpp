@@ -205,14 +205,9 @@ void GameController::Collect() {
 }
 
 ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> onDestination) {
-    CoinFlight f;
-    f.coin = _goldIcon;
-    f.sparkle = _fxCollectGold;
-    f.curve = _curveMove;
-    f.destination = _goldDestinationPos;
+    CoinFlight f =
+        MakeCoinFlight(_goldIcon, _fxCollectGold, _curveMove, _goldDestinationPos, delay, std::move(onDestination));
     f.startFrom = _goldStartPos;
-    f.delay = delay;
-    f.onDestination = std::move(onDestination);
     return FlyCoin(std::move(f));
 }
 
