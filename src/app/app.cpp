@@ -17,7 +17,7 @@
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "hud/hint_drawing.h"
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "level/game_controller.h"
 #include "meta/level_thumbnail.h"
 #include "platform/audio/audio_device.h"

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/event.h"
+#include "level/level_hud.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui/button.h"
@@ -16,7 +17,7 @@ namespace game {
 
 class UILocalizedText;
 
-class UIManager : public ink::Component {
+class UIManager : public LevelHud {
   public:
     const char* TypeName() const override { return "UIManager"; }
 
@@ -56,13 +57,9 @@ class UIManager : public ink::Component {
     bool _isDogFear = false;
     float currentTime = 0.0f;
     bool _isGameOver = false;
-    // Raised once when play ends, won or lost.
-    static inline Event<> OnFinishEvent;
-
-    void ActiveClock();
-    // The ink meter: `fill` is 1 for an unused budget, 0 when it is spent.
-    void SetStarProgess(float fill);
-    void HideHint();
+    void ActiveClock() override;
+    void SetStarProgess(float fill) override;
+    void HideHint() override;
     void Hint();
     void Home();
     void Replay(bool isShowInterstitial);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/game_layers.h"
-#include "hud/ui_manager.h"
 #include "level/dog_controller.h"
 #include "level/game_controller.h"
 #include "level/level.h"
+#include "level/level_hud.h"
 #include "meta/audio_manager.h"
 #include "platform/physics/physics2d.h"
 #include "platform/random.h"
@@ -58,7 +58,7 @@ void BeeController::OnEnable() {
     if (_subscribed) return;
     // The event outlives the scene; the handler checks that the bee still exists.
     std::weak_ptr<char> life = Life();
-    _finishToken = UIManager::OnFinishEvent.Subscribe([this, life] {
+    _finishToken = LevelHud::OnFinishEvent.Subscribe([this, life] {
         if (!life.expired()) MuteSound();
     });
     _subscribed = true;
@@ -66,7 +66,7 @@ void BeeController::OnEnable() {
 
 void BeeController::OnDisable() {
     if (!_subscribed) return;
-    UIManager::OnFinishEvent.Unsubscribe(_finishToken);
+    LevelHud::OnFinishEvent.Unsubscribe(_finishToken);
     _subscribed = false;
 }
 

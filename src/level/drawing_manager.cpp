@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/game_layers.h"
-#include "hud/ui_manager.h"
 #include "level/adjustment.h"
 #include "level/game_controller.h"
 #include "level/interface_area.h"
+#include "level/level_hud.h"
 #include "level/line_shape.h"
 #include "level/target.h"
 #include "platform/camera.h"
@@ -120,7 +120,7 @@ void DrawingManager::Update() {
 }
 
 void DrawingManager::TouchDown() {
-    if (UIManager* ui = _uiManager.get()) ui->HideHint();
+    if (LevelHud* ui = _uiManager.get()) ui->HideHint();
     prepareDrawFinish = false;
     newVerticies.clear();
     canDraw = true;

@@ -28,7 +28,7 @@
 
 namespace game {
 
-class UIManager;
+class LevelHud;
 
 class DrawingManager : public ink::Component {
   public:
@@ -40,7 +40,7 @@ class DrawingManager : public ink::Component {
     ink::Prefab path;                        // the stroke template ("Prefabs/Stroke")
     ink::Ref<ink::LineRenderer> blockLine;   // the warning segment
     ink::Prefab pointPrefab;                 // the dot template ("Prefabs/Dot")
-    ink::Ref<UIManager> _uiManager;
+    ink::Ref<LevelHud> _uiManager;
     ink::Color lineMaterial{1, 1, 1, 1};  // tint of the stroke's render material
     std::uint32_t layerMask = 0;          // layers on which a stroke may not start
 

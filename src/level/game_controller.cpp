@@ -7,14 +7,13 @@
 
 #include "core/game_constant.h"
 #include "core/game_layers.h"
-#include "hud/coin_fx.h"
-#include "hud/toast_message.h"
-#include "hud/ui_manager.h"
+#include "core/toast_message.h"
 #include "level/ball_controller.h"
 #include "level/bomb_controller.h"
 #include "level/dog_controller.h"
 #include "level/interface_area.h"
 #include "level/level.h"
+#include "level/level_hud.h"
 #include "level/wind_zone.h"
 #include "meta/audio_manager.h"
 #include "meta/effect_game_manager.h"
@@ -222,14 +221,9 @@ void GameController::Collect() {
 }
 
 ink::Routine GameController::IEGoldCollect(float delay, std::function<void()> onDestination) {
-    CoinFlight f;
-    f.coin = _goldIcon;
-    f.sparkle = _fxCollectGold;
-    f.curve = _curveMove;
-    f.destination = _goldDestinationPos;
+    CoinFlight f =
+        MakeCoinFlight(_goldIcon, _fxCollectGold, _curveMove, _goldDestinationPos, delay, std::move(onDestination));
     f.startFrom = _goldStartPos;
-    f.delay = delay;
-    f.onDestination = std::move(onDestination);
     return FlyCoin(std::move(f));
 }
 

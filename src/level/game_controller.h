@@ -19,7 +19,7 @@
 namespace game {
 
 class Level;
-class UIManager;
+class LevelHud;
 
 class GameController : public ink::Component {
   public:
@@ -46,7 +46,7 @@ class GameController : public ink::Component {
 
     ink::Ref<Level> currentLevel;
     int levelIndex = 0;  // zero-based, 0..229
-    ink::Ref<UIManager> uiManager;
+    ink::Ref<LevelHud> uiManager;
     int UILayer = 0;  // mask of the "UIIgnorge" layer
     // The attempt's state, which every level component reads. It changes only
     // through ChangeState, the one place that knows the allowed moves.

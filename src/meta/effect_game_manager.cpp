@@ -87,15 +87,23 @@ ink::Routine FlyCoin(CoinFlight f) {
     if (coin) coin->scene()->Destroy(coin.get());
 }
 
-CoinFlight CoinFlightSettings::Flight(ink::Vec3 start, float delay, std::function<void()> onDestination) const {
+CoinFlight MakeCoinFlight(const ink::Prefab& coin, const ink::Prefab& sparkle, ink::Ease curve,
+                          const ink::Ref<ink::GameObject>& destination, float delay,
+                          std::function<void()> onDestination) {
     CoinFlight f;
-    f.coin = _goldIconPrefab;
-    f.sparkle = _fxCollectGold;
-    f.curve = _curveMove;
-    f.destination = _goldDestinationPos;
-    f.start = start;
+    f.coin = coin;
+    f.sparkle = sparkle;
+    f.curve = curve;
+    f.destination = destination;
     f.delay = delay;
     f.onDestination = std::move(onDestination);
+    return f;
+}
+
+CoinFlight CoinFlightSettings::Flight(ink::Vec3 start, float delay, std::function<void()> onDestination) const {
+    CoinFlight f = MakeCoinFlight(_goldIconPrefab, _fxCollectGold, _curveMove, _goldDestinationPos, delay,
+                                  std::move(onDestination));
+    f.start = start;
     return f;
 }
 

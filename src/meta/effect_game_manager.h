@@ -46,6 +46,13 @@ struct CoinFlight {
     ink::Ref<ink::GameObject> attachTo;
 };
 
+// A coin's flight from the coin and sparkle templates, the curve, the
+// destination, the delay and the arrival action; the caller sets where it
+// starts (`start` or `startFrom`) and what it hangs under.
+CoinFlight MakeCoinFlight(const ink::Prefab& coin, const ink::Prefab& sparkle, ink::Ease curve,
+                          const ink::Ref<ink::GameObject>& destination, float delay,
+                          std::function<void()> onDestination);
+
 // The routine of one coin.
 ink::Routine FlyCoin(CoinFlight flight);
 

@@ -5,7 +5,7 @@
 
 #include "core/game_constant.h"
 #include "hud/coin_fx.h"
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/skin_picture.h"

@@ -239,8 +239,9 @@ bool Scene::WaitSatisfied(const RoutineEntry& e, bool endPhase) const {
     return false;
 }
 
-void Scene::RunRoutines() {
-    inEndOfFrame_ = false;
+void Scene::ResumeRoutines(bool endPhase) {
+    inEndOfFrame_ = endPhase;
+    // Routines started during the pass wait for the next one.
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
@@ -249,28 +250,16 @@ void Scene::RunRoutines() {
             FinishEntry(e);
             continue;
         }
-        if (WaitSatisfied(e, false)) ResumeEntry(routines_[i]);
+        if (WaitSatisfied(e, endPhase)) ResumeEntry(routines_[i]);
     }
+    inEndOfFrame_ = false;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
                     routines_.end());
 }
 
-void Scene::RunEndOfFrameRoutines() {
-    inEndOfFrame_ = true;
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-        RoutineEntry& e = routines_[i];
-        if (!e.handle) continue;
-        if (e.ownerLife.expired() || e.state->cancelled) {
-            FinishEntry(e);
-            continue;
-        }
-        if (WaitSatisfied(e, true)) ResumeEntry(routines_[i]);
-    }
-    inEndOfFrame_ = false;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
-                    routines_.end());
-}
+void Scene::RunRoutines() { ResumeRoutines(false); }
+
+void Scene::RunEndOfFrameRoutines() { ResumeRoutines(true); }
 
 void Scene::StopRoutine(const RoutineHandle& h) {
     if (!h.state()) return;

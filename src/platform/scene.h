@@ -88,6 +88,10 @@ class Scene {
     void RegisterObject(GameObject* go);
 
   private:
+    // One pass over the routines: resumes those whose wait is over (the
+    // end-of-frame waits only when `endPhase`), finishes those whose owner
+    // went, then drops the finished ones.
+    void ResumeRoutines(bool endPhase);
     struct RoutineEntry {
         Component* owner = nullptr;
         std::weak_ptr<char> ownerLife;

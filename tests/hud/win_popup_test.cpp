@@ -12,8 +12,8 @@
 #include <set>
 
 #include "../app/game_process.h"
+#include "core/toast_message.h"
 #include "hud/shipped_level_scene.h"
-#include "hud/toast_message.h"
 #include "hud/ui_world_point.h"
 #include "level/fx_handler.h"
 #include "platform/ui/rect_transform.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "level/ball_controller.h"
 #include "level/bomb_controller.h"
 #include "level/dog_controller.h"

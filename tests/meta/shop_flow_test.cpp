@@ -2,7 +2,7 @@
 // close the shop and play; the level's dog wears the new look.
 #include <gtest/gtest.h>
 
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "level/dog_controller.h"
 #include "meta/skin_shop.h"
 #include "services/kiro_mobile_utils.h"

@@ -18,7 +18,7 @@
 #include "app/game_process.h"
 #include "app/input_script.h"
 #include "core/game_constant.h"
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "level/dog_controller.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/skin_picture.h"

@@ -307,18 +307,23 @@ bool Canvas2D::VisibleInPixels(float minX, float minY, float maxX, float maxY) c
     return maxX + margin >= x0 && minX - margin <= x1 && maxY + margin >= y0 && minY - margin <= y1;
 }
 
-bool Canvas2D::MapToPixels(std::vector<Vec2>& points) const {
-    if (points.empty()) return false;
+Canvas2D::PixelBounds Canvas2D::TransformInPlace(std::vector<Vec2>& points) const {
     const Affine2D& t = transforms_.back();
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    PixelBounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (Vec2& p : points) {
         p = t.Apply(p);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        b.minX = std::min(b.minX, p.x);
+        b.maxX = std::max(b.maxX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxY = std::max(b.maxY, p.y);
     }
-    return VisibleInPixels(minX, minY, maxX, maxY);
+    return b;
+}
+
+bool Canvas2D::MapToPixels(std::vector<Vec2>& points) const {
+    if (points.empty()) return false;
+    const PixelBounds b = TransformInPlace(points);
+    return VisibleInPixels(b.minX, b.minY, b.maxX, b.maxY);
 }
 
 void Canvas2D::FillMappedConvex(Color color) {
@@ -429,16 +434,8 @@ void Canvas2D::DrawPolyline(std::span<const Vec2> points, const StrokeStyle& sty
     points_.assign(points.begin(), points.end());
     float scale = transforms_.back().UniformScale();
     float reach = std::max(style.startWidth, style.endWidth) * scale * 0.5f;
-    const Affine2D& t = transforms_.back();
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (Vec2& p : points_) {
-        p = t.Apply(p);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    if (!VisibleInPixels(minX - reach, minY - reach, maxX + reach, maxY + reach)) return;
+    const PixelBounds b = TransformInPlace(points_);
+    if (!VisibleInPixels(b.minX - reach, b.minY - reach, b.maxX + reach, b.maxY + reach)) return;
     StrokeStyle pixelStyle = style;
     pixelStyle.startWidth *= scale;
     pixelStyle.endWidth *= scale;

@@ -208,6 +208,13 @@ class Canvas2D {
     void ApplyClip();
     // Maps `points` (current space, in scratch) to pixels; false when they
     // are all outside the target or the clip.
+    // The box around a set of points, in pixels.
+    struct PixelBounds {
+        float minX, minY, maxX, maxY;
+    };
+    // Maps the points through the current transform to pixels, in place, and
+    // returns their box.
+    PixelBounds TransformInPlace(std::vector<Vec2>& points) const;
     bool MapToPixels(std::vector<Vec2>& points) const;
     bool VisibleInPixels(float minX, float minY, float maxX, float maxY) const;
     void FillMappedConvex(Color color);

@@ -1,7 +1,7 @@
 // Toasts: made under the canvas from the template, gone again after a moment.
 #include <gtest/gtest.h>
 
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 #include "level/level_test_fixture.h"
 #include "platform/assets.h"
 

@@ -1,4 +1,4 @@
-#include "hud/toast_message.h"
+#include "core/toast_message.h"
 
 #include <algorithm>
 #include <utility>
