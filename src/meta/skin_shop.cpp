@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/game_constant.h"
-#include "hud/coin_fx.h"
 #include "core/toast_message.h"
+#include "hud/coin_fx.h"
 #include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/skin_picture.h"

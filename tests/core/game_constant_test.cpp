@@ -42,8 +42,6 @@ TEST(StarRequire, HoldsTheTotalOfEveryGroupAndOpensItsLevelsAtExactlyThatTotal) 
     EXPECT_TRUE(GameConstant::GroupOpen(GameConstant::MAX_LEVEL + 5, 500));
 }
 
-}  // namespace
-
 TEST(GameConstantTest, TotalStarsCountsEachLevelAsZeroToThreeStarsWhateverIsStored) {
     struct Case {
         int stored;         // written to every level's best
@@ -64,6 +62,5 @@ TEST(GameConstantTest, TotalStarsCountsEachLevelAsZeroToThreeStarsWhateverIsStor
     ink::Store::Close();
 }
 
-}  // namespace
 }  // namespace
 }  // namespace game
