@@ -91,9 +91,9 @@ const Damage kDamages[] = {
      "--level 1 --tap --seconds 2", "includes itself", "Prefabs/Hive.json", true},
     {"box of size 1e20", "Levels/Level1.json",
      [](Json& j) {
-         FirstComponent(j["children"][0], "BoxCollider2D")["size"] = {1e20, 1e20};
+         FirstComponent(j["children"][1], "BoxCollider2D")["size"] = {1e20, 1e20};  // the ground, after the backdrop
      },
-     "--level 1 --tap --seconds 3", "expected a size of at most 10000", "/children/0/components/1/size", true},
+     "--level 1 --tap --seconds 3", "expected a size of at most 10000", "/children/1/components/1/size", true},
     {"ink budget of 1e10", "Levels/Level1.json", [](Json& j) { FirstComponent(j, "Level")["numberPointStar"] = 1e10; },
      "--level 1 --tap --seconds 3", "expected an integer from", "/components/0/numberPointStar", true},
 };

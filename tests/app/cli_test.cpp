@@ -61,13 +61,19 @@ TEST_P(RunThatCannotDoItsJob, SaysWhyInOneLineAndFails) {
                       GetParam().args + " 2>&1 >/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
+    // Error and warning lines of the log reach the terminal too ("[error] ..."):
+    // the run's own verdict is the one line of its own.
     std::vector<std::string> lines;
+    std::string all;
     char buf[1024];
-    while (std::fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
+    while (std::fgets(buf, sizeof buf, p)) {
+        all += buf;
+        if (std::string(buf).rfind("[", 0) != 0) lines.emplace_back(buf);
+    }
     int status = ::pclose(p);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
-    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    ASSERT_EQ(lines.size(), 1u) << all;
     EXPECT_EQ(lines[0].rfind("inkshield: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(GetParam().says), std::string::npos) << lines[0];
 }
