@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "app/attempt.h"
 #include "app/input_script.h"
@@ -21,11 +20,17 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/screenshot.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui/widget_lookup.h"
 #include "platform/window.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace game {
 
@@ -117,13 +122,116 @@ std::string OutcomeJson(bool withStore) {
     return j.dump();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The window of the run in a browser page, for the page's probe below.
+ink::Window* g_pageWindow = nullptr;
+std::string g_probeAnswer;
+}  // namespace
+
+// What the page (and the browser test driving it) may ask the running game,
+// as JSON: "state" (the outcome line with the store), "hint" (the current
+// level's hint stroke in page pixels), "widget:NAME" (the page point of a
+// widget or object, null when none is shown). Reads only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ink_probe(const char* question) {
+    std::string q = question ? question : "";
+    nlohmann::json answer = nullptr;
+    auto toPage = [](ink::Vec2 view) {
+        ink::Vec2 p = g_pageWindow ? g_pageWindow->ViewToWindow(view) : view;
+        return nlohmann::json::array({p.x, p.y});
+    };
+    if (q == "state") {
+        g_probeAnswer = OutcomeJson(true);
+        return g_probeAnswer.c_str();
+    } else if (q == "hint" && GameController::instance) {
+        answer = nlohmann::json::array();
+        if (ink::Camera* cam = ink::Camera::main())
+            for (ink::Vec2 w : HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1)) {
+                answer.push_back(toPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
+            }
+    } else if (q.rfind("widget:", 0) == 0) {
+        if (auto c = ink::FindWidgetScreenCenter(q.substr(7))) answer = toPage(*c);
+    }
+    g_probeAnswer = answer.dump();
+    return g_probeAnswer.c_str();
+}
+#endif
+
+namespace {
+
+// Everything one run of the game keeps between frames. On the desktop the
+// loop of RunApp drives it; in a browser the page's animation frames do, so
+// nothing of it may live on RunApp's stack.
+struct Run {
+    AppOptions o;
+    std::unique_ptr<ink::Window> window;
+    std::optional<InputScript> script;
+    bool shotTaken = false;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    void TakeShot() {
+        if (o.screenshot.empty() || shotTaken) return;
+        shotTaken = true;
+        if (!ink::RenderSceneToPng(o.screenshot, ink::Screen::kDesignWidth, ink::Screen::kDesignHeight))
+            ink::Log::Error("Could not write the screenshot '" + o.screenshot + "'");
+    }
+
+    // One frame; false once the run is over.
+    bool Frame() {
+        ink::Engine& engine = ink::Engine::Get();
+        if (engine.quitRequested()) return false;
+        if (o.seconds > 0.0f && ink::Time::time() >= o.seconds - 1e-4f) return false;
+        if (o.headless && o.seconds <= 0.0f && (!script || script->finished()) && ink::Time::time() > 30.0f)
+            return false;
+        auto now = std::chrono::steady_clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Frame(real);
+        ink::Audio::Advance(ink::Time::unscaledDeltaTime());
+        RunRecorder::Get().Observe();
+        if (o.screenshotAt && ink::Time::time() >= *o.screenshotAt - 1e-4f) TakeShot();
+        if (window) window->PaceFrame(now);
+        return true;
+    }
+
+    // A headless run has no display to wait for: in a browser it plays as
+    // many frames as fit in a share of each animation frame, so the page
+    // stays responsive and the run still ends soon.
+    bool HeadlessBatch() {
+        auto start = std::chrono::steady_clock::now();
+        do {
+            if (!Frame()) return false;
+        } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12));
+        return true;
+    }
+
+    void Finish() {
+#ifdef __EMSCRIPTEN__
+        g_pageWindow = nullptr;
+#endif
+        TakeShot();
+        if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
+        ink::Engine::Get().Shutdown();
+        ink::Audio::Shutdown();
+        ink::Store::Close();
+    }
+};
+
+}  // namespace
+
 int RunApp(const AppOptions& o) {
     namespace fs = std::filesystem;
     std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+#ifdef __EMSCRIPTEN__
+    // A browser shows the log in the page's console; the data folder holds
+    // only the store, which is copied to IndexedDB after every change.
+    ink::Log::SetEcho(true);
+#else
     ink::Log::SetFile(dataDir + "/inkshield.log");
     if (o.headless) ink::Log::SetEcho(std::getenv("INK_LOG_ECHO") != nullptr);
+#endif
 
     ink::EngineConfig cfg;
     cfg.headless = o.headless;
@@ -140,10 +248,11 @@ int RunApp(const AppOptions& o) {
     RegisterGame();
     RunRecorder::Get().Reset();
 
-    std::unique_ptr<ink::Window> window;
+    auto run = std::make_shared<Run>();
+    run->o = o;
     if (!o.headless) {
-        window = std::make_unique<ink::Window>();
-        if (!window->Open("Inkshield")) {
+        run->window = std::make_unique<ink::Window>();
+        if (!run->window->Open("Inkshield")) {
             ink::Log::Error("Could not open the game window; run with --headless for a windowless run");
             return 1;
         }
@@ -158,16 +267,15 @@ int RunApp(const AppOptions& o) {
     if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
 
     // The scripted input, if any.
-    std::optional<InputScript> script;
     if (!o.inputFile.empty()) {
         std::string err;
-        script = InputScript::Load(o.inputFile, &err);
-        if (!script) {
+        run->script = InputScript::Load(o.inputFile, &err);
+        if (!run->script) {
             std::cerr << "inkshield: " << err << "\n" << Usage() << "\n";
             return 2;
         }
     } else if (o.drawHint || o.tap) {
-        script = InputScript{};
+        run->script = InputScript{};
         ScriptEvent e;
         e.t = 0.5f;
         if (o.drawHint) {
@@ -177,7 +285,7 @@ int RunApp(const AppOptions& o) {
             e.kind = ScriptEvent::Kind::TapAt;
             e.pos = kBareTapPoint;
         }
-        script->Add(e);
+        run->script->Add(e);
     }
 
     // A player's game opens on the splash; --level goes straight to that level.
@@ -189,39 +297,18 @@ int RunApp(const AppOptions& o) {
         if (what != "hint" || !GameController::instance) return {};
         return HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1);
     };
-    engine.onPollDevice = [&] {
-        if (window) window->PollEvents();
-        if (script) script->Feed(ink::Time::time(), drawStroke);
+    Run* r = run.get();
+    engine.onPollDevice = [r, drawStroke] {
+        if (r->window) r->window->PollEvents();
+        if (r->script) r->script->Feed(ink::Time::time(), drawStroke);
     };
-    if (window) engine.onRender = [&] { window->DrawFrame(); };
+    if (r->window) engine.onRender = [r] { r->window->DrawFrame(); };
+#ifdef __EMSCRIPTEN__
+    g_pageWindow = r->window.get();
+#endif
 
-    bool shotTaken = false;
-    auto takeShot = [&] {
-        if (o.screenshot.empty() || shotTaken) return;
-        shotTaken = true;
-        if (!ink::RenderSceneToPng(o.screenshot, ink::Screen::kDesignWidth, ink::Screen::kDesignHeight))
-            ink::Log::Error("Could not write the screenshot '" + o.screenshot + "'");
-    };
-
-    auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested()) {
-        if (o.seconds > 0.0f && ink::Time::time() >= o.seconds - 1e-4f) break;
-        if (o.headless && o.seconds <= 0.0f && (!script || script->finished()) && ink::Time::time() > 30.0f) break;
-        auto now = std::chrono::steady_clock::now();
-        float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Frame(real);
-        ink::Audio::Advance(ink::Time::unscaledDeltaTime());
-        RunRecorder::Get().Observe();
-        if (o.screenshotAt && ink::Time::time() >= *o.screenshotAt - 1e-4f) takeShot();
-        if (window) window->PaceFrame(now);
-    }
-    takeShot();
-
-    if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
-    engine.Shutdown();
-    ink::Audio::Shutdown();
-    ink::Store::Close();
+    // The loop's functions own the run: in a browser it outlives this call.
+    ink::RunMainLoop([run] { return run->o.headless ? run->HeadlessBatch() : run->Frame(); }, [run] { run->Finish(); });
     return 0;
 }
 

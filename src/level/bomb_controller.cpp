@@ -1,6 +1,5 @@
 #include "level/bomb_controller.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/game_layers.h"
@@ -10,6 +9,7 @@
 #include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
+#include "platform/number_text.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -25,11 +25,7 @@ INK_COMPONENT(BombController, "BombController") {
     r.Field("_currentLevel", &BombController::_currentLevel);
 }
 
-std::string BombController::FuseText(float seconds) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, seconds);
-    return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
-}
+std::string BombController::FuseText(float seconds) { return ink::ShortestText(seconds); }
 
 std::string BombController::CountdownText(float seconds) {
     // rint rounds ties to the even neighbour in the default rounding mode;

@@ -13,49 +13,49 @@ void Routine::promise_type::unhandled_exception() {
     state->done = true;
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+co::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = {};
     wait.kind = Kind::NextFrame;
     wait.frame = Time::frameCount() + 1;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+co::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     wait = {};
     wait.kind = Kind::GameTime;
     wait.until = Time::timeAsDouble() + w.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
+co::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
     wait = {};
     wait.kind = Kind::RealTime;
     wait.until = Time::realtimeAsDouble() + w.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitEndOfFrame) {
+co::suspend_always Routine::promise_type::await_transform(WaitEndOfFrame) {
     wait = {};
     wait.kind = Kind::EndOfFrame;
     wait.frame = 0;  // the scheduler fills in the frame (this one or the next)
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+co::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     wait = {};
     wait.kind = Kind::Until;
     wait.condition = std::move(w.condition);
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(const RoutineHandle& h) {
+co::suspend_always Routine::promise_type::await_transform(const RoutineHandle& h) {
     wait = {};
     wait.kind = Kind::Routine;
     wait.other = h.state();
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& child) {
+co::suspend_always Routine::promise_type::await_transform(Routine&& child) {
     wait = {};
     wait.kind = Kind::Routine;
     if (owner) wait.other = owner->StartRoutine(std::move(child)).state();

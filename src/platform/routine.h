@@ -17,9 +17,10 @@
 // inactive; their frames are freed then, never left dangling.
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <memory>
+
+#include "platform/coroutine.h"
 
 namespace ink {
 
@@ -73,21 +74,21 @@ class Routine {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
         Component* owner = nullptr;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitRealSeconds w);
-        std::suspend_always await_transform(WaitEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(const RoutineHandle& h);
-        std::suspend_always await_transform(Routine&& child);
+        co::suspend_always await_transform(NextFrame);
+        co::suspend_always await_transform(WaitSeconds w);
+        co::suspend_always await_transform(WaitRealSeconds w);
+        co::suspend_always await_transform(WaitEndOfFrame);
+        co::suspend_always await_transform(WaitUntil w);
+        co::suspend_always await_transform(const RoutineHandle& h);
+        co::suspend_always await_transform(Routine&& child);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/file_sync.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -163,8 +164,15 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
 
     // The first read of the file: a file that is no database fails here.
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory and is copied to IndexedDB after
+    // each commit: a rollback journal leaves the database as the one file to
+    // copy (a WAL would keep changes in two more).
+    if ((rc = QueryText(s.db, "PRAGMA journal_mode=DELETE", &mode, reason)) != SQLITE_OK) return fail(rc);
+#else
     if ((rc = QueryText(s.db, "PRAGMA journal_mode=WAL", &mode, reason)) != SQLITE_OK) return fail(rc);
-    if (mode != "wal") {
+#endif
+    if (mode != "wal" && mode != "delete") {
         // Some file systems cannot share memory for the WAL index; a rollback
         // journal is just as durable with synchronous=FULL.
         if ((rc = QueryText(s.db, "PRAGMA journal_mode=DELETE", &mode, reason)) != SQLITE_OK) return fail(rc);
@@ -255,6 +263,8 @@ void RunWrite(StoreState& s, sqlite3_stmt* stmt, const std::string* key, const V
     if (rc != SQLITE_DONE) {
         Log::Error(std::string("Store: cannot ") + what + (key ? " '" + *key + "'" : std::string()) + " (" +
                    sqlite3_errmsg(s.db) + "); the change lasts only until the game quits");
+    } else {
+        FileSync::Request();  // a browser copies the committed file back to IndexedDB
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -415,6 +425,8 @@ std::vector<std::pair<std::string, Value>> All() {
 }
 
 std::string DefaultDataDir() {
+    // In a browser: the folder the page keeps in IndexedDB.
+    if (std::string kept = FileSync::PersistentDir(); !kept.empty()) return kept;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/inkshield";
     const char* home = std::getenv("HOME");

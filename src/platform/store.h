@@ -63,7 +63,8 @@ struct Value {
 std::vector<std::pair<std::string, Value>> All();
 
 // $XDG_DATA_HOME/inkshield when XDG_DATA_HOME is an absolute path, else
-// $HOME/.local/share/inkshield, else "./inkshield-data".
+// $HOME/.local/share/inkshield, else "./inkshield-data". In a browser: the
+// folder the page keeps in IndexedDB (FileSync::PersistentDir).
 std::string DefaultDataDir();
 
 }  // namespace Store

@@ -10,6 +10,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -71,8 +75,13 @@ void Vibrate() {
     State& s = St();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.vibrations.fetch_add(1);
+#ifdef __EMSCRIPTEN__
+    // A phone's browser vibrates through the page (where it allows it).
+    if (EM_ASM_INT({ return navigator.vibrate && navigator.vibrate(120) ? 1 : 0; }) != 0) return;
+#else
     ProbeHaptic(s);
     if (s.haptic && SDL_HapticRumblePlay(s.haptic, 0.6f, 120) == 0) return;
+#endif
     Log::Info("Vibrate");
 }
 
@@ -107,6 +116,15 @@ bool OpenUrl(const std::string& url) {
     }
     Log::Info("Opening " + url);
     if (hook) return hook(url);
+#ifdef __EMSCRIPTEN__
+    // The browser opens it in a new tab (SDL's opener does window.open).
+    (void)program;
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("Could not open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+#else
 
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -122,6 +140,7 @@ bool OpenUrl(const std::string& url) {
         }
     }).detach();
     return true;
+#endif
 }
 
 void SetOpenUrlHook(std::function<bool(const std::string&)> hook) {

@@ -16,7 +16,8 @@ int VibrateCount();
 bool HasRumble();
 
 // Opens the address with the desktop's opener (xdg-open on Linux, open on
-// macOS), passing it as one argument to the program, never through a shell.
+// macOS), passing it as one argument to the program, never through a shell;
+// in a browser, in a new tab through SDL's opener.
 // Refuses (false, with a warning) an empty address, one with control
 // characters, or one starting with '-' (it would read as an option).
 // True when the opener was started.

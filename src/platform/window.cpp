@@ -133,6 +133,10 @@ Vec2 Window::WindowToView(float x, float y) const {
     return {x * pixelsPerPoint_ - view_.x, y * pixelsPerPoint_ - view_.y};
 }
 
+Vec2 Window::ViewToWindow(Vec2 view) const {
+    return {(view.x + view_.x) / pixelsPerPoint_, (view.y + view_.y) / pixelsPerPoint_};
+}
+
 void Window::HandleEvent(const SDL_Event& e) {
     Engine& engine = Engine::Get();
     switch (e.type) {
@@ -171,6 +175,21 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     engine.RequestQuit();
                     break;
+#ifdef __EMSCRIPTEN__
+                // A hidden page (another tab, the phone's home screen) is the
+                // game going to the background.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!engine.paused()) {
+                        engine.SetPaused(true);
+                        pausedByUs_ = true;
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (pausedByUs_) engine.SetPaused(false);
+                    pausedByUs_ = false;
+                    UpdateView();
+                    break;
+#endif
                 default:
                     break;
             }
@@ -180,7 +199,10 @@ void Window::HandleEvent(const SDL_Event& e) {
             if (!MapKey(e.key.keysym.sym, k)) break;
             if (e.key.repeat && k != Key::Backspace) break;
             Input::FeedKeyDown(k);
+#ifndef __EMSCRIPTEN__
+            // A browser tab has no quitting: the player closes the tab.
             if (k == Key::Escape) engine.RequestQuit();
+#endif
             break;
         }
         case SDL_KEYUP: {
@@ -285,17 +307,26 @@ bool Window::CaptureFrame(std::vector<std::uint32_t>& rgba, int& width, int& hei
 }
 
 void Window::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop; waiting here would only
+    // hold up the browser.
+    (void)frameStart;
+#else
     int fps = Time::targetFrameRate();
     if (fps <= 0) return;
     using namespace std::chrono;
     auto budget = duration<double>(1.0 / fps);
     auto end = frameStart + duration_cast<steady_clock::duration>(budget);
-    auto now = steady_clock::now();
-    if (now >= end) return;
-    // Sleep most of the rest, then yield up to the deadline for precision.
-    auto left = duration_cast<milliseconds>(end - now).count();
-    if (left > 1) SDL_Delay(static_cast<Uint32>(left - 1));
-    while (steady_clock::now() < end) std::this_thread::yield();
+    if (steady_clock::now() >= end) {
+        // An overrun frame starts the next one at once, but first lets the
+        // rest of the machine (the compositor, the audio thread) run.
+        std::this_thread::yield();
+        return;
+    }
+    // The thread sleeps to the deadline: the system wakes it within a small
+    // fraction of a frame, and it burns no time spinning.
+    std::this_thread::sleep_until(end);
+#endif
 }
 
 }  // namespace ink

@@ -44,7 +44,9 @@ class Window {
     // Draws the active scene and reads the view's pixels (0xRRGGBBAA) before
     // showing it.
     bool CaptureFrame(std::vector<std::uint32_t>& rgba, int& width, int& height);
-    // Waits out the rest of the frame so the loop runs at Time::targetFrameRate.
+    // Waits out the rest of the frame so the loop runs at Time::targetFrameRate:
+    // the thread sleeps (it never spins); an overrun frame only yields. In a
+    // browser it returns at once (the page's animation frames pace the loop).
     void PaceFrame(std::chrono::steady_clock::time_point frameStart);
 
     // The game view inside the drawable area, pixels (x, y = top-left).
@@ -55,6 +57,8 @@ class Window {
 
     // Window points → view pixels (what Input receives).
     Vec2 WindowToView(float x, float y) const;
+    // View pixels → window points (a browser page's CSS pixels).
+    Vec2 ViewToWindow(Vec2 view) const;
     // Handles one event (PollEvents calls it; tests may feed their own).
     void HandleEvent(const SDL_Event& e);
 

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_sync.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -233,6 +235,42 @@ TEST_F(StoreTest, NaNIsRefusedAndThePreviousValueKept) {
     EXPECT_EQ(capture.CountLevel(LogLevel::Warning), 1);
     Reopen();
     EXPECT_EQ(Store::GetFloat("speed"), 1.5f);
+}
+
+// A browser copies the database back to IndexedDB when asked: every write
+// that reached the file asks once, after it is committed; a refused value or
+// a store without a file asks nothing.
+TEST_F(StoreTest, EachCommittedWriteAsksForTheFileToBeKept) {
+    OpenClean();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int requests;
+    };
+    const Case cases[] = {
+        {"SetInt", [] { Store::SetInt("gold", 5); }, 1},
+        {"SetFloat", [] { Store::SetFloat("volume", 0.5f); }, 1},
+        {"SetString", [] { Store::SetString("name", "Rex"); }, 1},
+        {"DeleteKey", [] { Store::DeleteKey("gold"); }, 1},
+        {"DeleteAll", [] { Store::DeleteAll(); }, 1},
+        {"a refused NaN", [] { Store::SetFloat("volume", NAN); }, 0},
+        {"reads", [] { (void)Store::GetInt("gold"), (void)Store::All(); }, 0},
+        {"in memory",
+         [] {
+             Store::OpenInMemory();
+             Store::SetInt("gold", 7);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = FileSync::RequestCount();
+        {
+            LogCapture quiet;
+            c.write();
+        }
+        EXPECT_EQ(FileSync::RequestCount() - before, c.requests);
+    }
 }
 
 TEST_F(StoreTest, OpenCreatesNestedDirectoriesAndTheFile) {

@@ -1,0 +1,153 @@
+// The browser build played as a phone would play it: level 1 won by drawing
+// the winning line with a finger, the win panel's collect, a reload that
+// keeps the progress, a visit without network; and the same level ending the
+// same way in the browser as in the native game.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {drawByTouch, launch, newPhone, probe, repo, screenshot, serve, siteDir, tapByTouch, waitForGame,
+        waitForState} from './phone.mjs';
+
+let browser;
+let server;
+let url;
+
+before(async () => {
+  ({server, url} = await serve());
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test('the first visit transfers under 3 MB gzip-compressed', () => {
+  const sizes = JSON.parse(readFileSync(path.join(siteDir, 'sizes.json'), 'utf8'));
+  assert.ok(sizes.firstVisitGzipBytes < 3e6, `first visit: ${sizes.firstVisitGzipBytes} bytes`);
+  // The solver's report stays out of the page's assets.
+  assert.ok(sizes['inkshield.data'].bytes < 1.5e6, `assets: ${sizes['inkshield.data'].bytes} bytes`);
+});
+
+test('level 1 is won by touch, and the reward survives a reload and a visit offline', async () => {
+  const {context, page, cdp, log} = await newPhone(browser);
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+
+    // The canvas fills the portrait viewport at the device's pixel density,
+    // and the page neither scrolls nor zooms.
+    const layout = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return {w: r.width, h: r.height, pw: c.width, ph: c.height, sw: document.documentElement.scrollWidth,
+              sh: document.documentElement.scrollHeight};
+    });
+    assert.deepEqual(layout, {w: 390, h: 844, pw: 1170, ph: 2532, sw: 390, sh: 844});
+
+    let state = await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
+    assert.equal(state.level, 1);
+    const goldBefore = state.gold;
+    await screenshot(page, 'level1.png');
+
+    const hint = await probe(page, 'hint');
+    assert.ok(hint.length >= 2, 'level 1 has a hint stroke');
+    for (const [x, y] of hint) assert.ok(x >= 0 && x <= 390 && y >= 0 && y <= 844, `hint point ${x},${y} on screen`);
+    await drawByTouch(page, cdp, hint);
+    state = await waitForState(page, (s) => s.state !== 'DRAWING', 10000);
+    assert.equal(state.state, 'PLAYING', 'the drawn line starts play');
+    assert.ok(state.points >= 2, `the line has ${state.points} points`);
+
+    state = await waitForState(page, (s) => s.state === 'FINISH' || s.state === 'GAMEOVER');
+    assert.equal(state.state, 'FINISH', 'the dog survives');
+    assert.ok(state.stars >= 1);
+
+    // The win panel: tap collect once it takes taps, until the next level loads.
+    let collect = null;
+    let shot = false;
+    const end = Date.now() + 30000;
+    while (Date.now() < end) {
+      state = await probe(page, 'state');
+      if (state.level === 2) break;
+      collect = (await probe(page, 'widget:_collectBtn')) || collect;
+      if (collect && !shot) {
+        await page.waitForTimeout(1500);  // the panel's entrance and count-up
+        await screenshot(page, 'win_panel.png');
+        shot = true;
+      }
+      if (collect) await tapByTouch(page, cdp, collect);
+      await page.waitForTimeout(500);
+    }
+    assert.ok(collect, 'the win panel shows its collect button');
+    state = await waitForState(page, (s) => s.level === 2 && s.scene === 'Level');
+    const gold = state.gold;
+    assert.ok(gold > goldBefore, `gold ${goldBefore} -> ${gold}`);
+    assert.equal(state.store.CurrentLevel, 1);
+    await screenshot(page, 'level2.png');
+
+    // Wait until IndexedDB holds the last commit, then come back.
+    await page.evaluate(() => Module.inkPersist());
+    await page.reload();
+    await waitForGame(page);
+    state = await waitForState(page, (s) => s.scene === 'Level' && s.level !== null);
+    assert.equal(state.level, 2, 'the reload opens level 2');
+    assert.equal(state.gold, gold, 'the gold is kept');
+    assert.equal(state.store.StarLevel1 >= 1, true, 'level 1 keeps its stars');
+
+    // Offline: the service worker serves the whole game.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await context.setOffline(true);
+    await page.reload();
+    await waitForGame(page);
+    state = await waitForState(page, (s) => s.scene === 'Level' && s.level !== null);
+    assert.equal(state.level, 2, 'offline, the game still opens level 2');
+    assert.equal(state.gold, gold);
+  } catch (e) {
+    console.log(log.slice(-40).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
+// The native game beside this browser build (scripts/test.sh passes it).
+const nativeGame = process.env.INK_NATIVE_GAME || path.join(repo, 'build/inkshield');
+
+test('a level played headless ends the same way in the browser as natively', {skip: !existsSync(nativeGame)},
+     async () => {
+       const cases = [
+         {level: 1, seed: 7, input: 'draw=hint', args: ['--draw', 'hint']},
+         {level: 230, seed: 3, input: 'draw=hint', args: ['--draw', 'hint']},
+         {level: 4, seed: 11, input: 'tap', args: ['--tap']},
+       ];
+       for (const c of cases) {
+         const dataDir = mkdtempSync(path.join(os.tmpdir(), 'inkshield-native-'));
+         const native = JSON.parse(execFileSync(
+             nativeGame,
+             ['--headless', '--level', String(c.level), '--seed', String(c.seed), '--data-dir',
+              dataDir, ...c.args],
+             {encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}})
+                                     .trim()
+                                     .split('\n')
+                                     .pop());
+         rmSync(dataDir, {recursive: true, force: true});
+         const {context, page, log} = await newPhone(browser);
+         try {
+           await page.goto(`${url}?headless&level=${c.level}&seed=${c.seed}&${c.input}`);
+           await page.waitForFunction(() => window.Module && Module.ccall, null, {timeout: 60000});
+           const deadline = Date.now() + 120000;
+           let line;
+           while (!(line = log.find((l) => l.startsWith('{"scene"'))) && Date.now() < deadline) {
+             await page.waitForTimeout(250);
+           }
+           assert.ok(line, `level ${c.level}: the browser run printed its outcome`);
+           assert.deepEqual(JSON.parse(line), native, `level ${c.level}`);
+         } finally {
+           await context.close();
+         }
+       }
+     });

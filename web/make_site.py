@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Writes the browser build's site: the page, the game's .js/.wasm/.data, the
+web app manifest, the icons, the service worker (with the site's version and
+file list) and a gzip copy of each file for the server. Prints what the first
+visit transfers.
+
+    python3 web/make_site.py --build DIR --name inkshield --web web/ --site SITE
+"""
+
+import argparse
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+MANIFEST = {
+    "name": "Inkshield",
+    "short_name": "Inkshield",
+    "description": "Draw one line to shield the dog from the bees.",
+    "start_url": "./",
+    "scope": "./",
+    "display": "fullscreen",
+    "orientation": "portrait",
+    "background_color": "#1b1d2a",
+    "theme_color": "#1b1d2a",
+    "icons": [
+        {"src": "icon-192.png", "sizes": "192x192", "type": "image/png", "purpose": "any maskable"},
+        {"src": "icon-512.png", "sizes": "512x512", "type": "image/png", "purpose": "any maskable"},
+    ],
+}
+ICONS = ["icon-180.png", "icon-192.png", "icon-512.png"]
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--name", required=True)
+    ap.add_argument("--web", required=True)
+    ap.add_argument("--site", required=True)
+    a = ap.parse_args()
+    site = a.site
+    os.makedirs(site, exist_ok=True)
+
+    # Icons are drawn once per change of their script.
+    icon_script = os.path.join(a.web, "make_icons.py")
+    icon_dir = os.path.join(a.build, "icons")
+    stamp = os.path.join(icon_dir, ".stamp")
+    if not os.path.exists(stamp) or os.path.getmtime(stamp) < os.path.getmtime(icon_script):
+        subprocess.run([sys.executable, icon_script, icon_dir], check=True)
+        write(stamp, b"")
+    for icon in ICONS:
+        shutil.copyfile(os.path.join(icon_dir, icon), os.path.join(site, icon))
+
+    game = {ext: os.path.join(a.build, a.name + ext) for ext in (".js", ".wasm", ".data", ".html")}
+    for ext in (".js", ".wasm", ".data"):
+        shutil.copyfile(game[ext], os.path.join(site, "inkshield" + ext))
+    sizes = {"wasm": os.path.getsize(game[".wasm"]), "data": os.path.getsize(game[".data"])}
+    with open(game[".html"], encoding="utf-8") as f:
+        page = f.read()
+    marker = '{"wasm": 0, "data": 0} /*INK_SIZES*/'
+    if marker not in page:
+        sys.exit("make_site: the page has no size marker")
+    page = page.replace(marker, json.dumps(sizes))
+    page = page.replace(a.name + ".js", "inkshield.js")
+    write(os.path.join(site, "index.html"), page.encode("utf-8"))
+    write(os.path.join(site, "manifest.webmanifest"), json.dumps(MANIFEST, indent=2).encode("utf-8"))
+
+    files = ["index.html", "inkshield.js", "inkshield.wasm", "inkshield.data", "manifest.webmanifest"] + ICONS
+    digest = hashlib.sha256()
+    for name in files:
+        with open(os.path.join(site, name), "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    with open(os.path.join(a.web, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    worker = worker.replace("'INK_VERSION'", json.dumps(digest.hexdigest()[:16]))
+    worker = worker.replace("INK_FILES", json.dumps(["./"] + files))
+    write(os.path.join(site, "sw.js"), worker.encode("utf-8"))
+
+    # Precompressed copies: the server sends these to browsers that take gzip.
+    report = {}
+    for name in files + ["sw.js"]:
+        path = os.path.join(site, name)
+        with open(path, "rb") as f:
+            raw = f.read()
+        packed = gzip.compress(raw, compresslevel=9, mtime=0)
+        write(path + ".gz", packed)
+        report[name] = {"bytes": len(raw), "gzip": len(packed)}
+    first_visit = ["index.html", "inkshield.js", "inkshield.wasm", "inkshield.data", "manifest.webmanifest",
+                   "icon-192.png", "sw.js"]
+    total = sum(report[n]["gzip"] for n in first_visit)
+    report["firstVisitGzipBytes"] = total
+    write(os.path.join(site, "sizes.json"), json.dumps(report, indent=2).encode("utf-8"))
+    print("site: " + ", ".join(f"{n} {report[n]['bytes']} B ({report[n]['gzip']} gzip)" for n in
+                               ("inkshield.wasm", "inkshield.js", "inkshield.data")) +
+          f"; first visit {total / 1e6:.2f} MB gzip")
+
+
+if __name__ == "__main__":
+    main()
