@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Inkshield needs to build, run and test.
 # Idempotent: only packages that are missing are installed.
+#   bash scripts/install-deps.sh        the native game and its tests
+#   bash scripts/install-deps.sh --web  the browser build's toolchain
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-comfortaa xvfb xauth
 )
+# The browser build (bash scripts/web.sh, which asks for these with --web):
+# Debian's emscripten, chromium for the browser test, and what builds the
+# libraries from Debian's source packages (dpkg-source; tclsh for SQLite's
+# one-file source).
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES=(emscripten chromium dpkg-dev tcl python3 ca-certificates)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,6 +11,15 @@ cmake --build build -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+# The browser build and its test in headless Chromium, where the web
+# toolchain is installed (bash scripts/web.sh installs it). The libraries'
+# sysroot is built once per machine (about 14 minutes) and reused after; the
+# game's browser build then takes a few minutes.
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+  INK_NATIVE_GAME=$PWD/build/inkshield bash scripts/web.sh test
+else
+  echo "test: no emscripten or chromium here; the browser build and its test are left out (bash scripts/web.sh)"
+fi
 # Under a virtual display when one can be had, so the windowed tests run too.
 run() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then

@@ -9,18 +9,32 @@
 #                                default 8765), gzip-compressed
 #   bash scripts/web.sh test     builds, then plays the site in headless
 #                                Chromium (tests/web)
+#   bash scripts/web.sh bench    builds, then measures size, load time and
+#                                frame times in headless Chromium
 #   bash scripts/web.sh sysroot  only the libraries
 #
 # The libraries come from Debian's own source packages (apt-get source), built
 # with Debian's emscripten: SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, freetype,
-# libpng, zlib, Box2D and SQLite. A cold sysroot takes several minutes; each
-# library leaves a stamp file and is not built again while it is there.
+# libpng, zlib, Box2D and SQLite, into a sysroot in the user's cache
+# (~/.cache/inkshield, or INK_WEB_SYSROOT). A cold sysroot takes about 14
+# minutes; each library leaves a stamp file and is not built again while it is
+# there, so later builds (fresh clones too) reuse it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=${INK_WEB_DIR:-$ROOT/build-web}
-SYSROOT=$OUT/sysroot
-SRC=$OUT/src
+# The libraries outlive the work tree (a fresh clone, CI) in the user's
+# cache: they depend only on the recipes below and the emscripten version, so
+# SYSROOT_RECIPES is raised whenever a recipe changes.
+SYSROOT_RECIPES=1
+CACHE=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/inkshield
+SRC=$CACHE/web-src
+SYSROOT=""
+locate_sysroot() {
+  local version
+  version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
+  SYSROOT=${INK_WEB_SYSROOT:-$CACHE/web-sysroot-r$SYSROOT_RECIPES-emcc$version}
+}
 JOBS=${INK_WEB_JOBS:-$(($(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6))}
 PORT=${PORT:-8765}
 
@@ -67,11 +81,12 @@ ensure_deb_src() {
 }
 
 install_tools() {
-  need_packages emscripten chromium dpkg-dev python3 tcl ca-certificates fonts-comfortaa
+  bash "$ROOT/scripts/install-deps.sh" --web >/dev/null
   # node and npm may come from elsewhere than Debian (nodesource's nodejs
   # carries its own npm): take Debian's only when there is none.
   command -v node >/dev/null 2>&1 || need_packages nodejs
   command -v npm >/dev/null 2>&1 || need_packages npm
+  locate_sysroot
 }
 
 # Unpacks a Debian source package into $SRC/<name> (once).
@@ -118,7 +133,7 @@ stamp() { echo "$SYSROOT/.stamp-$1"; }
 cmake_lib() {
   local name=$1
   shift
-  local build=$OUT/libbuild/$name
+  local build=$CACHE/web-libbuild/$name
   rm -rf "$build"
   emcmake cmake -S "$SRC/$name" -B "$build" "${EMCMAKE_FLAGS[@]}" "$@" >"$OUT/logs/$name.log" 2>&1 ||
     { tail -n 40 "$OUT/logs/$name.log"; exit 1; }
@@ -216,14 +231,14 @@ build_sqlite() {
       make sqlite3.c >>"$OUT/logs/sqlite.log" 2>&1 && cp sqlite3.c sqlite3.h ../) ||
       { tail -n 40 "$OUT/logs/sqlite.log"; exit 1; }
   fi
-  mkdir -p "$OUT/libbuild/sqlite" "$SYSROOT/lib" "$SYSROOT/include"
+  mkdir -p "$CACHE/web-libbuild/sqlite" "$SYSROOT/lib" "$SYSROOT/include"
   # One thread, no extensions to load; the store keeps one file with a
   # rollback journal.
-  emcc -O2 -c "$dir/sqlite3.c" -o "$OUT/libbuild/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+  emcc -O2 -c "$dir/sqlite3.c" -o "$CACHE/web-libbuild/sqlite/sqlite3.o" -DSQLITE_THREADSAFE=0 \
     -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0 \
     >>"$OUT/logs/sqlite.log" 2>&1 || { tail -n 40 "$OUT/logs/sqlite.log"; exit 1; }
   rm -f "$SYSROOT/lib/libsqlite3.a"
-  emar rcs "$SYSROOT/lib/libsqlite3.a" "$OUT/libbuild/sqlite/sqlite3.o"
+  emar rcs "$SYSROOT/lib/libsqlite3.a" "$CACHE/web-libbuild/sqlite/sqlite3.o"
   cp "$dir/sqlite3.h" "$SYSROOT/include/"
   touch "$(stamp sqlite)"
 }
@@ -256,9 +271,13 @@ build_sysroot() {
 
 build_game() {
   setup_cross
-  local start=$SECONDS
-  emcmake cmake -S "$ROOT" -B "$OUT/game" "${EMCMAKE_FLAGS[@]}" -DINK_WEB_SYSROOT="$SYSROOT" \
-    -DINK_TESTS=OFF -DINK_BENCH=OFF >"$OUT/logs/game-configure.log" 2>&1 ||
+  mkdir -p "$OUT/logs"
+  local start=$SECONDS launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  emcmake cmake -S "$ROOT" -B "$OUT/game" "${EMCMAKE_FLAGS[@]}" "${launcher[@]}" -DINK_WEB_SYSROOT="$SYSROOT" \
+    -DINK_WEB_SITE_DIR="$OUT/site" -DINK_TESTS=OFF -DINK_BENCH=OFF >"$OUT/logs/game-configure.log" 2>&1 ||
     { tail -n 40 "$OUT/logs/game-configure.log"; exit 1; }
   cmake --build "$OUT/game" -j "$JOBS" --target inkshield_site
   log "game built ($((SECONDS - start)) s); site in $OUT/site"
@@ -282,15 +301,20 @@ case "${1:-build}" in
   serve)
     serve
     ;;
-  test)
+  test | bench)
     install_tools
     build_sysroot
     build_game
-    (cd "$ROOT/tests/web" && { [ -d node_modules/playwright-core ] || npm install --no-audit --no-fund --silent; } &&
-      INK_WEB_SITE="$OUT/site" node --test)
+    (cd "$ROOT/tests/web" && { [ -d node_modules/playwright-core ] || npm install --no-audit --no-fund --silent; })
+    export INK_WEB_SITE="$OUT/site"
+    if [ "$1" = test ]; then
+      (cd "$ROOT/tests/web" && node --test)
+    else
+      node "$ROOT/bench/web/measure.mjs"
+    fi
     ;;
   *)
-    echo "usage: bash scripts/web.sh [build|sysroot|serve|test]" >&2
+    echo "usage: bash scripts/web.sh [build|sysroot|serve|test|bench]" >&2
     exit 2
     ;;
 esac
