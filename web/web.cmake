@@ -54,6 +54,8 @@ function(ink_web_site target)
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${staged}@/assets"
     -lidbfs.js
+    # Web GET requests go through the browser's fetch (platform/web.cpp).
+    -sFETCH=1
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864

@@ -26,10 +26,14 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/widget_lookup.h"
+#include "platform/web.h"
 #include "platform/window.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <cstdlib>
+#include <map>
 #endif
 
 namespace game {
@@ -127,7 +131,20 @@ namespace {
 // The window of the run in a browser page, for the page's probe below.
 ink::Window* g_pageWindow = nullptr;
 std::string g_probeAnswer;
+// Requests the page started through ink_web_get, by id: empty until done.
+std::map<ink::Web::RequestId, std::optional<ink::WebGetResult>> g_pageRequests;
 }  // namespace
+
+// Starts a web GET through the game's own request path (in the browser: its
+// fetch), for the page to check that path; ink_probe("web:ID") tells the end.
+extern "C" EMSCRIPTEN_KEEPALIVE double ink_web_get(const char* url) {
+    ink::WebGetRequest request;
+    request.url = url ? url : "";
+    auto id = std::make_shared<ink::Web::RequestId>(0);
+    *id = ink::Web::StartGet(request, [id](const ink::WebGetResult& r) { g_pageRequests[*id] = r; });
+    g_pageRequests[*id];
+    return static_cast<double>(*id);
+}
 
 // What the page (and the browser test driving it) may ask the running game,
 // as JSON: "state" (the outcome line with the store), "hint" (the current
@@ -151,6 +168,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ink_probe(const char* question) {
             }
     } else if (q.rfind("widget:", 0) == 0) {
         if (auto c = ink::FindWidgetScreenCenter(q.substr(7))) answer = toPage(*c);
+    } else if (q.rfind("web:", 0) == 0) {
+        // A request started by ink_web_get: null while under way.
+        auto it = g_pageRequests.find(std::strtoull(q.c_str() + 4, nullptr, 10));
+        if (it != g_pageRequests.end() && it->second) {
+            const ink::WebGetResult& r = *it->second;
+            answer = {{"ok", r.ok}, {"status", r.status}, {"error", r.error}, {"bytes", r.body.size()}};
+        }
     }
     g_probeAnswer = answer.dump();
     return g_probeAnswer.c_str();

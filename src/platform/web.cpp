@@ -1,11 +1,16 @@
 #include "platform/web.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -27,18 +32,27 @@ struct Transfer {
     RequestId id = 0;
     WebGetRequest request;
     Callback onDone;
-    CURL* easy = nullptr;
     std::string body;
     bool tooLarge = false;
-    bool started = false;  // added to the multi handle (first poll)
+    bool started = false;  // handed to the transport (first poll)
     bool failedEarly = false;
     std::string earlyError;
     std::chrono::steady_clock::time_point startTime{};
+#ifdef __EMSCRIPTEN__
+    emscripten_fetch_t* fetch = nullptr;
+    bool fetchEnded = false;  // the browser called back
+    long fetchStatus = 0;
+    std::string fetchError;
+#else
+    CURL* easy = nullptr;
     char curlError[CURL_ERROR_SIZE] = {};
+#endif
 };
 
 struct Client {
+#ifndef __EMSCRIPTEN__
     CURLM* multi = nullptr;
+#endif
     RequestId nextId = 0;
     // Ordered by id, so transfers start and finish-callbacks run in request order.
     std::map<RequestId, std::unique_ptr<Transfer>> pending;
@@ -48,16 +62,6 @@ struct Client {
 Client& TheClient() {
     static Client client;
     return client;
-}
-
-bool EnsureCurl() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    if (!ok) return false;
-    Client& c = TheClient();
-    if (!c.multi) c.multi = curl_multi_init();
-    return c.multi != nullptr;
 }
 
 bool IsWebAddress(const std::string& url) {
@@ -71,6 +75,158 @@ bool IsWebAddress(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
+std::string FormatSeconds(float seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
+    return buf;
+}
+
+// The transport: libcurl's multi interface on the desktop, the browser's own
+// fetch in a page (where sockets are not to be had). Each provides
+// TransportReady, Begin, Advance (collects transfers that ended), Finish and
+// Release; the request table, delivery order and results are shared.
+#ifdef __EMSCRIPTEN__
+
+// How a fetch ended.
+enum class Ending { Done, TooLarge, TimedOut, Failed };
+
+bool TransportReady() { return true; }
+
+Transfer* PendingTransfer(emscripten_fetch_t* fetch) {
+    // The request's id rides in userData: a cancelled request is simply no
+    // longer found, so a late callback never touches freed memory.
+    auto id = static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(fetch->userData));
+    auto& pending = TheClient().pending;
+    auto it = pending.find(id);
+    return it == pending.end() || it->second->fetch != fetch ? nullptr : it->second.get();
+}
+
+void FetchEnded(emscripten_fetch_t* fetch, bool success) {
+    Transfer* t = PendingTransfer(fetch);
+    if (!t || t->fetchEnded) return;
+    t->fetchEnded = true;
+    t->fetchStatus = static_cast<long>(fetch->status);
+    if (!success && fetch->status == 0) t->fetchError = fetch->statusText[0] ? fetch->statusText : "no answer";
+    if (fetch->numBytes > static_cast<std::uint64_t>(t->request.maxBodyBytes)) {
+        t->tooLarge = true;
+    } else if (fetch->data && fetch->numBytes > 0) {
+        t->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+    }
+}
+
+void FetchSucceeded(emscripten_fetch_t* fetch) { FetchEnded(fetch, true); }
+void FetchFailed(emscripten_fetch_t* fetch) { FetchEnded(fetch, false); }
+
+void FetchProgress(emscripten_fetch_t* fetch) {
+    // A body past the cap ends the transfer at once (Advance closes it).
+    Transfer* t = PendingTransfer(fetch);
+    if (!t || t->fetchEnded) return;
+    std::uint64_t seen = std::max<std::uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+    if (seen > static_cast<std::uint64_t>(t->request.maxBodyBytes)) {
+        t->tooLarge = true;
+        t->fetchEnded = true;
+        t->fetchStatus = static_cast<long>(fetch->status);
+    }
+}
+
+bool Begin(Client&, Transfer& t) {
+    t.startTime = std::chrono::steady_clock::now();
+    t.started = true;
+    if (!IsWebAddress(t.request.url)) {
+        t.failedEarly = true;
+        t.earlyError = "unsupported address";
+        return false;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs =
+        static_cast<unsigned long>(std::max(kMinTimeoutMs, std::lround(t.request.timeoutSeconds * 1000.0f)));
+    attr.userData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(t.id));
+    attr.onsuccess = FetchSucceeded;
+    attr.onerror = FetchFailed;
+    attr.onprogress = FetchProgress;
+    t.fetch = emscripten_fetch(&attr, t.request.url.c_str());
+    if (!t.fetch) {
+        t.failedEarly = true;
+        t.earlyError = "could not start the transfer";
+        return false;
+    }
+    return true;
+}
+
+WebGetResult Finish(Transfer& t, Ending ending);
+
+// Transfers that ended (the browser called back, the body outgrew its cap,
+// or the request's time ran out) leave `pending` for `done`.
+void Advance(Client& c, std::vector<std::pair<std::unique_ptr<Transfer>, WebGetResult>>& done) {
+    auto now = std::chrono::steady_clock::now();
+    for (auto it = c.pending.begin(); it != c.pending.end();) {
+        Transfer& t = *it->second;
+        Ending ending = Ending::Done;
+        if (!t.fetch || t.failedEarly) {
+            ++it;
+            continue;
+        }
+        if (t.tooLarge) {
+            ending = Ending::TooLarge;
+        } else if (!t.fetchEnded && std::chrono::duration<double>(now - t.startTime).count() >=
+                                        std::max(0.001, static_cast<double>(t.request.timeoutSeconds))) {
+            ending = Ending::TimedOut;
+        } else if (!t.fetchEnded) {
+            ++it;
+            continue;
+        } else if (!t.fetchError.empty()) {
+            ending = std::chrono::duration<double>(now - t.startTime).count() >= t.request.timeoutSeconds
+                         ? Ending::TimedOut
+                         : Ending::Failed;
+        }
+        WebGetResult r = Finish(t, ending);
+        emscripten_fetch_close(t.fetch);
+        t.fetch = nullptr;
+        done.emplace_back(std::move(it->second), std::move(r));
+        it = c.pending.erase(it);
+    }
+}
+
+WebGetResult Finish(Transfer& t, Ending ending) {
+    WebGetResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.startTime).count();
+    r.status = ending == Ending::TimedOut ? 0 : t.fetchStatus;
+    r.body = std::move(t.body);
+    if (ending == Ending::TooLarge) {
+        r.error = "body larger than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+    } else if (ending == Ending::TimedOut) {
+        r.error = "timed out after " + FormatSeconds(t.request.timeoutSeconds) + " s";
+    } else if (ending == Ending::Failed) {
+        r.error = t.fetchError;
+    } else if (r.status < 200 || r.status > 299) {
+        r.error = "HTTP " + std::to_string(r.status);
+    } else {
+        r.ok = true;
+    }
+    return r;
+}
+
+void Release(Client&, Transfer& t) {
+    if (!t.fetch) return;
+    emscripten_fetch_close(t.fetch);  // aborts a transfer under way
+    t.fetch = nullptr;
+}
+
+#else
+
+bool TransportReady() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    if (!ok) return false;
+    Client& c = TheClient();
+    if (!c.multi) c.multi = curl_multi_init();
+    return c.multi != nullptr;
+}
+
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::size_t n = size * count;
@@ -80,12 +236,6 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     }
     t->body.append(data, n);
     return n;
-}
-
-std::string FormatSeconds(float seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
-    return buf;
 }
 
 bool Begin(Client& c, Transfer& t) {
@@ -130,10 +280,6 @@ bool Begin(Client& c, Transfer& t) {
 WebGetResult Finish(Transfer& t, CURLcode code) {
     WebGetResult r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.startTime).count();
-    if (t.failedEarly) {
-        r.error = t.earlyError;
-        return r;
-    }
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
@@ -161,6 +307,35 @@ void Release(Client& c, Transfer& t) {
     t.easy = nullptr;
 }
 
+// Moves libcurl's transfers on; those that ended leave `pending` for `done`.
+void Advance(Client& c, std::vector<std::pair<std::unique_ptr<Transfer>, WebGetResult>>& done) {
+    int running = 0;
+    curl_multi_perform(c.multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(c.multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (!t) continue;
+        WebGetResult r = Finish(*t, msg->data.result);
+        auto it = c.pending.find(t->id);
+        if (it == c.pending.end()) continue;
+        Release(c, *t);
+        done.emplace_back(std::move(it->second), std::move(r));
+        c.pending.erase(it);
+    }
+}
+
+#endif
+
+// A request that never reached the transport (a bad address, no transport).
+WebGetResult EarlyFailure(const Transfer& t) {
+    WebGetResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.startTime).count();
+    r.error = t.earlyError;
+    return r;
+}
+
 }  // namespace
 
 RequestId StartGet(const WebGetRequest& request, Callback onDone) {
@@ -178,10 +353,10 @@ void Poll() {
     Client& c = TheClient();
     if (c.pending.empty()) return;
     std::vector<std::pair<std::unique_ptr<Transfer>, WebGetResult>> done;
-    bool curlReady = EnsureCurl();
+    bool ready = TransportReady();
     for (auto& [id, t] : c.pending) {
         if (t->started) continue;
-        if (!curlReady) {
+        if (!ready) {
             t->started = true;
             t->failedEarly = true;
             t->earlyError = "web requests are unavailable";
@@ -189,26 +364,10 @@ void Poll() {
             Begin(c, *t);
         }
     }
-    if (curlReady) {
-        int running = 0;
-        curl_multi_perform(c.multi, &running);
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(c.multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            if (!t) continue;
-            WebGetResult r = Finish(*t, msg->data.result);
-            auto it = c.pending.find(t->id);
-            if (it == c.pending.end()) continue;
-            Release(c, *t);
-            done.emplace_back(std::move(it->second), std::move(r));
-            c.pending.erase(it);
-        }
-    }
+    if (ready) Advance(c, done);
     for (auto it = c.pending.begin(); it != c.pending.end();) {
         if (it->second->failedEarly) {
-            WebGetResult r = Finish(*it->second, CURLE_OK);
+            WebGetResult r = EarlyFailure(*it->second);
             Release(c, *it->second);
             done.emplace_back(std::move(it->second), std::move(r));
             it = c.pending.erase(it);

@@ -58,6 +58,9 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     assert.ok(hint.length >= 2, 'level 1 has a hint stroke');
     for (const [x, y] of hint) assert.ok(x >= 0 && x <= 390 && y >= 0 && y <= 844, `hint point ${x},${y} on screen`);
     await drawByTouch(page, cdp, hint);
+    // The first touch starts the game's sound.
+    assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
+                 'running');
     state = await waitForState(page, (s) => s.state !== 'DRAWING', 10000);
     assert.equal(state.state, 'PLAYING', 'the drawn line starts play');
     assert.ok(state.points >= 2, `the line has ${state.points} points`);
@@ -108,6 +111,36 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     assert.equal(state.gold, gold);
   } catch (e) {
     console.log(log.slice(-40).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
+test("the game's web GET requests go through the browser's fetch", async () => {
+  const {context, page, log} = await newPhone(browser);
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+    const cases = [
+      {path: 'sizes.json', expect: {ok: true, status: 200, error: ''}},
+      {path: 'no-such-file.json', expect: {ok: false, status: 404, error: 'HTTP 404'}},
+      // 1 MB of packed assets against the default 256 KB cap.
+      {path: 'inkshield.data', expect: {ok: false, error: 'body larger than 262144 bytes'}},
+      {address: 'ftp://127.0.0.1/sizes.json', expect: {ok: false, status: 0, error: 'unsupported address'}},
+    ];
+    for (const c of cases) {
+      const address = c.address || url + c.path;
+      const id = await page.evaluate((a) => Module.ccall('ink_web_get', 'number', ['string'], [a]), address);
+      let result = null;
+      const end = Date.now() + 20000;
+      while (!(result = await probe(page, 'web:' + id)) && Date.now() < end) await page.waitForTimeout(100);
+      assert.ok(result, `${address}: the request ended`);
+      for (const [key, value] of Object.entries(c.expect)) assert.equal(result[key], value, `${address}: ${key}`);
+      if (c.expect.ok) assert.equal(result.bytes, readFileSync(path.join(siteDir, c.path)).length);
+    }
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
     throw e;
   } finally {
     await context.close();
