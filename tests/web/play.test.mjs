@@ -117,6 +117,43 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
   }
 });
 
+test('the game follows a rotation: the canvas refills the screen and the view stays a centred portrait', async () => {
+  const {context, page, log} = await newPhone(browser);
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+    await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
+    const views = [
+      {width: 844, height: 390, name: 'landscape'},
+      {width: 390, height: 844, name: 'portrait'},
+    ];
+    for (const v of views) {
+      await page.setViewportSize({width: v.width, height: v.height});
+      // The largest 9:16 rect, centred.
+      const vh = Math.min(v.height, v.width * 16 / 9), vw = vh * 9 / 16;
+      const x0 = (v.width - vw) / 2, y0 = (v.height - vh) / 2;
+      const end = Date.now() + 10000;
+      let size, hint;
+      while (Date.now() < end) {
+        size = await page.evaluate(() => [canvas.width, canvas.height]);
+        hint = await probe(page, 'hint');
+        if (size[0] === v.width * 3 && hint.every(([x]) => x >= x0 - 1 && x <= x0 + vw + 1)) break;
+        await page.waitForTimeout(100);
+      }
+      assert.deepEqual(size, [v.width * 3, v.height * 3], `${v.name}: canvas pixels`);
+      for (const [x, y] of hint) {
+        assert.ok(x >= x0 - 1 && x <= x0 + vw + 1 && y >= y0 - 1 && y <= y0 + vh + 1, `${v.name}: ${x},${y} in the view`);
+      }
+      await screenshot(page, `rotated_${v.name}.png`);
+    }
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
 test("the game's web GET requests go through the browser's fetch", async () => {
   const {context, page, log} = await newPhone(browser);
   try {
