@@ -93,6 +93,7 @@ install_tools() {
 fetch_source() {
   local pkg=$1 name=$2
   if [ -d "$SRC/$name" ]; then return; fi
+  ensure_deb_src
   mkdir -p "$SRC/dl-$pkg"
   # The newest version first; a mirror may lack some archive's sources (the
   # security archive's, say), so older versions of the release are tried next.
@@ -253,7 +254,6 @@ copy_headers() {
 
 build_sysroot() {
   mkdir -p "$SYSROOT" "$SRC" "$OUT/logs"
-  ensure_deb_src
   setup_cross
   local start=$SECONDS
   build_zlib

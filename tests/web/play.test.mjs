@@ -33,6 +33,27 @@ test('the first visit transfers under 3 MB gzip-compressed', () => {
   assert.ok(sizes['inkshield.data'].bytes < 1.5e6, `assets: ${sizes['inkshield.data'].bytes} bytes`);
 });
 
+// Waits for the home screen (after the splash) and taps its play button
+// until the level opens; returns the state the home screen showed.
+async function playFromHome(page, cdp, shot) {
+  const home = await waitForState(page, (s) => s.scene === 'Home', 60000);
+  let button = null;
+  const end = Date.now() + 20000;
+  while (!button && Date.now() < end) {
+    button = await probe(page, 'widget:PlayButton');
+    if (!button) await page.waitForTimeout(200);
+  }
+  assert.ok(button, 'the home screen shows its play button');
+  await page.waitForTimeout(800);  // the screen's fade-in
+  if (shot) await screenshot(page, shot);
+  while (Date.now() < end + 20000) {
+    if ((await probe(page, 'state')).scene === 'Level') return home;
+    await tapByTouch(page, cdp, button);
+    await page.waitForTimeout(700);
+  }
+  throw new Error('the play button never opened a level');
+}
+
 test('level 1 is won by touch, and the reward survives a reload and a visit offline', async () => {
   const {context, page, cdp, log} = await newPhone(browser);
   try {
@@ -49,6 +70,10 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     });
     assert.deepEqual(layout, {w: 390, h: 844, pw: 1170, ph: 2532, sw: 390, sh: 844});
 
+    // The splash, then the home screen, whose play button opens level 1.
+    assert.equal((await probe(page, 'state')).scene, 'Splash');
+    await screenshot(page, 'splash.png');
+    await playFromHome(page, cdp, 'home.png');
     let state = await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
     assert.equal(state.level, 1);
     const goldBefore = state.gold;
@@ -96,18 +121,20 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     await page.evaluate(() => Module.inkPersist());
     await page.reload();
     await waitForGame(page);
-    state = await waitForState(page, (s) => s.scene === 'Level' && s.level !== null);
-    assert.equal(state.level, 2, 'the reload opens level 2');
+    state = await playFromHome(page, cdp, 'home_after_reload.png');
     assert.equal(state.gold, gold, 'the gold is kept');
-    assert.equal(state.store.StarLevel1 >= 1, true, 'level 1 keeps its stars');
+    state = await waitForState(page, (s) => s.scene === 'Level' && s.level !== null);
+    assert.equal(state.level, 2, 'play resumes at level 2');
+    assert.ok(state.store.StarLevel1 >= 1, 'level 1 keeps its stars');
 
     // Offline: the service worker serves the whole game.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await context.setOffline(true);
     await page.reload();
     await waitForGame(page);
+    state = await playFromHome(page, cdp);
     state = await waitForState(page, (s) => s.scene === 'Level' && s.level !== null);
-    assert.equal(state.level, 2, 'offline, the game still opens level 2');
+    assert.equal(state.level, 2, 'offline, the game still resumes at level 2');
     assert.equal(state.gold, gold);
   } catch (e) {
     console.log(log.slice(-40).join('\n'));
@@ -120,7 +147,7 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
 test('the game follows a rotation: the canvas refills the screen and the view stays a centred portrait', async () => {
   const {context, page, log} = await newPhone(browser);
   try {
-    await page.goto(url);
+    await page.goto(url + '?level=1');
     await waitForGame(page);
     await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
     const views = [
