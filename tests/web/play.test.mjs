@@ -33,10 +33,32 @@ test('the first visit transfers under 3 MB gzip-compressed', () => {
   assert.ok(sizes['inkshield.data'].bytes < 1.5e6, `assets: ${sizes['inkshield.data'].bytes} bytes`);
 });
 
+// Answers the advert consent form and closes a full-screen advert, as a
+// player would, when one is on screen. True when it tapped something.
+async function dismissAdverts(page, cdp) {
+  for (const name of ['ConsentAllowButton', 'AdCloseButton']) {
+    const at = await probe(page, 'widget:' + name);
+    if (at) {
+      await tapByTouch(page, cdp, at);
+      await page.waitForTimeout(300);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Waits for the home screen (after the splash) and taps its play button
 // until the level opens; returns the state the home screen showed.
 async function playFromHome(page, cdp, shot) {
-  const home = await waitForState(page, (s) => s.scene === 'Home', 60000);
+  const start = Date.now();
+  let home = null;
+  while (!home && Date.now() < start + 60000) {
+    await dismissAdverts(page, cdp);
+    const s = await probe(page, 'state');
+    if (s.scene === 'Home') home = s;
+    else await page.waitForTimeout(300);
+  }
+  assert.ok(home, 'the splash hands over to the home screen');
   let button = null;
   const end = Date.now() + 20000;
   while (!button && Date.now() < end) {
@@ -48,6 +70,7 @@ async function playFromHome(page, cdp, shot) {
   if (shot) await screenshot(page, shot);
   while (Date.now() < end + 20000) {
     if ((await probe(page, 'state')).scene === 'Level') return home;
+    if (await dismissAdverts(page, cdp)) continue;
     await tapByTouch(page, cdp, button);
     await page.waitForTimeout(700);
   }
@@ -107,6 +130,7 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
         await screenshot(page, 'win_panel.png');
         shot = true;
       }
+      if (await dismissAdverts(page, cdp)) continue;
       if (collect) await tapByTouch(page, cdp, collect);
       await page.waitForTimeout(500);
     }
