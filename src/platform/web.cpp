@@ -1,6 +1,7 @@
 #include "platform/web.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/em_js.h>
 #include <emscripten/fetch.h>
 #else
 #include <curl/curl.h>
@@ -156,6 +157,31 @@ bool Begin(Client&, Transfer& t) {
     return true;
 }
 
+// Closing a fetch frees its struct but leaves the browser's request running,
+// and the request's handlers go on writing into the freed struct as bytes
+// arrive (which later corrupts the heap). So a transfer the game gives up on
+// (body over its cap, out of time, cancelled) has its handlers detached and
+// its request aborted first. The id is the fetch's own (1 based).
+EM_JS(void, ink_fetch_abort, (unsigned int id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+
+// Ends the browser's side of a transfer. After this nothing of the browser
+// touches the fetch again, and no callback of ours runs for it.
+void CloseFetch(Transfer& t) {
+    emscripten_fetch_t* fetch = t.fetch;
+    if (!fetch) return;
+    t.fetch = nullptr;  // a callback during the close finds no transfer
+    if (fetch->readyState != 4 /* done */) {
+        ink_fetch_abort(fetch->id);
+        fetch->readyState = 4;  // the request is over: close calls no handler
+    }
+    emscripten_fetch_close(fetch);
+}
+
 WebGetResult Finish(Transfer& t, Ending ending);
 
 // Transfers that ended (the browser called back, the body outgrew its cap,
@@ -183,8 +209,7 @@ void Advance(Client& c, std::vector<std::pair<std::unique_ptr<Transfer>, WebGetR
                          : Ending::Failed;
         }
         WebGetResult r = Finish(t, ending);
-        emscripten_fetch_close(t.fetch);
-        t.fetch = nullptr;
+        CloseFetch(t);
         done.emplace_back(std::move(it->second), std::move(r));
         it = c.pending.erase(it);
     }
@@ -209,11 +234,7 @@ WebGetResult Finish(Transfer& t, Ending ending) {
     return r;
 }
 
-void Release(Client&, Transfer& t) {
-    if (!t.fetch) return;
-    emscripten_fetch_close(t.fetch);  // aborts a transfer under way
-    t.fetch = nullptr;
-}
+void Release(Client&, Transfer& t) { CloseFetch(t); }
 
 #else
 

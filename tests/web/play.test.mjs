@@ -218,6 +218,13 @@ test("the game's web GET requests go through the browser's fetch", async () => {
       {path: 'no-such-file.json', expect: {ok: false, status: 404, error: 'HTTP 404'}},
       // 1 MB of packed assets against the default 256 KB cap.
       {path: 'inkshield.data', expect: {ok: false, error: 'body larger than 262144 bytes'}},
+      // Given up on while bytes still arrive: again and again, then a request
+      // that must still come back whole (an abandoned transfer once wrote into
+      // freed memory and broke the heap).
+      {path: 'inkshield.data', expect: {ok: false, error: 'body larger than 262144 bytes'}},
+      {path: 'inkshield.data', expect: {ok: false, error: 'body larger than 262144 bytes'}},
+      {path: 'inkshield.data', expect: {ok: false, error: 'body larger than 262144 bytes'}},
+      {path: 'sizes.json', expect: {ok: true, status: 200, error: ''}},
       {address: 'ftp://127.0.0.1/sizes.json', expect: {ok: false, status: 0, error: 'unsupported address'}},
     ];
     for (const c of cases) {
@@ -230,6 +237,11 @@ test("the game's web GET requests go through the browser's fetch", async () => {
       for (const [key, value] of Object.entries(c.expect)) assert.equal(result[key], value, `${address}: ${key}`);
       if (c.expect.ok) assert.equal(result.bytes, readFileSync(path.join(siteDir, c.path)).length);
     }
+    // The game plays on: its clock keeps running, frame after frame.
+    const before = (await probe(page, 'state')).time;
+    await page.waitForTimeout(1500);
+    const after = (await probe(page, 'state')).time;
+    assert.ok(after > before + 0.5, `the game's clock ran on after the requests (${before} s, then ${after} s)`);
   } catch (e) {
     console.log(log.slice(-20).join('\n'));
     throw e;
