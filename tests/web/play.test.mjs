@@ -80,6 +80,42 @@ async function playFromHome(page, cdp, shot) {
   throw new Error('the play button never opened a level');
 }
 
+test('a slow first visit shows the loading screen, whose bar only moves forward, then the game', async () => {
+  const {context, page, cdp, log} = await newPhone(browser);
+  try {
+    // About 3 Mbit/s: the first visit takes seconds, as on a phone's network.
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 40, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024});
+    await page.goto(url);
+    const seen = [];
+    let shot = false;
+    while (!(await page.evaluate(() => window.inkFirstFrameMs > 0))) {
+      const now = await page.evaluate(() => ({
+        pct: Number(document.getElementById('bar').getAttribute('aria-valuenow') || 0),
+        text: document.getElementById('status').textContent,
+      }));
+      seen.push(now.pct);
+      if (!shot && now.pct >= 20 && now.pct <= 80) {
+        await screenshot(page, 'loading.png');
+        shot = true;
+        assert.match(now.text, /Loading… \d+%/);
+      }
+      assert.ok(seen.length < 1200, 'the game started within two minutes');
+      await page.waitForTimeout(100);
+    }
+    assert.ok(shot, `the bar showed a value between 20 % and 80 % (saw ${[...new Set(seen)].join(', ')})`);
+    for (let i = 1; i < seen.length; ++i) assert.ok(seen[i] >= seen[i - 1], `the bar went back at sample ${i}`);
+    // The loading screen fades once the first frame is drawn.
+    assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
 test('level 1 is won by touch, and the reward survives a reload and a visit offline', async () => {
   const {context, page, cdp, log} = await newPhone(browser);
   try {
