@@ -23,6 +23,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/screenshot.h"
@@ -50,7 +51,7 @@ constexpr const char* kProgressNotSavedNotice = "Progress cannot be saved on thi
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
            "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
-           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL]";
+           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL] [--language NAME]";
 }
 
 // Whole numbers in plain decimal only: "0x10" or "1e1" is a mistake, not 16 or 10.
@@ -112,6 +113,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
                       ->needs(shotOpt);
     cli.add_flag("--dump-store", o.dumpStore, "print every stored key and value at exit");
     cli.add_option("--scene", o.startScene, "start in this scene");
+    cli.add_option("--language", o.language, "play in this language (its name, e.g. Japanese); the choice is saved");
     int thumb = 0;
     auto* thumbOpt = cli.add_option("--thumbnail", thumb, "write the picture of level N to the --screenshot file")
                          ->check(kDecimal)
@@ -367,6 +369,17 @@ int RunApp(const AppOptions& o) {
     ink::Audio::Init(o.headless);
     RegisterGame();
     RunRecorder::Get().Reset();
+    // The saved language, else the system's (a headless run ignores the
+    // machine's locale so that it reads the same everywhere), else English.
+    ink::Localization::ChooseStartLanguage(o.headless ? std::vector<std::string>{}
+                                                      : ink::Localization::SystemLocales());
+    if (!o.language.empty()) {
+        if (!ink::Localization::FindLanguage(o.language)) {
+            std::cerr << "inkshield: --language: no language is called \"" << o.language << "\"\n";
+            return 2;
+        }
+        ink::Localization::SetCurrentLanguage(o.language);
+    }
 
     auto run = std::make_shared<Run>();
     run->o = o;

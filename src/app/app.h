@@ -27,6 +27,7 @@ struct AppOptions {
     std::optional<int> thumbnail;  // write this level's picture to `screenshot` and exit
     std::string consent;           // "", "allow", "deny" or "ask": how the advert consent step goes
     std::optional<std::string> remoteConfigUrl;
+    std::string language;  // "" = the saved or the system's language
 };
 
 // Parses argv; on a bad command line prints a one-line usage error and

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "platform/localization.h"
+
 namespace game {
 
 struct GameConstant {
@@ -19,6 +21,8 @@ struct GameConstant {
     static constexpr const char* SOUND = "Sound";
     static constexpr const char* VIBRATION = "Vibration";
     static constexpr const char* LAST_DAY_REWARD = "LastDayReward";
+    // The chosen language's name, written by the localisation layer.
+    static constexpr const char* LANGUAGE = ink::Localization::kStoreKey;
 
     static constexpr int GOLD_PER_STAR = 50;
     static constexpr int GOLD_PER_OLD_STAR = 10;

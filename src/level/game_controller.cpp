@@ -19,6 +19,7 @@
 #include "meta/audio_manager.h"
 #include "meta/effect_game_manager.h"
 #include "meta/scene_fader.h"
+#include "meta/ui_localized_text.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -245,8 +246,13 @@ void GameController::NextLevel() {
 }
 
 std::string GameController::MoreStarsMessage(int missingStars, int group) {
-    return "Collect " + std::to_string(missingStars) + (missingStars == 1 ? " more star" : " more stars") +
-           " to open levels " + std::to_string(group * 10 + 1) + "-" + std::to_string(group * 10 + 10) + "!";
+    // Two phrases, so that languages that say "1 star" and "3 stars" apart
+    // can; the English ones are the fallback.
+    const bool one = missingStars == 1;
+    return UILocalizedText::Phrase(
+        one ? "Toast/MoreStars.One" : "Toast/MoreStars.Other",
+        one ? "Collect 1 more star to open levels {1}-{2}!" : "Collect {0} more stars to open levels {1}-{2}!",
+        {std::to_string(missingStars), std::to_string(group * 10 + 1), std::to_string(group * 10 + 10)});
 }
 
 void GameController::GoToNextLevel() {

@@ -4,11 +4,14 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "services/tolva_core_manager.h"
 
 namespace game {
 
 INK_COMPONENT(UILocalizedText, "UILocalizedText") {
+    r.Field("Term", &UILocalizedText::Term);
     r.Field("_localizeText", &UILocalizedText::_localizeText);
+    r.Field("_localizeTextMesh", &UILocalizedText::_localizeTextMesh);
     r.Field("FallbackText", &UILocalizedText::FallbackText);
     r.Field("_formatValues", &UILocalizedText::_formatValues);
 }
@@ -19,13 +22,17 @@ void UILocalizedText::Bind() {
     // Once: later calls must not take an already formatted caption as the phrase.
     if (_bound) return;
     _bound = true;
-    if (!_localizeText) _localizeText = GetComponent<ink::Text>();
+    for (ink::Text* t : gameObject()->GetComponents<ink::Text>()) {
+        if (!_localizeText && !t->richText) _localizeText = t;
+        if (!_localizeTextMesh && t->richText) _localizeTextMesh = t;
+    }
     if (_localizeText) FallbackText = _localizeText->text;
+    if (_localizeTextMesh) FallbackText = _localizeTextMesh->text;
 }
 
 void UILocalizedText::UpdateLocalizationFormat(std::vector<std::string> values) {
     _formatValues = std::move(values);
-    UpdateTranslation(nullptr);
+    OnLocalize();
 }
 
 void UILocalizedText::UpdateLocalizationFormat(const std::vector<int>& values) {
@@ -35,19 +42,38 @@ void UILocalizedText::UpdateLocalizationFormat(const std::vector<int>& values) {
     UpdateLocalizationFormat(std::move(texts));
 }
 
-void UILocalizedText::UpdateTranslation(const std::string* translation) {
+void UILocalizedText::UpdateTranslation(const ink::Translation* translation) {
     // A caption filled before its object was first shown (a panel that is
     // refreshed, then opened) reads its phrase now.
     Bind();
-    std::string text = translation ? *translation : FallbackText;
+    const std::string& source = translation ? translation->text : FallbackText;
+    std::string current = _localizeText ? _localizeText->text : std::string();
+    if (current.empty() && _localizeTextMesh) current = _localizeTextMesh->text;
+    std::string text = ink::Localization::ApplyParams(source, current, this);
     if (!_formatValues.empty()) {
         bool ok = true;
         text = Format(text, _formatValues, &ok);
         if (!ok)
-            ink::Log::Warning("UILocalizedText: the phrase \"" + (translation ? *translation : FallbackText) +
-                              "\" does not fit its " + std::to_string(_formatValues.size()) + " format value(s)");
+            ink::Log::Warning("UILocalizedText: the phrase \"" + source + "\" does not fit its " +
+                              std::to_string(_formatValues.size()) + " format value(s)");
     }
     if (_localizeText) _localizeText->text = text;
+    if (_localizeTextMesh) _localizeTextMesh->text = text;
+    // The language's own font; a language without one goes back to the game
+    // font (a label must not keep the font of the language before).
+    const ink::LanguageEntry* lang = TolvaCoreManager::CurrentLanguage();
+    if (lang && _localizeText) _localizeText->font = lang->FontLanguage();
+}
+
+std::string UILocalizedText::Phrase(const std::string& term, const std::string& fallback,
+                                    const std::vector<std::string>& values) {
+    const ink::Translation* t = ink::Localization::Translate(term);
+    std::string text = ink::Localization::ApplyParams(t ? t->text : fallback, "", nullptr);
+    if (values.empty()) return text;
+    bool ok = true;
+    std::string out = Format(text, values, &ok);
+    if (!ok) ink::Log::Warning("UILocalizedText: the phrase \"" + term + "\" does not fit its format values");
+    return out;
 }
 
 std::string UILocalizedText::Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok) {

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/input.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"
@@ -28,6 +29,9 @@ bool Engine::Init(const EngineConfig& config) {
     Random::Seed(config.seed);
     Screen::SetSize(config.screenWidth, config.screenHeight);
     if (!Assets::SetRoot(config.assetsDir)) Log::Warning("Engine: no assets directory found");
+    // A new run (or test) starts with no language; the tables are read again
+    // from this run's assets on first use.
+    Localization::Reset();
     physics_ = std::make_unique<PhysicsWorld>();
     scene_ = std::make_unique<Scene>("");
     quitRequested_ = quitBroadcast_ = paused_ = false;

@@ -7,6 +7,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/time.h"
 #include "platform/web.h"
@@ -87,6 +88,28 @@ void TolvaCoreManager::Start() {
     ink::Application::SetRunInBackground(_isRunInBackground);
     if (versionText) versionText->text = KiroMobileUtils::AppVersion();
     if (AdsBannerShape) AdsBannerShape->SetActive(false);
+    // Subscribed here, before any settings panel is enabled, so the panel's
+    // own listener finds the new entry already in place.
+    languageToken_ = ink::Localization::OnLocalizeEvent().Subscribe(&TolvaCoreManager::UpdateCurrentLanguage);
+    UpdateCurrentLanguage();
+}
+
+void TolvaCoreManager::OnDestroy() {
+    if (languageToken_) ink::Localization::OnLocalizeEvent().Unsubscribe(languageToken_);
+    if (languageToken_) currentLanguage_.reset();
+    languageToken_ = 0;
+}
+
+void TolvaCoreManager::UpdateCurrentLanguage() {
+    currentLanguage_.reset();
+    ink::LanguageSource* source = ink::Engine::Get().scene().FindObjectOfType<ink::LanguageSource>(true);
+    if (!source) return;
+    const std::string& name = ink::Localization::CurrentLanguage();
+    for (const LanguageEntry& e : source->languages())
+        if (e.name == name) {
+            currentLanguage_ = e;
+            return;
+        }
 }
 
 ink::Routine TolvaCoreManager::AsyncDownloadTolvaConfig() {

@@ -7,9 +7,12 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/singleton.h"
+#include "platform/event.h"
+#include "platform/localization.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui/text.h"
@@ -49,9 +52,7 @@ struct TolvaConfigData {
 // Members of the wrong type throw (the reader keeps the record it had).
 void from_json(const nlohmann::json& j, TolvaConfigData& c);
 
-// One language of the localisation tables. The tables come with the
-// translations; until then no entry is ever current.
-struct LanguageEntry;
+using ink::LanguageEntry;
 
 class TolvaCoreManager : public SingletonMonoDontDestroy<TolvaCoreManager> {
   public:
@@ -84,18 +85,25 @@ class TolvaCoreManager : public SingletonMonoDontDestroy<TolvaCoreManager> {
     std::string ipServiceUrl;
     ink::Routine RequestIpInfo();
 
-    // The language entry now in use, or null. Set on the localisation
-    // library's change events, which come with the translations.
-    static const LanguageEntry* CurrentLanguage() { return currentLanguage_; }
+    // The language entry now in use, or null: the entry of the scene's
+    // LanguageSource named like the library's current language, looked up
+    // on every language change (and once when the manager starts, so the
+    // language chosen at start-up counts too). Null when the scene has no
+    // LanguageSource or none of its entries carries the name.
+    static const LanguageEntry* CurrentLanguage() { return currentLanguage_ ? &*currentLanguage_ : nullptr; }
+    // Algorithms of the language change: takes the entry as said above.
+    static void UpdateCurrentLanguage();
 
     // Whether the application keeps running while in the background (set
     // from `_isRunInBackground` at the first frame).
     static bool RunInBackground() { return runInBackground_; }
 
     void Start() override;
+    void OnDestroy() override;
 
   private:
-    static inline const LanguageEntry* currentLanguage_ = nullptr;
+    static inline std::optional<LanguageEntry> currentLanguage_;
+    ink::Event<>::Token languageToken_ = 0;
     static inline bool runInBackground_ = true;
 };
 

@@ -60,7 +60,7 @@ def win_popup():
         widget("Face", rect((0.5, 0.5), (0, 0), (660, 150)),
                [image("#FF8A3D", "RoundedRect", 50, outlineWidth=8, outlineColor="#FFB37A", raycastTarget=False)]),
         widget("Title", rect((0.5, 0.5), (0, -4), (620, 140)),
-               [text("AWESOME!", 92, outline=5, outline_color="#9A3A00AA")]),
+               localized("AWESOME!", "Win/Title", 92, outline=5, outline_color="#9A3A00AA", bestFit=True)),
     ])
     win_stars = [
         widget("WinStar%d" % (i + 1), rect((0.5, 0), (x, y), (sz, sz)),
@@ -137,8 +137,8 @@ def hud():
     gold_layer = {"name": "GoldLayer", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
         widget("TopBarFrame", rect((0.5, 0), (0, 0), (1080, 240), pivot=(0.5, 0)), [], [gold_counter()])]}
     caption = widget("LevelCaption", rect((0.5, 0), (-30, 70), (380, 70)),
-                     [text("LEVEL {0}", 54, color=INK, outline=5, outline_color="#FFFFFFE6"),
-                      {"type": "UILocalizedText"}], oid="levelText")
+                     localized("LEVEL {0}", "HUD/Level", 54, color=INK, outline=5, outline_color="#FFFFFFE6",
+                               bestFit=True), oid="levelText")
     meter = widget("StarMeter", rect((0.5, 0), (-30, 150), (380, 50)), [image("#00000055", "RoundedRect", 25)], [
         widget("Fill", rect((0.5, 0.5), (0, 0), (364, 34)),
                [image(YELLOW, "RoundedRect", 17, fillMethod="Horizontal", fillAmount=1.0, raycastTarget=False)],
@@ -158,19 +158,21 @@ def hud():
                   content=icon("UI/Icons/Bulb", 88))
     fail = widget("FailBanner", rect((0.5, 0.5), (0, -240), (900, 200)),
                   [image(RED, "RoundedRect", 60, outlineWidth=10, outlineColor=RED_DARK)],
-                  [widget("Label", rect(stretch=True), [text("OUCH!", 110, outline=6)])], oid="fail", active=False)
+                  [widget("Label", rect(stretch=True), localized("OUCH!", "HUD/Fail", 110, outline=6, bestFit=True))], oid="fail", active=False)
     complete = widget("CompleteBanner", rect((0.5, 0.5), (0, -240), (900, 200)),
                       [image(GREEN, "RoundedRect", 60, outlineWidth=10, outlineColor=GREEN_DARK)],
-                      [widget("Label", rect(stretch=True), [text("SAFE!", 110, outline=6)])], oid="complete",
+                      [widget("Label", rect(stretch=True), localized("SAFE!", "HUD/Safe", 110, outline=6, bestFit=True))], oid="complete",
                       active=False)
     win_panel = win_popup()
     coming_soon = widget("ComingSoon", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [
         widget("Card", rect((0.5, 0.5), (0, 0), (860, 820)),
                [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
                    widget("Title", rect((0.5, 0), (0, 170), (780, 120)),
-                          [text("YOU DID IT!", 96, color="#FF8A3D", outline=5, outline_color="#8A3B00AA")]),
+                          localized("YOU DID IT!", "ComingSoon/Title", 96, color="#FF8A3D", outline=5,
+                                    outline_color="#8A3B00AA", bestFit=True)),
                    widget("Body", rect((0.5, 0), (0, 360), (800, 200)),
-                          [text("All 230 levels cleared.\nNew levels are on their way!", 50, color=INK, bold=False)]),
+                          localized("All 230 levels cleared.\nNew levels are on their way!", "ComingSoon/Body", 50,
+                                    color=INK, bold=False, bestFit=True)),
                    # The way out: back to the home screen.
                    button("ComingSoonHomeButton", rect((0.5, 0), (0, 620), (460, 150)), BLUE, BLUE_DARK,
                           handlers=[on_click("hud", "UIManager", "Home")], radius=48,

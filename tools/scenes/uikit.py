@@ -42,6 +42,17 @@ def text(s, size=56, color=WHITE, bold=True, align="Center", outline=0.0, outlin
     return c
 
 
+def loc(term):
+    """The component that shows a caption in the player's language: the label's own text is the
+    English fallback, `term` names the phrase in assets/Localization/<Language>.json."""
+    return {"type": "UILocalizedText", "Term": term}
+
+
+def localized(s, term, size=56, **kw):
+    """A caption label and its phrase: [Text, UILocalizedText]."""
+    return [text(s, size, **kw), loc(term)]
+
+
 def widget(name, rt, components=(), children=(), oid=None, active=True, tag=None):
     o = {"name": name, "components": [rt] + list(components)}
     if oid:
@@ -138,11 +149,14 @@ def camera(background="#BFE8FF"):
 
 def services():
     """The objects every scene places and the first copy of which lives on through scene
-    changes: sound, adverts, the core manager, the menus' coin layer and the scene fade."""
+    changes: sound, adverts, the core manager, the menus' coin layer and the scene fade, and
+    the scene's languages."""
     return [
         {"prefab": "Prefabs/AudioManager", "name": "AudioManager"},
         {"name": "AdsController", "components": [{"type": "AdsController"}]},
         {"name": "TolvaCoreManager", "components": [{"type": "TolvaCoreManager"}]},
+        # The scene's list of languages (the localisation tables of assets/Localization).
+        {"name": "Localization", "components": [{"type": "LanguageSource"}]},
         {"prefab": "Prefabs/DontDestroyManager", "name": "DontDestroyManager"},
         {"prefab": "Prefabs/SceneFader", "name": "SceneFader"},
     ]

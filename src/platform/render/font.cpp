@@ -197,6 +197,15 @@ std::shared_ptr<Font> Font::LoadGameFont(const std::string& fontDir) {
     return Load(fontDir + "/Comfortaa-Regular.ttf", fontDir + "/Comfortaa-Bold.ttf");
 }
 
+bool Font::HasGlyph(char32_t cp) const {
+    for (bool b : {false, true}) {
+        if (b && !HasBoldFace()) break;
+        TTF_Font* face = Face(b, kReferenceSize);
+        if (!face || !TTF_GlyphIsProvided32(face, static_cast<Uint32>(cp))) return false;
+    }
+    return true;
+}
+
 Font::~Font() {
     for (auto& [key, face] : faces_) TTF_CloseFont(face);
 }

@@ -106,6 +106,9 @@ class Font {
     // The face's ascent in its own pixels, without any outline.
     int FaceAscent(bool bold, int pixelSize) const;
     bool HasBoldFace() const { return !boldData_.empty(); }
+    // Whether the font draws the code point (in its bold face too, when it
+    // has one) instead of a missing-glyph box.
+    bool HasGlyph(char32_t cp) const;
 
   private:
     Font() = default;

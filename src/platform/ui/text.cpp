@@ -64,21 +64,42 @@ const Font* GameFont() {
     return font.get();
 }
 
+const Font* Text::DrawFont() const { return font ? font.get() : GameFont(); }
+
+TextStyle Text::Style(float w) const {
+    TextStyle st;
+    st.size = fontSize;
+    st.bold = bold;
+    st.richText = richText;
+    st.wrapWidth = wrap ? std::max(w, 1.0f) : 0.0f;
+    st.lineSpacing = lineSpacing;
+    st.tabularDigits = tabularDigits;
+    return st;
+}
+
+float Text::FittedSize(float w, float h) const {
+    const Font* f = DrawFont();
+    if (!bestFit || !f) return fontSize;
+    // Shrink in steps until the block fits (at most to half size).
+    TextStyle st = Style(w);
+    for (int i = 0; i < 10; ++i) {
+        Vec2 m = f->Measure(text, st);
+        if (m.x <= w + 0.5f && m.y <= h + 0.5f) break;
+        st.size *= 0.93f;
+        if (st.size < fontSize * 0.5f) return fontSize * 0.5f;
+    }
+    return st.size;
+}
+
 void Text::DrawUI(DrawContext& ctx, const Rect& r) {
     if (text.empty()) return;
     Color col = EffectiveColor();
     if (col.a <= 0.0f) return;
-    const Font* font = GameFont();
+    const Font* font = DrawFont();
     if (!font) return;
 
-    TextStyle st;
-    st.size = fontSize;
+    TextStyle st = Style(r.w);
     st.color = col;
-    st.bold = bold;
-    st.richText = richText;
-    st.wrapWidth = wrap ? std::max(r.w, 1.0f) : 0.0f;
-    st.lineSpacing = lineSpacing;
-    st.tabularDigits = tabularDigits;
     st.outlineWidth = outlineWidth;
     st.outlineColor = outlineColor.WithAlpha(outlineColor.a * col.a);
     st.shadowOffset = shadowOffset;
@@ -95,18 +116,7 @@ void Text::DrawUI(DrawContext& ctx, const Rect& r) {
                 : row == 1 ? r.y + r.h * 0.5f
                            : r.y + r.h};
 
-    if (bestFit) {
-        // Shrink in steps until the block fits (at most to half size).
-        for (int i = 0; i < 10; ++i) {
-            Vec2 m = font->Measure(text, st);
-            if (m.x <= r.w + 0.5f && m.y <= r.h + 0.5f) break;
-            st.size *= 0.93f;
-            if (st.size < fontSize * 0.5f) {
-                st.size = fontSize * 0.5f;
-                break;
-            }
-        }
-    }
+    st.size = FittedSize(r.w, r.h);
     ctx.canvas.DrawText(*font, text, anchor, st);
 }
 

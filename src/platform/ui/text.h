@@ -6,6 +6,7 @@
 // rect's width when `wrap` is on; lines break at '\n' always.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/assets.h"
@@ -14,6 +15,9 @@
 namespace ink {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class Font;
+struct TextStyle;
 
 class Text : public Graphic {
   public:
@@ -33,12 +37,21 @@ class Text : public Graphic {
     Color shadowColor{0, 0, 0, 0.3f};
     float lineSpacing = 1.0f;
     bool tabularDigits = false;  // digits of equal width: counters that do not wobble
+    // The font drawn with; null = the game font. Set by the language in use.
+    std::shared_ptr<Font> font;
 
     Text() { raycastTarget = false; }
     void DrawUI(DrawContext& ctx, const Rect& canvasRect) override;
+    // The font this label draws with (its own, else the game font); null
+    // when none can be loaded.
+    const Font* DrawFont() const;
+    // The size the label is drawn at in a rect of width w, height h: its
+    // font size, shrunk by bestFit when the text would not fit.
+    float FittedSize(float w, float h) const;
+    // The layout style of the label in a rect of width w (no colours).
+    TextStyle Style(float w) const;
 };
 
-class Font;
 // The game's font (loaded once from the assets' fonts/ folder); null when
 // it cannot be loaded.
 const Font* GameFont();
