@@ -18,8 +18,8 @@ def level_item(i):
                                 oid="levelThumb%d" % i),
                      ])
     caption = widget("LevelText", rect((0.5, 0), (0, 330), (w - 12, 60)),
-                     [text("{0}", 56, color=WHITE, outline=4, outline_color="#00000055", tabularDigits=True),
-                      {"type": "UILocalizedText"}])
+                     localized("{0}", "LevelList/Number", 56, color=WHITE, outline=4, outline_color="#00000055",
+                               tabularDigits=True))
     stars = []
     for k, x in enumerate((-48, 0, 48)):
         stars.append(widget("StarSlot%d" % k, rect((0.5, 0), (x, 282 + (0 if k == 1 else 6)), (48, 48)),

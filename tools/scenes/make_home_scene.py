@@ -90,7 +90,7 @@ def play_button():
     words = widget("Play", rect((0.5, 0.5), (40, -26), (380, 110)), [text("PLAY", 104, outline=5,
                                                                          outline_color="#2E7A12CC")])
     level = widget("PlayLevel", rect((0.5, 0.5), (40, 58), (380, 60)),
-                   [text("LEVEL {0}", 50, outline=3, outline_color="#2E7A12CC"), {"type": "UILocalizedText"}],
+                   localized("LEVEL {0}", "Home/PlayLevel", 50, outline=3, outline_color="#2E7A12CC", bestFit=True),
                    oid="playLevelText")
     badge = widget("PlayBadge", rect((0.5, 0.5), (-200, 0), (150, 150)),
                    [image(WHITE, "Circle", 0, raycastTarget=False)], [icon("UI/Icons/Play", 86, GREEN_DARK, (6, 0))])
