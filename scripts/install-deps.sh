@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-comfortaa xvfb xauth
   clang libclang-rt-dev
+  # Only for tools/fonts/subset_cjk.py, which cuts the shipped CJK fonts down to what the translations use.
+  fonts-noto-cjk python3-fonttools
 )
 # The browser build (bash scripts/web.sh, which asks for these with --web):
 # Debian's emscripten, chromium for the browser test, and what builds the

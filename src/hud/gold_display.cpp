@@ -2,6 +2,7 @@
 
 #include "core/game_constant.h"
 #include "platform/assets.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "services/kiro_mobile_utils.h"
 
@@ -20,6 +21,18 @@ void GoldDisplay::ReloadGold() {
     _goldText->text = KiroMobileUtils::FormatNumber(GameConstant::GOLD());
 }
 
-void GoldDisplay::OnEnable() { ReloadGold(); }
+void GoldDisplay::OnEnable() {
+    // The digit grouping follows the language: shown again when it changes.
+    std::weak_ptr<char> life = Life();
+    _languageToken = ink::Localization::OnLocalizeEvent().Subscribe([this, life] {
+        if (!life.expired() && _goldText) ReloadGold();
+    });
+    ReloadGold();
+}
+
+void GoldDisplay::OnDisable() {
+    ink::Localization::OnLocalizeEvent().Unsubscribe(_languageToken);
+    _languageToken = 0;
+}
 
 }  // namespace game

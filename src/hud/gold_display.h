@@ -4,6 +4,7 @@
 // changed the balance closes).
 #pragma once
 
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui/text.h"
 
@@ -18,6 +19,10 @@ class GoldDisplay : public ink::Component {
     void ReloadGold();
 
     void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    ink::Event<>::Token _languageToken = 0;
 };
 
 }  // namespace game

@@ -128,6 +128,10 @@ void Scene::RunStarts() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (!c || c->started_ || c->destroyed_ || c->startAfterFrame_ >= frame) continue;
+        // An object on its way out (a second copy of a single instance that
+        // removed itself in Awake) never starts: its first frame would act
+        // on the game (start the music again) just before it goes.
+        if (c->gameObject()->pendingDestroy()) continue;
         if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();

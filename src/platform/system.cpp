@@ -155,6 +155,14 @@ void SetUrlOpener(const std::string& program) {
     s.opener = program;
 }
 
+std::string PackageIdentifier() {
+#ifdef INK_PACKAGE_ID
+    return INK_PACKAGE_ID;
+#else
+    return "com.inkshield.game";
+#endif
+}
+
 void Shutdown() {
     State& s = St();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -31,6 +31,9 @@ void SetUrlOpener(const std::string& program);
 // True when the address is one OpenUrl would pass on.
 bool IsOpenableUrl(const std::string& url);
 
+// The application's package identifier ("com.inkshield.game"), as the
+// phone's store knows it.
+std::string PackageIdentifier();
 // The device's model name ("Linux x86_64" on a desktop: system and machine).
 std::string DeviceModel();
 // A stable identifier of this device that reveals nothing about it: a hash

@@ -8,12 +8,18 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/web.h"
 
 namespace game {
 
 std::string KiroMobileUtils::FormatNumber(int value) {
+    const ink::LanguageEntry* lang = ink::Localization::CurrentEntry();
+    return FormatNumber(value, lang ? lang->groupSeparator : ",");
+}
+
+std::string KiroMobileUtils::FormatNumber(int value, const std::string& separator) {
     // Work on the magnitude in 64 bits so that the lowest int has one too.
     std::int64_t v = value;
     bool negative = v < 0;
@@ -21,17 +27,30 @@ std::string KiroMobileUtils::FormatNumber(int value) {
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
         out += digits[i];
     }
     return negative ? "-" + out : out;
 }
 
 int KiroMobileUtils::ParseCoin(const std::string& value) {
+    // The group marks FormatNumber writes: ",", "." and the no-break spaces
+    // (U+00A0, U+202F) of the languages that group with a space.
     std::string s;
     s.reserve(value.size());
-    for (char c : value)
-        if (c != ',' && c != '.') s += c;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == ',' || c == '.') continue;
+        if (value.compare(i, 2, "\xC2\xA0") == 0) {
+            ++i;
+            continue;
+        }
+        if (value.compare(i, 3, "\xE2\x80\xAF") == 0) {
+            i += 2;
+            continue;
+        }
+        s += c;
+    }
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     std::size_t b = 0, e = s.size();
     while (b < e && isSpace(s[b])) ++b;

@@ -15,13 +15,18 @@ namespace game {
 
 class KiroMobileUtils {
   public:
-    // The number with its digits in groups of three separated by ",", no
-    // decimals: 1234567 → "1,234,567", -1000 → "-1,000".
+    // The number with its digits in groups of three separated by the current
+    // language's group mark ("," when there is no language), no decimals:
+    // 1234567 → "1,234,567" (English), "1.234.567" (German), "1 234 567"
+    // (French, with a no-break space); -1000 → "-1,000".
     static std::string FormatNumber(int value);
+    static std::string FormatNumber(int value, const std::string& separator);
 
-    // Reads a gold label back: every "," and "." is removed and the rest is
-    // read as a 32-bit decimal integer (surrounding white space and one sign
-    // allowed). Anything else, an empty text or a number out of range gives 0.
+    // Reads a gold label back: every "," and "." and every no-break space
+    // (U+00A0, U+202F: the group marks FormatNumber writes) is removed and the
+    // rest is read as a 32-bit decimal integer (surrounding white space and
+    // one sign allowed). Anything else (an ordinary space or an apostrophe
+    // between digits), an empty text or a number out of range gives 0.
     static int ParseCoin(const std::string& value);
 
     // Shuffles in place: for n from the length down to 2, swap entry n - 1

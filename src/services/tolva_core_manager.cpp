@@ -88,10 +88,17 @@ void TolvaCoreManager::Start() {
     ink::Application::SetRunInBackground(_isRunInBackground);
     if (versionText) versionText->text = KiroMobileUtils::AppVersion();
     if (AdsBannerShape) AdsBannerShape->SetActive(false);
-    // Subscribed here, before any settings panel is enabled, so the panel's
-    // own listener finds the new entry already in place.
-    languageToken_ = ink::Localization::OnLocalizeEvent().Subscribe(&TolvaCoreManager::UpdateCurrentLanguage);
     UpdateCurrentLanguage();
+    // Captions shown before this first frame took their text without the
+    // language's font (there was no entry yet): hand them their phrase again.
+    ink::Localization::LocalizeAll();
+}
+
+void TolvaCoreManager::Initialization() {
+    // Subscribed as the manager registers, before any settings panel of the
+    // scene is enabled (even one shown from the start), so the panel's own
+    // listener finds the new entry already in place.
+    languageToken_ = ink::Localization::OnLocalizeEvent().Subscribe(&TolvaCoreManager::UpdateCurrentLanguage);
 }
 
 void TolvaCoreManager::OnDestroy() {

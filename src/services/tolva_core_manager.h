@@ -98,6 +98,7 @@ class TolvaCoreManager : public SingletonMonoDontDestroy<TolvaCoreManager> {
     // from `_isRunInBackground` at the first frame).
     static bool RunInBackground() { return runInBackground_; }
 
+    void Initialization() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -110,7 +110,13 @@ class PhraseWalk : public ::testing::Test {
                 ink::TextStyle st = probe.Style(r.w);
                 st.size = probe.FittedSize(r.w, r.h);
                 ink::Vec2 m = font->Measure(probe.text, st);
+                // Ink height: the last line counts its em size, not the font's
+                // line gap below it (tall for the CJK faces).
+                m.y = m.y - font->LineHeight(st.size) * st.lineSpacing + st.size;
                 EXPECT_LE(m.x, r.w + 1.0f) << path << " (" << lang.name << ") \"" << t->text << "\" is too wide";
+                // A word broken across two lines reads as two words.
+                EXPECT_LE(ink::Text::WidestWord(*font, probe.text, st), r.w + 1.0f)
+                    << path << " (" << lang.name << ") \"" << t->text << "\" breaks a word";
                 EXPECT_LE(m.y, r.h + 1.0f) << path << " (" << lang.name << ") \"" << t->text << "\" is too tall";
             }
         }
@@ -150,7 +156,7 @@ TEST_F(PhraseWalk, EveryCharacterOfATranslationIsInItsLanguagesFont) {
     for (const ink::LanguageEntry& lang : L::Languages()) {
         const ink::Font* font = FontOf(lang);
         ASSERT_NE(font, nullptr) << lang.name;
-        std::vector<std::string> texts = {lang.displayText};
+        std::vector<std::string> texts = {lang.displayText, lang.groupSeparator};
         for (const std::string& term : L::Terms(lang.name)) texts.push_back(L::Translate(term, lang.name)->text);
         for (const std::string& s : texts)
             for (char32_t cp : ink::DecodeUtf8(s)) {

@@ -3,6 +3,7 @@
 // token substitution, format values and the core manager's language entry.
 #include <gtest/gtest.h>
 
+#include "hud/gold_display.h"
 #include "level/level_test_fixture.h"
 #include "platform/localization.h"
 
@@ -188,6 +189,20 @@ TEST_F(LocalizationTest, TheCoreManagerKeepsTheSceneEntryOfTheCurrentLanguage) {
     Frame();
     L::SetCurrentLanguage("French");
     EXPECT_EQ(TolvaCoreManager::CurrentLanguage(), nullptr);
+}
+
+TEST_F(LocalizationTest, GoldIsGroupedTheWayTheLanguageWritesNumbers) {
+    L::ChooseStartLanguage({});
+    ink::GameObject* go = scene().CreateObject("Gold");
+    auto* label = go->AddComponent<ink::Text>();
+    auto* gold = go->AddComponent<GoldDisplay>();
+    gold->_goldText = label;
+    GameConstant::SetGOLD(1234567);
+    gold->ReloadGold();
+    EXPECT_EQ(label->text, "1,234,567");
+    L::SetCurrentLanguage("German");  // the label follows at once
+    EXPECT_EQ(label->text, "1.234.567");
+    EXPECT_EQ(KiroMobileUtils::ParseCoin(label->text), 1234567);
 }
 
 TEST_F(LocalizationTest, ABrokenLanguageListNamesTheFileAndThePlace) {

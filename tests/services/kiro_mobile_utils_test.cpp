@@ -62,6 +62,25 @@ TEST(KiroMobileUtilsTest, ParseCoinReadsBackWhatFormatNumberWrote) {
     }
 }
 
+TEST(KiroMobileUtilsTest, EachLanguagesGroupMarkIsWrittenAndReadBack) {
+    struct Case {
+        const char* separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {",", "1,234,567"}, {".", "1.234.567"}, {"\u00a0", "1\u00a0234\u00a0567"}, {"\u202f", "1\u202f234\u202f567"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KiroMobileUtils::FormatNumber(1234567, c.separator), c.text);
+        EXPECT_EQ(KiroMobileUtils::ParseCoin(c.text), 1234567);
+        EXPECT_EQ(KiroMobileUtils::ParseCoin(KiroMobileUtils::FormatNumber(-4321, c.separator)), -4321);
+    }
+    // A half of a no-break space is no group mark.
+    EXPECT_EQ(KiroMobileUtils::ParseCoin("1\xC2"
+                                         "234"),
+              0);
+}
+
 TEST(KiroMobileUtilsTest, ShuffleKeepsTheEntriesAndReachesEveryOrder) {
     ink::Random::Seed(3);
     std::vector<int> one{9};

@@ -73,17 +73,17 @@ def level_panel():
     tiles = [level_item(i) for i in range(10)]
     # The card covers the world map's card exactly, so only one title shows.
     footer = widget("Footer", rect((0.5, 0), (0, 1440), (860, 70)),
-                    [text("Win a level to open the next one", 44, color="#8A7A63", bold=False)])
+                    localized("Win a level to open the next one", "LevelList/Hint", 44, color="#8A7A63", bold=False,
+                              bestFit=True))
     selector = {"type": "LevelSelector", "itemList": ["@levelItem%d" % i for i in range(10)],
                 "_totalStarTxt": "@pageStarTxt", "_starProgressFill": "@starProgressFill",
                 "_totalLevelTxt": "@pageLevelTxt", "_levelProgressFill": "@levelProgressFill",
                 "_levelText": "@pageTitle"}
     p = panel("LevelPanel", "levelPanel", "LEVELS {0}", ("CloseLevelButton", "home", "HomeManager",
                                                          "CloseLevelSelector"), card_size=(960, 1560),
-              card_pos=(0, 60), children=rows + tiles + [footer])
+              card_pos=(0, 60), children=rows + tiles + [footer], title_term="LevelList/Title")
     p["components"].append(selector)
     # The ribbon's title is the page title: its phrase takes the range of the page.
     ribbon_title = p["children"][0]["children"][-2]["children"][2]
     ribbon_title["id"] = "pageTitle"
-    ribbon_title["components"].append({"type": "UILocalizedText"})
     return p

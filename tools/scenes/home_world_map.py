@@ -29,7 +29,7 @@ def world_map_item():
                               [{"type": "RawImage", "color": "#FFFFFF", "raycastTarget": False}], oid="thumbnail"),
                    ])
     title = widget("LevelsCaption", rect((0, 0), (256, 78), (420, 50), pivot=(0, 0.5)),
-                   [text("LEVELS", 40, color="#8A7A63", align="Left")])
+                   localized("LEVELS", "WorldMap/Levels", 40, color="#8A7A63", align="Left", bestFit=True))
     levels = widget("LevelRange", rect((0, 0), (256, 150), (440, 110), pivot=(0, 0.5)),
                     [text("1 - 10", 92, color=INK, align="Left", tabularDigits=True, wrap=False, bestFit=True)],
                     oid="levelTxt")
@@ -74,4 +74,4 @@ def world_map_panel():
                   oid="groups")
     return panel("WorldMapPanel", "worldMap", "WORLD MAP",
                  ("CloseWorldMapButton", "home", "HomeManager", "CloseWorldMapSelector"), card_size=(960, 1560),
-                 card_pos=(0, 60), children=[total, view])
+                 card_pos=(0, 60), children=[total, view], title_term="WorldMap/Title")

@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from uikit import *  # noqa: E402,F401,F403
 from home_level_panel import level_panel  # noqa: E402
-from home_setting_panel import setting_panel  # noqa: E402
+from home_setting_panel import language_item, setting_panel  # noqa: E402
 from home_shop_panel import shop_panel, skin_shop_panel  # noqa: E402
 from home_world_map import world_map_item, world_map_panel  # noqa: E402
 
@@ -43,7 +43,8 @@ def title():
     name = widget("Title", rect((0.5, 0), (0, 250), (1000, 190)),
                   [text("INKSHIELD", 140, outline=8, outline_color="#2468C9CC")])
     tagline = widget("Tagline", rect((0.5, 0), (0, 360), (900, 70)),
-                     [text("Draw one line. Save the dog.", 48, color=INK, bold=False)])
+                     localized("Draw one line. Save the dog.", "Home/Tagline", 48, color=INK, bold=False,
+                               bestFit=True))
     return [name, tagline]
 
 
@@ -76,20 +77,20 @@ def shielded_dog():
     return {"name": "ShieldedDog", "children": [dog, ink] + bees}
 
 
-def menu_button(name, x, color, dark, icon_path, label, method):
-    """A square button of the bottom row with its caption under it."""
+def menu_button(name, x, color, dark, icon_path, label, term, method):
+    """A square button of the bottom row with its caption (the phrase `term`) under it."""
     b = button(name, rect((0.5, 0), (x, 1500), (210, 210)), color, dark,
                handlers=[on_click("home", "HomeManager", method)], radius=56,
                content=[icon(icon_path, 130)])
-    caption = widget(name + "Caption", rect((0.5, 0), (x, 1660), (300, 70)), [text(label, 48, outline=4)])
+    caption = widget(name + "Caption", rect((0.5, 0), (x, 1660), (300, 70)), localized(label, term, 48, outline=4, bestFit=True))
     return [b, caption]
 
 
 def play_button():
     """The big play button; its second line names the level it resumes."""
-    words = widget("Play", rect((0.5, 0.5), (40, -26), (380, 110)), [text("PLAY", 104, outline=5,
-                                                                         outline_color="#2E7A12CC")])
-    level = widget("PlayLevel", rect((0.5, 0.5), (40, 58), (380, 60)),
+    words = widget("Play", rect((0.5, 0.5), (60, -26), (320, 110)), localized("PLAY", "Home/Play", 104, outline=5,
+                                                                                 outline_color="#2E7A12CC", bestFit=True))
+    level = widget("PlayLevel", rect((0.5, 0.5), (60, 58), (320, 60)),
                    localized("LEVEL {0}", "Home/PlayLevel", 50, outline=3, outline_color="#2E7A12CC", bestFit=True),
                    oid="playLevelText")
     badge = widget("PlayBadge", rect((0.5, 0.5), (-200, 0), (150, 150)),
@@ -100,9 +101,9 @@ def play_button():
 
 def scene():
     screen = [gold_counter()] + title() + [play_button()]
-    screen += menu_button("WorldMapButton", -290, BLUE, BLUE_DARK, "UI/Icons/Map", "MAP", "ShowWorldMapSelector")
-    screen += menu_button("SkinShopButton", 0, ORANGE, ORANGE_DARK, "UI/Icons/Paw", "SKINS", "ShowSkinShop")
-    screen += menu_button("SettingButton", 290, PURPLE, PURPLE_DARK, "UI/Icons/Gear", "SETTINGS", "ShowSetting")
+    screen += menu_button("WorldMapButton", -290, BLUE, BLUE_DARK, "UI/Icons/Map", "MAP", "Home/Map", "ShowWorldMapSelector")
+    screen += menu_button("SkinShopButton", 0, ORANGE, ORANGE_DARK, "UI/Icons/Paw", "SKINS", "Home/Skins", "ShowSkinShop")
+    screen += menu_button("SettingButton", 290, PURPLE, PURPLE_DARK, "UI/Icons/Gear", "SETTINGS", "Home/Settings", "ShowSetting")
     panels = [world_map_panel(), level_panel(), skin_shop_panel(), setting_panel()]
     manager = {"type": "HomeManager", "_goldDisplay": "@goldText", "skinShopPanel": "@skinShopPanel",
                "worldMap": "@worldMap", "levelPanel": "@levelPanel", "settingPanel": "@settingPanel",
@@ -117,6 +118,7 @@ def main():
     write_asset("Scenes/Home.json", scene())
     write_asset("Prefabs/WorldMapItem.json", world_map_item())
     write_asset("Prefabs/SkinShopPanel.json", shop_panel())
+    write_asset("UI/LanguageItem.json", language_item())
 
 
 if __name__ == "__main__":

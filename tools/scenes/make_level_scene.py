@@ -178,7 +178,7 @@ def hud():
                           handlers=[on_click("hud", "UIManager", "Home")], radius=48,
                           content=[uikit.icon("UI/Icons/Home", 84, pos=(-130, -2)),
                                    widget("Label", rect((0.5, 0.5), (50, -2), (280, 120)),
-                                          [text("HOME", 72, outline=4)])]),
+                                          localized("HOME", "ComingSoon/Home", 72, outline=4, bestFit=True))]),
                ])
     ], oid="comingSoon", active=False)
     dark = widget("DarkScene", rect(stretch=True), [image("#0E102000", "Rect", 0), {"type": "DarkScene"}],

@@ -24,7 +24,7 @@ def logo():
     title = widget("Title", rect((0.5, 0), (0, 880), (1000, 200)),
                    [text("INKSHIELD", 150, outline=8, outline_color="#2468C9CC")])
     tagline = widget("Tagline", rect((0.5, 0), (0, 1010), (900, 80)),
-                     [text("Draw one line. Save the dog.", 52, color=INK, bold=False)])
+                     localized("Draw one line. Save the dog.", "Home/Tagline", 52, color=INK, bold=False, bestFit=True))
     return [shield, title, tagline]
 
 

@@ -48,7 +48,8 @@ def bee():
         {"type": "Rigidbody2D", "bodyType": "Dynamic", "mass": BEE_MASS, "gravityScale": 0.0, "drag": BEE_DRAG,
          "angularDrag": 5.0, "freezeRotation": True},
         {"type": "CircleCollider2D", "radius": BEE_RADIUS},
-        {"type": "AudioSource", "clip": "bee_buzz", "loop": True, "playOnAwake": True, "volume": 1.0},
+        {"type": "AudioSource", "clip": "bee_buzz", "loop": True, "playOnAwake": True, "volume": 1.0,
+         "shared": True, "gain": 0.5},
         {"type": "BeeController", "deathVfx": "Prefabs/DeathFx"},
     ], [node("Look", (0, 0), children=body, scale=BEE_LOOK_SCALE)], tag="Bee", layer="Bee")
 

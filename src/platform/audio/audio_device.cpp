@@ -38,6 +38,9 @@ struct Device {
     std::array<Slot, kChannels> slots;
     std::vector<Mix_Chunk*> chunks;  // per clip id, made on first play
     float musicVolume = 1.0f;
+    bool capturing = false;
+    Capture capture;
+    double captureFrames = 0.0;  // frames owed to the capture (fractions carry over)
 };
 
 Device& Dev() {
@@ -237,9 +240,73 @@ float GetVolume(VoiceId v) {
 
 bool IsPlaying(VoiceId v) { return Live(v) != nullptr; }
 
+namespace {
+
+// Adds `frames` of output to the capture, from every active slot at its
+// place in its clip (slots still hold where they were at the frame's start).
+void Render(Device& d, int frames) {
+    Capture& c = d.capture;
+    const std::size_t base = c.mix.size();
+    c.mix.resize(base + static_cast<std::size_t>(frames) * 2, 0);
+    c.music.resize(base + static_cast<std::size_t>(frames) * 2, 0);
+    std::vector<int> sum(static_cast<std::size_t>(frames) * 2, 0);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        Slot& s = d.slots[channel];
+        if (!s.active) continue;
+        const PcmClip* clip = GetClip(s.clip);
+        if (!clip || clip->Empty()) continue;
+        // The mixer's volume steps: 0..128.
+        const int vol = MixVolume(s.volume);
+        const int length = clip->Frames();
+        long long at = std::llround(s.elapsed * clip->sampleRate);
+        for (int f = 0; f < frames; ++f, ++at) {
+            long long pos = at;
+            if (pos >= length) {
+                if (!s.loop) break;
+                pos %= length;
+            }
+            for (int ch = 0; ch < 2; ++ch) {
+                int src = clip->samples[static_cast<std::size_t>(pos) * clip->channels + (clip->channels > 1 ? ch : 0)];
+                int v = src * vol / MIX_MAX_VOLUME;
+                sum[static_cast<std::size_t>(f) * 2 + ch] += v;
+                if (channel == kMusicChannel)
+                    c.music[base + static_cast<std::size_t>(f) * 2 + ch] = static_cast<int16_t>(v);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        int v = sum[i];
+        if (v > 32767 || v < -32768) ++c.clippedSamples;
+        c.mix[base + i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+    }
+}
+
+}  // namespace
+
+void StartCapture() {
+    Device& d = Dev();
+    d.capture = Capture{};
+    d.captureFrames = 0.0;
+    d.capturing = true;
+}
+
+Capture StopCapture() {
+    Device& d = Dev();
+    d.capturing = false;
+    return std::move(d.capture);
+}
+
+bool IsCapturing() { return Dev().capturing; }
+
 void Advance(float realSeconds) {
     Device& d = Dev();
     if (!d.initialised || !(realSeconds > 0.0f)) return;
+    if (d.capturing) {
+        d.captureFrames += static_cast<double>(realSeconds) * Synth::kSampleRate;
+        int frames = static_cast<int>(d.captureFrames);
+        d.captureFrames -= frames;
+        if (frames > 0) Render(d, frames);
+    }
     for (int channel = 0; channel < kChannels; ++channel) {
         Slot& s = d.slots[channel];
         if (!s.active) continue;
@@ -249,21 +316,33 @@ void Advance(float realSeconds) {
     }
 }
 
-void PlayMusic(ClipId clip, float volume, bool loop) {
+MusicId PlayMusic(ClipId clip, float volume, bool loop) {
     Device& d = Dev();
     StopMusic();
-    if (!d.initialised) return;
+    if (!d.initialised) return -1;
     if (!ValidClip(clip)) {
         Log::Warning("PlayMusic: not a loaded sound (" + std::to_string(clip) + ")");
-        return;
+        return -1;
     }
     d.musicVolume = Clamp01(volume);
-    Start(kMusicChannel, clip, volume, loop, 30);
+    if (!Start(kMusicChannel, clip, volume, loop, 30)) return -1;
+    return d.slots[kMusicChannel].generation;
 }
 
 void StopMusic() {
     Device& d = Dev();
     if (d.slots[kMusicChannel].active) Halt(kMusicChannel);
+}
+
+void StopMusic(MusicId music) {
+    if (music >= 0 && music == CurrentMusic()) StopMusic();
+}
+
+MusicId CurrentMusic() {
+    Device& d = Dev();
+    if (!d.initialised) return -1;
+    Refresh(kMusicChannel);
+    return d.slots[kMusicChannel].active ? d.slots[kMusicChannel].generation : -1;
 }
 
 void SetMusicVolume(float volume) {

@@ -11,7 +11,9 @@
 // Call from the main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/audio/synth.h"
 
@@ -56,15 +58,37 @@ bool IsPlaying(VoiceId v);
 // silent device finish voices deterministically.
 void Advance(float realSeconds);
 
-// One music stream; starting music replaces the current one.
-void PlayMusic(ClipId clip, float volume, bool loop);
+// One music stream; starting music replaces the current one. PlayMusic
+// returns the id of the music it started (-1 when it started none); a
+// StopMusic with an id stops only that music, so a source that started the
+// music once never silences music started since.
+using MusicId = int;
+MusicId PlayMusic(ClipId clip, float volume, bool loop);
 void StopMusic();
+void StopMusic(MusicId music);
+// The id of the music playing now (-1 when none).
+MusicId CurrentMusic();
 void SetMusicVolume(float volume);
 float GetMusicVolume();
 bool IsMusicPlaying();
 
 // Voices playing now (the music stream not counted).
 int ActiveVoiceCount();
+
+// The mix as the player hears it, rendered in memory: while a capture is on,
+// every Advance adds that much time of output, the sum of every playing voice
+// and the music at their volumes, added and clamped to 16 bits the way the
+// mixer does (so a sample at full scale is a clipped one). Works on the
+// silent device too (headless runs stay silent). Stereo, 44.1 kHz.
+struct Capture {
+    std::vector<int16_t> mix;    // interleaved left, right
+    std::vector<int16_t> music;  // the music stream alone, the same length
+    int clippedSamples = 0;      // samples the sum pushed past full scale
+};
+void StartCapture();
+// Ends the capture and hands over what it rendered.
+Capture StopCapture();
+bool IsCapturing();
 
 }  // namespace Audio
 }  // namespace ink

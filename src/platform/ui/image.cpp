@@ -60,14 +60,18 @@ INK_COMPONENT(RawImage, "RawImage") {
 
 // --- textures by path ---
 
+std::string PictureFile(const std::string& path) {
+    std::string file = Assets::Root() + "/" + path;
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
+    return file;
+}
+
 std::shared_ptr<Texture> TextureForPath(Canvas2D& canvas, const std::string& path) {
     static std::map<Canvas2D*, std::map<std::string, std::shared_ptr<Texture>>> cache;
     auto& perCanvas = cache[&canvas];
     auto it = perCanvas.find(path);
     if (it != perCanvas.end() && (!it->second || it->second->Handle())) return it->second;
-    std::string file = Assets::Root() + "/" + path;
-    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
-    std::shared_ptr<Texture> t = LoadTexture(canvas, file);
+    std::shared_ptr<Texture> t = LoadTexture(canvas, PictureFile(path));
     if (!t) Log::Warning("Image: cannot read the picture '" + path + "'");
     perCanvas[path] = t;
     return t;

@@ -46,6 +46,8 @@ class Image : public Graphic {
     void DrawUI(DrawContext& ctx, const Rect& canvasRect) override;
 };
 
+// The file of a picture's asset path ("UI/Flags/German" → <assets>/UI/Flags/German.png).
+std::string PictureFile(const std::string& path);
 // The picture of an asset path for a canvas (loaded once per canvas);
 // null when it cannot be read.
 std::shared_ptr<Texture> TextureForPath(Canvas2D& canvas, const std::string& path);

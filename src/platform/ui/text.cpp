@@ -77,14 +77,42 @@ TextStyle Text::Style(float w) const {
     return st;
 }
 
+float Text::WidestWord(const Font& font, const std::string& s, const TextStyle& style) {
+    TextStyle one = style;
+    one.wrapWidth = 0.0f;
+    float widest = 0.0f;
+    std::size_t wordStart = 0;
+    auto flush = [&](std::size_t end) {
+        if (end > wordStart)
+            widest = std::max(widest, font.Measure(std::string_view(s).substr(wordStart, end - wordStart), one).x);
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char lead = static_cast<unsigned char>(s[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (s[i] == ' ' || s[i] == '\n') {
+            flush(i);
+            wordStart = i + 1;
+        } else if (len == 3 && i + 3 <= s.size() && DecodeUtf8(std::string_view(s).substr(i, 3)).front() >= 0x2E80) {
+            // CJK: a line may break before and after any character.
+            flush(i);
+            wordStart = i;
+            flush(i + len);
+            wordStart = i + len;
+        }
+        i += len;
+    }
+    flush(s.size());
+    return widest;
+}
+
 float Text::FittedSize(float w, float h) const {
     const Font* f = DrawFont();
     if (!bestFit || !f) return fontSize;
-    // Shrink in steps until the block fits (at most to half size).
+    // Shrink in steps until the block fits and no word breaks (at most to half size).
     TextStyle st = Style(w);
     for (int i = 0; i < 10; ++i) {
         Vec2 m = f->Measure(text, st);
-        if (m.x <= w + 0.5f && m.y <= h + 0.5f) break;
+        if (m.x <= w + 0.5f && m.y <= h + 0.5f && (!wrap || WidestWord(*f, text, st) <= w + 0.5f)) break;
         st.size *= 0.93f;
         if (st.size < fontSize * 0.5f) return fontSize * 0.5f;
     }

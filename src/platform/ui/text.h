@@ -46,8 +46,13 @@ class Text : public Graphic {
     // when none can be loaded.
     const Font* DrawFont() const;
     // The size the label is drawn at in a rect of width w, height h: its
-    // font size, shrunk by bestFit when the text would not fit.
+    // font size, shrunk by bestFit when the text would not fit or a word
+    // would have to break across lines.
     float FittedSize(float w, float h) const;
+    // Width of the widest word of `s` laid out in `style` (words end at
+    // spaces and line breaks; CJK characters, which may break anywhere, each
+    // count alone).
+    static float WidestWord(const Font& font, const std::string& s, const TextStyle& style);
     // The layout style of the label in a rect of width w (no colours).
     TextStyle Style(float w) const;
 };
