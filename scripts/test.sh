@@ -34,3 +34,7 @@ run ctest --test-dir build --output-on-failure -j "$jobs" -E "$window_tests"
 # library it unloads again (no symbols left to suppress): these two are
 # checked for memory errors but not for leaks.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 run ctest --test-dir build --output-on-failure -R "$window_tests"
+# Coverage-guided fuzzing of the readers of outside input (levels, hint
+# drawings, input timelines, remote values), about a minute per target, two
+# at a time, where clang with libFuzzer is installed (fuzz.sh says when not).
+bash scripts/fuzz.sh

@@ -58,6 +58,14 @@ std::optional<std::map<std::string, std::string>> ParseDocument(const WebGetResu
 
 }  // namespace
 
+std::optional<std::map<std::string, std::string>> ReadDocument(const std::string& body, std::string* why) {
+    WebGetResult r;
+    r.ok = true;
+    r.status = 200;
+    r.body = body;
+    return ParseDocument(r, why);
+}
+
 void Configure(const Settings& settings) { S().settings = settings; }
 const Settings& CurrentSettings() { return S().settings; }
 

@@ -53,6 +53,10 @@ std::vector<std::string> Keys();
 // The value in force for a key as JSON text; nullopt when there is none.
 std::optional<std::string> GetValue(const std::string& key);
 
+// The server's document (a fetch's body) read as a fetch reads it: key →
+// value as JSON text, or nullopt with *why set to one line.
+std::optional<std::map<std::string, std::string>> ReadDocument(const std::string& body, std::string* why);
+
 // Forgets defaults, fetched and activated values of this run (not the store)
 // and reads the stored values again on next use. Tests.
 void Reset();
