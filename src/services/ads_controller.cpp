@@ -44,10 +44,18 @@ void Run(const std::function<void()>& fn) {
 
 void from_json(const nlohmann::json& j, AdsConfig& c) {
     if (!j.is_object()) throw nlohmann::json::type_error::create(302, "AdsConfig is not an object", &j);
-    if (j.contains("level")) c.level = j.at("level").get<int>();
-    if (j.contains("time")) c.time = j.at("time").get<int>();
-    if (j.contains("blockCount")) c.blockCount = j.at("blockCount").get<int>();
-    if (j.contains("bannerTime")) c.bannerTime = j.at("bannerTime").get<int>();
+    // Whole numbers of the int range only, read as the assets read them.
+    auto member = [&j](const char* name, int& out) {
+        if (!j.contains(name)) return;
+        ink::LoadContext ctx("AdsConfig");
+        const std::string problem = ink::FieldCodec<int>::Read(j.at(name), out, ctx);
+        if (!problem.empty())
+            throw nlohmann::json::type_error::create(302, "AdsConfig/" + std::string(name) + ": " + problem, &j);
+    };
+    member("level", c.level);
+    member("time", c.time);
+    member("blockCount", c.blockCount);
+    member("bannerTime", c.bannerTime);
 }
 
 float AdsController::GameClock() const { return gameClock ? gameClock() : ink::Time::time(); }

@@ -10,9 +10,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/singleton.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/remote_config.h"
 
@@ -40,15 +42,30 @@ class FirebaseController : public SceneSingleton<FirebaseController> {
     void GenerateKeys();
 
     // The value in force for `key`, parsed as JSON into T; `defaultt` when
-    // there is none or it does not parse as a T.
+    // there is none or it does not parse as a T. Numbers are read as the
+    // assets read them: an int only from a whole number of its range, a float
+    // only from a finite one (a server's 1e300 is the wrong type, not a
+    // conversion gone wild).
     template <class T>
     static T GetRemoteConfig(const std::string& key, T defaultt) {
+        static_assert(
+            !std::is_arithmetic_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float>,
+            "remote numbers are read as int or float");
         auto text = ink::RemoteConfig::GetValue(key);
         if (!text || text->empty()) return defaultt;
         nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
         if (j.is_discarded()) {
             WarnOnce(key, *text, "is not JSON");
             return defaultt;
+        }
+        if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+            T value{};
+            ink::LoadContext ctx("remote config");
+            if (!ink::FieldCodec<T>::Read(j, value, ctx).empty()) {
+                WarnOnce(key, *text, "has the wrong type");
+                return defaultt;
+            }
+            return value;
         }
         try {
             return j.get<T>();

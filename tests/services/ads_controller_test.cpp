@@ -39,6 +39,12 @@ TEST_F(AdsControllerTest, InterstitialsAreSpacedByTheRemoteTime) {
         {"no_config", nullptr, 0.0f, 100.0f, false, false},
         {"config_not_object", "true", 0.0f, 100.0f, false, false},
         {"config_wrong_member", R"({"time": "soon"})", 0.0f, 100.0f, false, false},
+        // Numbers no int holds are the wrong type too: no pacing record, no advert
+        // (a bare conversion made each of them -2147483648 s, and every request showed).
+        {"config_time_huge", R"({"time": 1e300})", 0.0f, 100.0f, false, false},
+        {"config_time_past_int", R"({"time": 3000000000})", 0.0f, 100.0f, false, false},
+        {"config_time_hugely_negative", R"({"time": -1e300})", 0.0f, 100.0f, false, false},
+        {"config_time_whole_float", R"({"time": 30.0})", 0.0f, 20.0f, true, false},
     };
     for (const PacingCase& c : cases) {
         SCOPED_TRACE(c.name);

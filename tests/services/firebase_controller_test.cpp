@@ -99,6 +99,27 @@ TEST_F(RemoteConfigTest, TypedReadsFallBackOnValuesOfTheWrongKind) {
     EXPECT_EQ(FirebaseController::GetRemoteConfig<bool>("bad", true), true);
     EXPECT_EQ(FirebaseController::GetRemoteConfig<AdsConfig>("obj", {}).time, 12);
     EXPECT_EQ(FirebaseController::GetRemoteConfig<AdsConfig>("obj", {}).bannerTime, 13);  // absent: start value
+}
+
+TEST_F(RemoteConfigTest, NumbersOutsideTheirTypeFallBack) {
+    SetRemote({{"i", "42"},
+               {"whole", "42.0"},
+               {"fraction", "2.5"},
+               {"past_int", "2147483648"},
+               {"huge", "1e300"},
+               {"negative_huge", "-1e300"},
+               {"text", "\"3\""},
+               {"f", "0.25"},
+               {"past_float", "1e39"}});
+    const std::pair<const char*, int> ints[] = {{"i", 42},    {"whole", 42},         {"fraction", -7}, {"past_int", -7},
+                                                {"huge", -7}, {"negative_huge", -7}, {"text", -7}};
+    for (auto [key, expected] : ints) EXPECT_EQ(FirebaseController::GetRemoteConfig<int>(key, -7), expected) << key;
+    EXPECT_EQ(FirebaseController::GetRemoteConfig<float>("f", -1.0f), 0.25f);
+    EXPECT_EQ(FirebaseController::GetRemoteConfig<float>("past_float", -1.0f), -1.0f);
+    EXPECT_EQ(FirebaseController::GetRemoteConfig<float>("huge", -1.0f), -1.0f);
+    // The advert pacing record refuses a member no int holds, as a whole.
+    SetRemote({{"AdsConfig", R"({"time": 30, "bannerTime": 1e300})"}});
+    EXPECT_EQ(FirebaseController::GetRemoteConfig<AdsConfig>("AdsConfig", {}).time, 0);
     // A bad value is reported once, however often it is read.
     ink::LogCapture log;
     for (int i = 0; i < 3; ++i) FirebaseController::GetRemoteConfig<bool>("n", false);
