@@ -46,7 +46,7 @@ namespace game {
 namespace {
 
 // On screen once at start-up when the data directory cannot be written.
-constexpr const char* kProgressNotSavedNotice = "Progress cannot be saved on this device";
+const ink::CodePhrase kProgressNotSavedNotice{"Notice/ProgressNotSaved", "Progress cannot be saved on this device"};
 
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
@@ -435,7 +435,7 @@ int RunApp(const AppOptions& o) {
     if (!engine.LoadSceneNow(start)) return 1;
     StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
     if (!progressKept) {
-        if (ToastMessage* toast = ToastMessage::SpawnToast(kProgressNotSavedNotice)) toast->holdSeconds = 4.0f;
+        if (ToastMessage* toast = ToastMessage::SpawnToast(kProgressNotSavedNotice.Text())) toast->holdSeconds = 4.0f;
     }
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {

@@ -25,7 +25,6 @@ void StartServices(const ServiceOptions& o) {
                         : o.straightToScene   ? ConsentMode::Postponed
                                               : ConsentMode::Auto;
         house->LoadContent("Ads/HouseAds");
-        house->SetLanguage(ink::Store::GetString(GameConstant::CURRENT_LANGUAGE, "English"));
         // Cards about a group of levels show a level's own picture.
         house->SetPictureProvider([](const ink::ads::HouseCreative& c) -> std::shared_ptr<ink::RenderTexture> {
             if (c.kind != "levels" || c.level < 1 || c.level > GameConstant::MAX_LEVEL) return nullptr;

@@ -7,6 +7,7 @@
 #include "core/game_layers.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/graphic.h"
@@ -44,7 +45,11 @@ ToastMessage* ToastMessage::SpawnToast(const std::string& content) {
         scene.Destroy(go);
         return nullptr;
     }
-    if (toast->_content) toast->_content->text = content;
+    if (toast->_content) {
+        toast->_content->text = content;
+        // Captions made in code are in the player's language: its font.
+        toast->_content->font = ink::Localization::CurrentFont();
+    }
     return toast;
 }
 

@@ -136,7 +136,7 @@ void GameController::Start() {
 }
 
 std::string GameController::UnplayableLevelMessage(int levelNumber) {
-    return "Level " + std::to_string(levelNumber) + " could not be loaded. Tap Home to go back.";
+    return kUnplayableLevel.Text({std::to_string(levelNumber)});
 }
 
 bool GameController::ReleaseOverInterface() const {
@@ -246,13 +246,8 @@ void GameController::NextLevel() {
 }
 
 std::string GameController::MoreStarsMessage(int missingStars, int group) {
-    // Two phrases, so that languages that say "1 star" and "3 stars" apart
-    // can; the English ones are the fallback.
-    const bool one = missingStars == 1;
-    return UILocalizedText::Phrase(
-        one ? "Toast/MoreStars.One" : "Toast/MoreStars.Other",
-        one ? "Collect 1 more star to open levels {1}-{2}!" : "Collect {0} more stars to open levels {1}-{2}!",
-        {std::to_string(missingStars), std::to_string(group * 10 + 1), std::to_string(group * 10 + 10)});
+    const ink::CodePhrase& phrase = missingStars == 1 ? kMoreStarsOne : kMoreStarsOther;
+    return phrase.Text({std::to_string(missingStars), std::to_string(group * 10 + 1), std::to_string(group * 10 + 10)});
 }
 
 void GameController::GoToNextLevel() {

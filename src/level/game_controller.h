@@ -12,6 +12,7 @@
 #include "meta/effect_game_manager.h"
 #include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
+#include "platform/localization.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui/text.h"
@@ -79,6 +80,8 @@ class GameController : public ink::Component {
     bool ChangeState(STATE next);
     static const char* StateName(STATE s);
     // What the player reads on a level screen whose level could not be loaded.
+    static inline const ink::CodePhrase kUnplayableLevel{"Level/Unplayable",
+                                                         "Level {0} could not be loaded. Tap Home to go back."};
     static std::string UnplayableLevelMessage(int levelNumber);
 
     // Line points of the stroke being drawn → star meter.
@@ -98,7 +101,12 @@ class GameController : public ink::Component {
     // Counts the gold label up to the balance, then NextLevel().
     ink::Routine IEGoldIncrease();
 
-    // The toast shown when the next group needs more stars.
+    // The toast shown when the next group needs more stars: two phrases, so
+    // that languages that say "1 star" and "3 stars" apart can.
+    static inline const ink::CodePhrase kMoreStarsOne{"Toast/MoreStars.One",
+                                                      "Collect 1 more star to open levels {1}-{2}!"};
+    static inline const ink::CodePhrase kMoreStarsOther{"Toast/MoreStars.Other",
+                                                        "Collect {0} more stars to open levels {1}-{2}!"};
     static std::string MoreStarsMessage(int missingStars, int group);
 
     void Awake() override;

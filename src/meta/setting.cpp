@@ -10,6 +10,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/ads_controller.h"
 #include "services/kiro_mobile_utils.h"
 #include "services/tolva_core_manager.h"
 
@@ -29,6 +30,9 @@ INK_COMPONENT(Setting, "Setting") {
     r.Field("_languageItemPrefab", &Setting::_languageItemPrefab);
     r.Field("_languageParentRect", &Setting::_languageParentRect);
     r.Field("webStoreUrl", &Setting::webStoreUrl);
+    r.Field("_consentButton", &Setting::_consentButton);
+    r.Field("_card", &Setting::_card);
+    r.Field("consentRowHeight", &Setting::consentRowHeight);
     r.Method("ToggleMusic", &Setting::ToggleMusic);
     r.Method("ToggleSound", &Setting::ToggleSound);
     r.Method("ToggleVibration", &Setting::ToggleVibration);
@@ -38,6 +42,7 @@ INK_COMPONENT(Setting, "Setting") {
     r.Method("OnHideLanguagePanel", &Setting::OnHideLanguagePanel);
     r.Method("OpenRate", &Setting::OpenRate);
     r.Method("ContactUs", &Setting::ContactUs);
+    r.Method("ShowConsentForm", &Setting::ShowConsentForm);
 }
 
 namespace {
@@ -68,6 +73,7 @@ void Setting::OnEnable() {
         if (!life.expired()) ApplyCurrentLanguage();
     });
     ApplyCurrentLanguage();
+    RefreshConsentButton();
 }
 
 void Setting::OnDisable() {
@@ -178,5 +184,22 @@ std::string Setting::ContactAddress() {
 void Setting::OpenRate() { ink::System::OpenUrl(RateAddress()); }
 
 void Setting::ContactUs() { ink::System::OpenUrl(ContactAddress()); }
+
+void Setting::RefreshConsentButton() {
+    const bool shown = AdsController::PrivacyOptionsRequired();
+    SetShown(_consentButton, shown);
+    if (_card) {
+        if (_cardFullHeight < 0.0f) _cardFullHeight = _card->sizeDelta.y;
+        _card->sizeDelta.y = shown ? _cardFullHeight : _cardFullHeight - consentRowHeight;
+    }
+}
+
+void Setting::ShowConsentForm() {
+    ButtonSound();
+    std::weak_ptr<char> life = Life();
+    AdsController::Get()->ShowConsentFormAgain([this, life] {
+        if (!life.expired()) RefreshConsentButton();
+    });
+}
 
 }  // namespace game

@@ -1,12 +1,15 @@
 // Setting: the settings panel of the home screen: the music, sound and
 // vibration switches (stored under "Music", "Sound" and "Vibration": 0, the
 // default, is on, anything else off), the language chooser, the rate popup
-// and the rate and contact links.
+// and the rate and contact links; and, where the advert layer says the
+// player must be offered one, the privacy button that shows the advert
+// consent form again (the card grows by its row only then).
 //
 // Scene names: the switches are MusicToggle, SoundToggle and
 // VibrationToggle; LanguageButton opens the language chooser and
 // CloseLanguageButton closes it; each chooser row is named after its
-// language's name ("Japanese"); CloseSettingButton closes the panel.
+// language's name ("Japanese"); CloseSettingButton closes the panel;
+// ConsentButton is the privacy button.
 #pragma once
 
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -41,6 +45,9 @@ class Setting : public ink::Component {
     ink::Ref<ink::Image> vibrationOn, vibrationOff;
     ink::Prefab _languageItemPrefab;  // template of a language row
     ink::Ref<ink::GameObject> _languageParentRect;
+    ink::Ref<ink::GameObject> _consentButton;
+    ink::Ref<ink::RectTransform> _card;  // the panel's card, shorter by consentRowHeight without the button
+    float consentRowHeight = 0.0f;       // canvas units
     // The game's page where "market://" has no handler (the desktop); {0}:
     // the package identifier.
     std::string webStoreUrl = "https://play.google.com/store/apps/details?id={0}";
@@ -56,6 +63,10 @@ class Setting : public ink::Component {
     void OnHideLanguagePanel();
     void OpenRate();
     void ContactUs();
+    // The privacy button: the advert consent form again.
+    void ShowConsentForm();
+    // Shows the privacy button only where it is required.
+    void RefreshConsentButton();
     // Shows the current language's flag and name (on enable and on every
     // language change).
     void ApplyCurrentLanguage();
@@ -71,6 +82,7 @@ class Setting : public ink::Component {
   private:
     static void Show(const ink::Ref<ink::Image>& on, const ink::Ref<ink::Image>& off, bool isOn);
     ink::Event<>::Token _languageToken = 0;
+    float _cardFullHeight = -1.0f;  // the card's authored height, privacy row included
 };
 
 }  // namespace game

@@ -82,7 +82,7 @@ void SkinShopItem::SetData(int index, std::function<void()> onChangeData, ink::R
     Show(_usedGroup, wearing);
     if (owned) {
         if (_priceTxt) {
-            _priceTxt->text = kUseLabel;
+            _priceTxt->text = kUseLabel.Text();
             _priceTxt->color = kWhite;
         }
         Show(_iconGold, false);
@@ -118,7 +118,7 @@ void SkinShopItem::OnClick() {
     if (_isBought) {
         ink::Store::SetInt(GameConstant::CURRENT_SKIN_KEY, _index);
     } else if (GameConstant::GOLD() < _priceValue) {
-        ToastMessage::SpawnToast(kNotEnoughCoins);
+        ToastMessage::SpawnToast(kNotEnoughCoins.Text());
         return;
     } else {
         GameConstant::BuySkin(_index, _priceValue);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/localization.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui/button.h"
@@ -33,8 +34,10 @@ class SkinShopItem : public ink::Component {
   public:
     const char* TypeName() const override { return "SkinShopItem"; }
 
-    static constexpr const char* kUseLabel = "USE";
-    static constexpr const char* kNotEnoughCoins = "You don't have enough coins to buy this skin!";
+    // The price label of a skin the player owns, and the toast when the gold falls short.
+    static inline const ink::CodePhrase kUseLabel{"Shop/Use", "USE"};
+    static inline const ink::CodePhrase kNotEnoughCoins{"Shop/NotEnoughCoins",
+                                                        "You don't have enough coins to buy this skin!"};
 
     int _priceValue = 0;  // gold, a scene setting per slot
     ink::Ref<ink::GameObject> _lock;

@@ -65,67 +65,8 @@ void UILocalizedText::UpdateTranslation(const ink::Translation* translation) {
     if (lang && _localizeText) _localizeText->font = lang->FontLanguage();
 }
 
-std::string UILocalizedText::Phrase(const std::string& term, const std::string& fallback,
-                                    const std::vector<std::string>& values) {
-    const ink::Translation* t = ink::Localization::Translate(term);
-    std::string text = ink::Localization::ApplyParams(t ? t->text : fallback, "", nullptr);
-    if (values.empty()) return text;
-    bool ok = true;
-    std::string out = Format(text, values, &ok);
-    if (!ok) ink::Log::Warning("UILocalizedText: the phrase \"" + term + "\" does not fit its format values");
-    return out;
-}
-
 std::string UILocalizedText::Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok) {
-    if (ok) *ok = true;
-    auto fail = [&] {
-        if (ok) *ok = false;
-    };
-    std::string out;
-    out.reserve(pattern.size());
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '{' && i + 1 < pattern.size() && pattern[i + 1] == '{') {
-            out += '{';
-            ++i;
-            continue;
-        }
-        if (c == '}' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
-            out += '}';
-            ++i;
-            continue;
-        }
-        if (c == '}') {
-            fail();
-            out += c;
-            continue;
-        }
-        if (c != '{') {
-            out += c;
-            continue;
-        }
-        // A format item: {index[,alignment][:format]}.
-        std::size_t close = pattern.find('}', i);
-        if (close == std::string::npos) {
-            fail();
-            out += pattern.substr(i);
-            break;
-        }
-        std::string item = pattern.substr(i + 1, close - i - 1);
-        std::size_t digitsEnd = 0;
-        while (digitsEnd < item.size() && std::isdigit(static_cast<unsigned char>(item[digitsEnd]))) ++digitsEnd;
-        bool valid = digitsEnd > 0 && digitsEnd <= 6 &&
-                     (digitsEnd == item.size() || item[digitsEnd] == ':' || item[digitsEnd] == ',');
-        std::size_t index = valid ? std::stoul(item.substr(0, digitsEnd)) : 0;
-        if (!valid || index >= values.size()) {
-            fail();
-            out += pattern.substr(i, close - i + 1);
-        } else {
-            out += values[index];
-        }
-        i = close;
-    }
-    return out;
+    return ink::Localization::Format(pattern, values, ok);
 }
 
 }  // namespace game

@@ -41,12 +41,6 @@ class UILocalizedText : public ink::Localize {
     // without a value, or a stray brace, stays as written; `ok` turns false.
     static std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok = nullptr);
 
-    // A caption made in code (a toast): the phrase `term` in the player's
-    // language, else `fallback`, with its tokens substituted and formatted
-    // with `values`.
-    static std::string Phrase(const std::string& term, const std::string& fallback,
-                              const std::vector<std::string>& values = {});
-
     void Awake() override;
 
   private:

@@ -115,6 +115,10 @@ class AdsPlatform {
     // Shows the consent form again so the player can change their answer
     // (the privacy options entry point of a settings screen).
     virtual void ShowPrivacyOptionsForm(ConsentCallback onDismissed) = 0;
+    // Whether the player must be offered that entry point: known after a
+    // successful consent information update, true where the player's region
+    // asks for one (the European Economic Area, the United Kingdom).
+    virtual bool PrivacyOptionsRequired() const = 0;
     // Whether adverts may be requested under the current consent.
     virtual bool CanRequestAds() const = 0;
     // Whether the player agreed that adverts may use personal data (false

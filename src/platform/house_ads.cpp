@@ -6,6 +6,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -27,6 +28,19 @@ constexpr int kFullScreenOrder = 31000;
 constexpr int kConsentOrder = 32000;
 // Canvas units per density-independent pixel on the 1080-unit-wide design.
 constexpr float kUnitsPerDp = 3.0f;
+
+// The overlays' own words.
+const CodePhrase kAdBadge{"Ads/Badge", "Ad"};
+const CodePhrase kNonPersonalised{"Ads/NonPersonalised", "Non-personalised ad"};
+const CodePhrase kRewardIn{"Ads/RewardIn", "Reward in {0}"};
+const CodePhrase kRewardEarned{"Ads/RewardEarned", "Reward earned!"};
+const CodePhrase kConsentTitle{"Consent/Title", "Adverts keep Inkshield free"};
+const CodePhrase kConsentBody{"Consent/Body",
+                              "May our advertising partners use data about this device, such as its advertising ID, "
+                              "to show you adverts that suit you? You will see adverts either way. You can change "
+                              "your answer at any time in Settings."};
+const CodePhrase kConsentAllow{"Consent/Allow", "Allow"};
+const CodePhrase kConsentDeny{"Consent/Deny", "Don't allow"};
 
 double Now() { return Time::realtimeAsDouble(); }
 
@@ -61,6 +75,7 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, 
     t->color = color;
     t->bold = bold;
     t->bestFit = true;
+    t->font = Localization::CurrentFont();
     return t;
 }
 
@@ -82,8 +97,12 @@ void Blocker(GameObject* root, Color color) {
     img->raycastTarget = true;
 }
 
+// The card shown when the content names none.
+const CodePhrase kGameTitle{"Ads/Game.Title", "Inkshield"};
+const CodePhrase kGameLine{"Ads/Game.Text", "Draw one line. Save the dog."};
+
 const HouseCreative& FallbackCreative() {
-    static const HouseCreative c{"game", "Inkshield", "Draw one line. Save the dog.", Color::Hex(0xFFC83D)};
+    static const HouseCreative c{"game", kGameTitle.english, kGameLine.english, "Ads/Game", Color::Hex(0xFFC83D)};
     return c;
 }
 
@@ -153,6 +172,7 @@ struct HouseAds::Impl {
     bool initialized = false;
     bool formRequired = false;
     bool privacyAsked = false;
+    bool privacyRequired = false;  // the last successful consent information update's answer
     Ref<GameObject> consentForm;
     ConsentCallback consentDismissed;
     std::shared_ptr<HouseFullScreenAd> showing;
@@ -205,16 +225,6 @@ struct HouseAds::Impl {
         // Banners and full-screen cards take turns through the list.
         (void)f;
         return list[static_cast<std::size_t>(nextCreative++) % list.size()];
-    }
-    const ConsentTexts& Texts() const {
-        static const ConsentTexts english{
-            "Adverts keep Inkshield free",
-            "May our advertising partners use data about this device to show adverts that suit you? "
-            "You will see adverts either way. You can change your answer at any time in Settings.",
-            "Allow", "Don't allow"};
-        auto it = owner->consentTexts_.find(owner->language_);
-        if (it == owner->consentTexts_.end()) it = owner->consentTexts_.find("English");
-        return it == owner->consentTexts_.end() ? english : it->second;
     }
     void StoreAnswer(ConsentAnswer a) {
         Store::SetInt(kConsentKey, static_cast<int>(a));
@@ -303,8 +313,8 @@ class HouseFullScreenAd : public FullScreenAd, public std::enable_shared_from_th
         }
         if (countdown_) {
             if (format_ == Format::Rewarded) {
-                countdown_->text =
-                    left > 0.0f ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) : "Reward earned!";
+                countdown_->text = left > 0.0f ? kRewardIn.Text({std::to_string(static_cast<int>(std::ceil(left)))})
+                                               : kRewardEarned.Text();
             } else {
                 countdown_->text = left > 0.0f ? std::to_string(static_cast<int>(std::ceil(left))) : "";
             }
@@ -354,15 +364,16 @@ class HouseFullScreenAd : public FullScreenAd, public std::enable_shared_from_th
             Panel(art->gameObject(), "AdIcon", {0.5f, 0.5f}, {0, 0}, {360, 360}, Color::Hex(0xFFFFFF), icon)
                 ->outlineWidth = 8;
         }
-        Label(c, "AdTitle", {0.5f, 0.0f}, {0, 810}, {820, 110}, creative_.title, 72, Color::Hex(0x22304A), true);
-        Label(c, "AdText", {0.5f, 0.0f}, {0, 930}, {820, 130}, creative_.text, 46, Color::Hex(0x5A6478));
+        Label(c, "AdTitle", {0.5f, 0.0f}, {0, 810}, {820, 110}, HouseAds::Title(creative_), 72, Color::Hex(0x22304A),
+              true);
+        Label(c, "AdText", {0.5f, 0.0f}, {0, 930}, {820, 130}, HouseAds::Line(creative_), 46, Color::Hex(0x5A6478));
         // The badge every advert carries, and whether it was chosen for this player.
         Image* badge = Panel(c, "AdBadge", {0.0f, 0.0f}, {60, 50}, {110, 56}, Color::Hex(0xFFC83D));
         badge->cornerRadius = 14;
-        Label(badge->gameObject(), "AdBadgeText", {0.5f, 0.5f}, {0, 0}, {100, 50}, "Ad", 36, Color::Hex(0x22304A),
-              true);
+        Label(badge->gameObject(), "AdBadgeText", {0.5f, 0.5f}, {0, 0}, {100, 50}, kAdBadge.Text(), 36,
+              Color::Hex(0x22304A), true);
         if (!personalised_)
-            Label(c, "AdNonPersonalised", {0.5f, 1.0f}, {0, -40}, {820, 50}, "Non-personalised ad", 34,
+            Label(c, "AdNonPersonalised", {0.5f, 1.0f}, {0, -40}, {820, 50}, kNonPersonalised.Text(), 34,
                   Color::Hex(0x8A93A6));
         countdown_.Reset(Label(c, "AdCountdown", {0.5f, 1.0f}, {0, -110}, {700, 90}, "", 60, accent, true));
         // The close button: present from the start, tappable once the wait is over.
@@ -482,16 +493,16 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
         // The words sit between the icon and the badge.
         float left = 40 + h * 0.7f + 30;
         float width = 1080 - left - 150;
-        Text* title = Label(s, "BannerTitle", {0.0f, 0.5f}, {left, -h * 0.17f}, {width, h * 0.4f}, creative.title,
-                            h * 0.28f, Color::Hex(0xFFFFFF), true);
+        Text* title = Label(s, "BannerTitle", {0.0f, 0.5f}, {left, -h * 0.17f}, {width, h * 0.4f},
+                            HouseAds::Title(creative), h * 0.28f, Color::Hex(0xFFFFFF), true);
         title->alignment = TextAlign::Left;
-        Text* text = Label(s, "BannerText", {0.0f, 0.5f}, {left, h * 0.2f}, {width, h * 0.34f}, creative.text, h * 0.2f,
-                           Color{1, 1, 1, 0.75f});
+        Text* text = Label(s, "BannerText", {0.0f, 0.5f}, {left, h * 0.2f}, {width, h * 0.34f},
+                           HouseAds::Line(creative), h * 0.2f, Color{1, 1, 1, 0.75f});
         text->alignment = TextAlign::Left;
         Image* badge = Panel(s, "BannerBadge", {1.0f, 0.5f}, {-60, 0}, {80, 44}, Color::Hex(0xFFC83D));
         badge->cornerRadius = 10;
-        Label(badge->gameObject(), "BannerBadgeText", {0.5f, 0.5f}, {0, 0}, {76, 40}, "Ad", 28, Color::Hex(0x22304A),
-              true);
+        Label(badge->gameObject(), "BannerBadgeText", {0.5f, 0.5f}, {0, 0}, {76, 40}, kAdBadge.Text(), 28,
+              Color::Hex(0x22304A), true);
         root->SetActive(!hidden_);
     }
 
@@ -509,7 +520,8 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
 void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
     consentDismissed = std::move(onDismissed);
     if (consentForm || !Engine::Get().initialized()) return;
-    const ConsentTexts& t = Texts();
+    const std::string title = kConsentTitle.Text(), bodyText = kConsentBody.Text();
+    const std::string allow = kConsentAllow.Text(), deny = kConsentDeny.Text();
     GameObject* root = OverlayRoot("ConsentForm", kConsentOrder);
     consentForm.Reset(root);
     Blocker(root, Color{0.05f, 0.06f, 0.12f, 0.85f});
@@ -519,8 +531,8 @@ void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
     card->shadowColor = Color{0, 0, 0, 0.35f};
     GameObject* c = card->gameObject();
     Panel(c, "ConsentIcon", {0.5f, 0.0f}, {0, 90}, {170, 170}, Color::Hex(0x4C8DF6), ImageShape::Heart);
-    Label(c, "ConsentTitle", {0.5f, 0.0f}, {0, 290}, {840, 110}, t.title, 64, Color::Hex(0x22304A), true);
-    Text* body = Label(c, "ConsentBody", {0.5f, 0.0f}, {0, 430}, {820, 460}, t.body, 44, Color::Hex(0x4A5468));
+    Label(c, "ConsentTitle", {0.5f, 0.0f}, {0, 290}, {840, 110}, title, 64, Color::Hex(0x22304A), true);
+    Text* body = Label(c, "ConsentBody", {0.5f, 0.0f}, {0, 430}, {820, 460}, bodyText, 44, Color::Hex(0x4A5468));
     body->alignment = TextAlign::Top;
     // Two equal buttons: the same size, the same weight, side by side.
     struct Choice {
@@ -529,8 +541,8 @@ void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
         float x;
         ConsentAnswer answer;
     };
-    for (const Choice& ch : {Choice{"ConsentDenyButton", &t.deny, -215, ConsentAnswer::Declined},
-                             Choice{"ConsentAllowButton", &t.allow, 215, ConsentAnswer::Allowed}}) {
+    for (const Choice& ch : {Choice{"ConsentDenyButton", &deny, -215, ConsentAnswer::Declined},
+                             Choice{"ConsentAllowButton", &allow, 215, ConsentAnswer::Allowed}}) {
         Image* img = Panel(c, ch.name, {0.5f, 1.0f}, {ch.x, -70}, {390, 140}, Color::Hex(0x4C8DF6));
         img->cornerRadius = 40;
         Label(img->gameObject(), std::string(ch.name) + "Label", {0.5f, 0.5f}, {0, 0}, {360, 110}, *ch.label, 50,
@@ -566,6 +578,7 @@ bool HouseAds::LoadContent(const std::string& assetPath) {
             hc.kind = c.value("kind", "game");
             hc.title = c.value("title", "");
             hc.text = c.value("text", "");
+            hc.term = c.value("term", "");
             hc.level = c.value("level", 0);
             hc.skin = c.value("skin", -1);
             std::string hex = c.value("accent", "#FFC83D");
@@ -576,18 +589,20 @@ bool HouseAds::LoadContent(const std::string& assetPath) {
             if (!hc.title.empty()) creatives.push_back(std::move(hc));
         }
     }
-    std::map<std::string, ConsentTexts> texts;
-    if (auto it = j->find("consent"); it != j->end() && it->is_object()) {
-        for (auto& [lang, v] : it->items()) {
-            if (!v.is_object()) continue;
-            texts[lang] = ConsentTexts{v.value("title", ""), v.value("body", ""), v.value("allow", "Allow"),
-                                       v.value("deny", "Don't allow")};
-        }
-    }
     SetCreatives(std::move(creatives));
-    SetConsentTexts(std::move(texts));
     return true;
 }
+
+namespace {
+std::string CreativePhrase(const HouseCreative& c, const char* part, const std::string& english) {
+    if (c.term.empty()) return english;
+    const Translation* t = Localization::Translate(c.term + part);
+    return t ? t->text : english;
+}
+}  // namespace
+
+std::string HouseAds::Title(const HouseCreative& c) { return CreativePhrase(c, ".Title", c.title); }
+std::string HouseAds::Line(const HouseCreative& c) { return CreativePhrase(c, ".Text", c.text); }
 
 void HouseAds::RequestConsentInfoUpdate(const ConsentRequestParameters& params, ConsentCallback onDone) {
     lastConsentParams_ = params;
@@ -599,6 +614,7 @@ void HouseAds::RequestConsentInfoUpdate(const ConsentRequestParameters& params, 
             return;
         }
         Impl& impl = *impl_;
+        impl.privacyRequired = settings_.privacyRegion || lastConsentParams_.debug.geographyEea;
         switch (settings_.consentMode) {
             case ConsentMode::Allow:
                 impl.StoreAnswer(ConsentAnswer::Allowed);
@@ -636,6 +652,8 @@ void HouseAds::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
     impl_->privacyAsked = true;
     impl_->ShowConsentForm(std::move(onDismissed));
 }
+
+bool HouseAds::PrivacyOptionsRequired() const { return impl_->privacyRequired; }
 
 bool HouseAds::CanRequestAds() const { return StoredAnswer() != ConsentAnswer::None; }
 

@@ -54,22 +54,17 @@ enum class ConsentMode {
     Ask,        // the form is shown whatever was stored
 };
 
-// One house advert's content.
+// One house advert's content. Its words are the phrases "<term>.Title" and
+// "<term>.Text" in the player's language; `title` and `text` are the English
+// ones (the fallback).
 struct HouseCreative {
     std::string kind;   // "skin", "levels" or "game": which art the card draws
     std::string title;  // e.g. "New look: Sailor"
     std::string text;   // one line under the title
+    std::string term;   // the phrases' stem, e.g. "Ads/Skins" ("" = the English words only)
     Color accent{1, 1, 1, 1};
     int level = 0;  // "levels": the level whose picture the card shows (1-230; 0 = none)
     int skin = -1;  // "skin": the skin index shown (-1 = none)
-};
-
-// The words of the consent form, in one language.
-struct ConsentTexts {
-    std::string title;
-    std::string body;
-    std::string allow;
-    std::string deny;
 };
 
 struct HouseAdsSettings {
@@ -83,6 +78,9 @@ struct HouseAdsSettings {
     // then the form never shows by itself.
     ConsentMode consentMode = ConsentMode::Postponed;
     std::string consentUpdateError;  // non-empty: the consent information update fails with this message
+    // The player is where a privacy options entry is required; a request
+    // whose debug geography is the European Economic Area says so too.
+    bool privacyRegion = false;
     // Forced failures, per format: the next N loads / shows fail (-1: all of them).
     std::map<Format, int> failLoads;
     std::map<Format, int> failShows;
@@ -94,22 +92,25 @@ class HouseAds : public AdsPlatform {
     ~HouseAds() override;
 
     HouseAdsSettings& settings() { return settings_; }
-    // Content: the creatives shown in turn, and the consent texts by language
-    // name ("English", ...; English is the fallback).
+    // Content: the creatives shown in turn. Every word an overlay shows is
+    // a phrase of the player's current language (the consent form's too).
     void SetCreatives(std::vector<HouseCreative> creatives) { creatives_ = std::move(creatives); }
-    void SetConsentTexts(std::map<std::string, ConsentTexts> byLanguage) { consentTexts_ = std::move(byLanguage); }
-    void SetLanguage(std::string language) { language_ = std::move(language); }
+    const std::vector<HouseCreative>& creatives() const { return creatives_; }
+    // A creative's title and line in the player's language.
+    static std::string Title(const HouseCreative& c);
+    static std::string Line(const HouseCreative& c);
     // Draws a creative's picture (a level's picture, a skin); null = none,
     // and the card shows an icon instead. Set by the game, which owns the art.
     using PictureProvider = std::function<std::shared_ptr<RenderTexture>(const HouseCreative&)>;
     void SetPictureProvider(PictureProvider provider) { pictureProvider_ = std::move(provider); }
-    // Reads creatives and consent texts from an asset (see assets/Ads/HouseAds.json).
+    // Reads the creatives from an asset (see assets/Ads/HouseAds.json).
     bool LoadContent(const std::string& assetPath);
 
     // --- AdsPlatform ---
     void RequestConsentInfoUpdate(const ConsentRequestParameters& params, ConsentCallback onDone) override;
     void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) override;
     void ShowPrivacyOptionsForm(ConsentCallback onDismissed) override;
+    bool PrivacyOptionsRequired() const override;
     bool CanRequestAds() const override;
     bool HasPersonalDataConsent() const override;
     void Initialize(std::function<void()> onComplete) override;
@@ -146,8 +147,6 @@ class HouseAds : public AdsPlatform {
     friend struct Impl;
     HouseAdsSettings settings_;
     std::vector<HouseCreative> creatives_;
-    std::map<std::string, ConsentTexts> consentTexts_;
-    std::string language_ = "English";
     bool mainThreadEvents_ = false;
     AdRequest lastRequest_;
     ConsentRequestParameters lastConsentParams_;

@@ -345,6 +345,74 @@ std::string ApplyParams(const std::string& text, const std::string& /*current*/,
 void SetGlobalParam(const std::string& name, const std::string& value) { S().globalParams[name] = value; }
 void ClearGlobalParams() { S().globalParams.clear(); }
 
+std::shared_ptr<Font> CurrentFont() {
+    const LanguageEntry* lang = CurrentEntry();
+    return lang ? lang->FontLanguage() : nullptr;
+}
+
+std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok) {
+    if (ok) *ok = true;
+    auto fail = [&] {
+        if (ok) *ok = false;
+    };
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '{' && i + 1 < pattern.size() && pattern[i + 1] == '{') {
+            out += '{';
+            ++i;
+            continue;
+        }
+        if (c == '}' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
+            out += '}';
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            fail();
+            out += c;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        // A format item: {index[,alignment][:format]}.
+        std::size_t close = pattern.find('}', i);
+        if (close == std::string::npos) {
+            fail();
+            out += pattern.substr(i);
+            break;
+        }
+        std::string item = pattern.substr(i + 1, close - i - 1);
+        std::size_t digitsEnd = 0;
+        while (digitsEnd < item.size() && std::isdigit(static_cast<unsigned char>(item[digitsEnd]))) ++digitsEnd;
+        bool valid = digitsEnd > 0 && digitsEnd <= 6 &&
+                     (digitsEnd == item.size() || item[digitsEnd] == ':' || item[digitsEnd] == ',');
+        std::size_t index = valid ? std::stoul(item.substr(0, digitsEnd)) : 0;
+        if (!valid || index >= values.size()) {
+            fail();
+            out += pattern.substr(i, close - i + 1);
+        } else {
+            out += values[index];
+        }
+        i = close;
+    }
+    return out;
+}
+
+namespace {
+// Outside State: phrases register during static initialisation and must
+// outlive every Reset.
+std::vector<const CodePhrase*>& CodePhraseList() {
+    static std::vector<const CodePhrase*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<const CodePhrase*>& CodePhrases() { return CodePhraseList(); }
+
 void LocalizeAll() {
     // A copy: a caption's update may enable or disable others.
     std::vector<Localize*> list = S().components;
@@ -366,6 +434,20 @@ void Reset() {
 }
 
 }  // namespace Localization
+
+CodePhrase::CodePhrase(const char* t, const char* e) : term(t), english(e) {
+    Localization::CodePhraseList().push_back(this);
+}
+
+std::string CodePhrase::Text(const std::vector<std::string>& values) const {
+    const Translation* t = Localization::Translate(term);
+    std::string text = Localization::ApplyParams(t ? t->text : english, "", nullptr);
+    if (values.empty()) return text;
+    bool ok = true;
+    std::string out = Localization::Format(text, values, &ok);
+    if (!ok) Log::Warning(std::string("Localization: the phrase \"") + term + "\" does not fit its format values");
+    return out;
+}
 
 void Localize::OnLocalize() { ApplyTranslationTo(this); }
 

@@ -128,10 +128,44 @@ void ClearGlobalParams();
 // Hands every enabled localised component its translation again.
 void LocalizeAll();
 
+// Composite formatting: "{n}" becomes values[n] ("{n:...}" too, the format
+// part ignored), "{{" and "}}" stand for single braces. An item without a
+// value, or a stray brace, stays as written; `ok` turns false.
+std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok = nullptr);
+
+// The font of the current language for a label made in code; null for the
+// game font.
+std::shared_ptr<Font> CurrentFont();
+
 // Forgets the current language, the listeners, the parameters and
 // everything loaded (a new engine run does this).
 void Reset();
 
+}  // namespace Localization
+
+// A phrase shown by a caption made in code (a toast, an advert's card, the
+// consent form): its term and its English text, the fallback when the
+// current language has no translation. Declare each one once, at namespace
+// or class scope, so that it is listed by Localization::CodePhrases() and
+// the phrase check sees it:
+//   inline const ink::CodePhrase kNotEnoughCoins{"Shop/NotEnoughCoins", "You don't have enough coins..."};
+class CodePhrase {
+  public:
+    CodePhrase(const char* term, const char* english);
+    CodePhrase(const CodePhrase&) = delete;
+    CodePhrase& operator=(const CodePhrase&) = delete;
+
+    const char* term;
+    const char* english;
+
+    // The phrase in the player's language (else English), its tokens
+    // substituted and formatted with `values`.
+    std::string Text(const std::vector<std::string>& values = {}) const;
+};
+
+namespace Localization {
+// Every phrase declared by code, in declaration order.
+const std::vector<const CodePhrase*>& CodePhrases();
 }  // namespace Localization
 
 // Base of the localised components: names its phrase by `Term` and is

@@ -123,6 +123,8 @@ void AdsController::OnConsentInfoUpdated(std::optional<AdError> consentError) {
     });
 }
 
+bool AdsController::PrivacyOptionsRequired() { return ink::ads::Platform().PrivacyOptionsRequired(); }
+
 void AdsController::ShowConsentFormAgain(std::function<void()> onDone) {
     ink::Ref<AdsController> self(this);
     platform().ShowPrivacyOptionsForm([self, onDone](std::optional<AdError> formError) {

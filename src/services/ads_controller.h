@@ -96,6 +96,9 @@ class AdsController : public SceneSingleton<AdsController> {
     // The settings screen's privacy button: the consent form again.
     // `onDone` runs once the player has answered (or the form failed).
     void ShowConsentFormAgain(std::function<void()> onDone = {});
+    // Whether the settings screen offers that button (the consent library
+    // says a privacy options entry is required for this player).
+    static bool PrivacyOptionsRequired();
 
     // --- steps, public for the tests of each one ---
     void OnConsentInfoUpdated(std::optional<ink::ads::AdError> consentError);

@@ -57,7 +57,7 @@ TEST_F(ShopFlow, TheRefusalToastShowsOnTheHomeScreen) {
     RunUntil(1.2f);
     ToastMessage* toast = scene().FindObjectOfType<ToastMessage>();
     ASSERT_NE(toast, nullptr) << "the home canvas is tagged \"Canvas\"";
-    EXPECT_EQ(toast->_content->text, SkinShopItem::kNotEnoughCoins);
+    EXPECT_EQ(toast->_content->text, SkinShopItem::kNotEnoughCoins.english);
     EXPECT_EQ(GameConstant::GOLD(), 10);
 }
 

@@ -4,7 +4,9 @@ the language chooser (assets/UI/LanguageItem.json).
 
 Names taps reach: MusicToggle, SoundToggle, VibrationToggle, LanguageButton,
 CloseLanguageButton, one row per language named after its name ("Japanese"), RateButton,
-RateNowButton, CloseRateButton, ContactButton, CloseSettingButton.
+RateNowButton, CloseRateButton, ContactButton, ConsentButton (shown only where the advert layer
+says a privacy options entry is required; the card is shorter by its row without it),
+CloseSettingButton.
 """
 
 from uikit import (BLUE, BLUE_DARK, GREEN, GREEN_DARK, INK, WHITE, YELLOW, YELLOW_DARK, button, image, localized,
@@ -13,6 +15,7 @@ from uikit import (BLUE, BLUE_DARK, GREEN, GREEN_DARK, INK, WHITE, YELLOW, YELLO
 GREY = "#B8B2A7"
 GREY_DARK = "#8F897F"
 ROW_W = 780
+PRIVACY_ROW = 150  # card units the privacy button's row adds
 
 
 def switch(name, label, term, y, on_id, off_id, method):
@@ -81,6 +84,10 @@ def setting_panel():
                content=[widget("Label", rect((0.5, 0.5), (0, -2), (350, 120)),
                                localized("CONTACT", "Settings/Contact", 56, outline=3, bestFit=True))]),
     ]
+    privacy = button("ConsentButton", rect((0.5, 0), (0, 1020), (ROW_W, 120)), BLUE, BLUE_DARK,
+                     handlers=[on_click("settingPanel", "Setting", "ShowConsentForm")], radius=44, oid="consentButton",
+                     content=[widget("Label", rect((0.5, 0.5), (0, -2), (ROW_W - 60, 110)),
+                                     localized("PRIVACY", "Settings/Privacy", 52, outline=3, bestFit=True))])
     children = [
         switch("MusicToggle", "Music", "Settings/Music", 190, "musicOn", "musicOff", "ToggleMusic"),
         switch("SoundToggle", "Sound", "Settings/Sound", 335, "soundOn", "soundOff", "ToggleSound"),
@@ -90,16 +97,17 @@ def setting_panel():
                localized("Language", "Settings/LanguageCaption", 46, color="#8A7A63", align="Left",
                          bestFit=True)),
         language_button(700),
-    ] + links
+    ] + links + [privacy]
     p = panel("SettingPanel", "settingPanel", "SETTINGS",
-              ("CloseSettingButton", "home", "HomeManager", "CloseSetting"), card_size=(900, 1060),
-              children=children, title_term="Settings/Title")
+              ("CloseSettingButton", "home", "HomeManager", "CloseSetting"), card_size=(900, 1060 + PRIVACY_ROW),
+              children=children, title_term="Settings/Title", card_oid="settingCard")
     p["components"].append({
         "type": "Setting", "musicOn": "@musicOn", "musicOff": "@musicOff", "soundOn": "@soundOn",
         "soundOff": "@soundOff", "vibrationOn": "@vibrationOn", "vibrationOff": "@vibrationOff",
         "_iconFlag": "@iconFlag", "_languageText": "@languageText", "_popupLanguage": "@popupLanguage",
         "_popupRateUs": "@popupRateUs", "_languageItemPrefab": "UI/LanguageItem",
-        "_languageParentRect": "@languageRows"})
+        "_languageParentRect": "@languageRows", "_consentButton": "@consentButton", "_card": "@settingCard",
+        "consentRowHeight": PRIVACY_ROW})
     p["children"] += [language_popup(), rate_popup()]
     return p
 

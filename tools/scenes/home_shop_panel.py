@@ -116,7 +116,8 @@ def gold_counter():
 def hint_caption():
     """What the shop is for, under the free-gold button (seen while no advert is ready)."""
     return widget("Hint", rect((0.5, 0), (0, 150), (CARD_W - 60, 110)),
-                  [text("Tap a dog to buy it, tap it again to wear it!", 40, color=INK, outline=0, bold=False)])
+                  localized("Tap a dog to buy it, tap it again to wear it!", "Shop/Hint", 40, color=INK, outline=0,
+                            bold=False, bestFit=True))
 
 
 def reward_button():
@@ -147,7 +148,7 @@ def shop_panel():
                   # No drop shadow: the dark backdrop already sets the card off, and a soft shadow of
                   # this size is the dearest thing a software renderer draws (bench/shop_bench.cpp).
                   [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)],
-                  [hint_caption(), reward_button(), view, ribbon("SKINS")])
+                  [hint_caption(), reward_button(), view, ribbon("SKINS", components=[loc("Home/Skins")])])
     # The two frame looks the slots copy: hidden templates.
     frames = widget("FrameLooks", rect((0, 0), (0, 0), (10, 10)), [], [
         widget("FrameUsed", rect(stretch=True), [image(radius=36, shape="RoundedRect", **FRAME_USED)],

@@ -113,7 +113,7 @@ def ribbon(title, width=640, y=-40, face="#FF8A3D", shade="#C8541A", edge="#FFB3
 
 
 def panel(name, oid, title, close, card_size=(960, 1500), card_pos=(0, 40), children=(), active=False,
-          title_term=None):
+          title_term=None, card_oid=None):
     """A panel over a screen: a dark backdrop that takes every tap, a cream card with an
     orange title ribbon (its caption the phrase `title_term`), a close button (`close` =
     (name, target, component, method)) and `children` laid out on the card (top-left
@@ -122,7 +122,7 @@ def panel(name, oid, title, close, card_size=(960, 1500), card_pos=(0, 40), chil
                   [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE, shadowOffset=[0, 18],
                          shadowColor="#0000004D", shadowSoftness=24)],
                   list(children) + [ribbon(title, components=[loc(title_term)] if title_term else ()),
-                                    close_button(*close)])
+                                    close_button(*close)], oid=card_oid)
     return widget(name, rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [card], oid=oid, active=active)
 
 
