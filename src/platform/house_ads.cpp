@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/render/font.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui/button.h"
@@ -77,6 +78,25 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, 
     t->bestFit = true;
     t->font = Localization::CurrentFont();
     return t;
+}
+
+// The "Ad" badge every advert carries: as wide as its word needs in the
+// player's language ("Ad", "Werbung", "Реклама"), never narrower than
+// `size`; it grows away from `anchor` (its pivot). Returns its width.
+float Badge(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, float fontSize) {
+    const std::string word = kAdBadge.Text();
+    Image* badge = Panel(parent, name, anchor, pos, size, Color::Hex(0xFFC83D));
+    badge->cornerRadius = size.y / 4.0f;
+    Text* label = Label(badge->gameObject(), name + "Text", {0.5f, 0.5f}, {0, 0}, {size.x - 4, size.y - 6}, word,
+                        fontSize, Color::Hex(0x22304A), true);
+    float width = size.x;
+    if (const Font* font = label->DrawFont()) {
+        const float padding = size.y * 0.6f;  // canvas units, both sides together
+        width = std::max(size.x, font->Measure(word, fontSize, true).x + padding);
+        badge->GetComponent<RectTransform>()->sizeDelta.x = width;
+        label->GetComponent<RectTransform>()->sizeDelta.x = width - 4;
+    }
+    return width;
 }
 
 // A root object with its own canvas that survives scene changes.
@@ -368,10 +388,7 @@ class HouseFullScreenAd : public FullScreenAd, public std::enable_shared_from_th
               true);
         Label(c, "AdText", {0.5f, 0.0f}, {0, 930}, {820, 130}, HouseAds::Line(creative_), 46, Color::Hex(0x5A6478));
         // The badge every advert carries, and whether it was chosen for this player.
-        Image* badge = Panel(c, "AdBadge", {0.0f, 0.0f}, {60, 50}, {110, 56}, Color::Hex(0xFFC83D));
-        badge->cornerRadius = 14;
-        Label(badge->gameObject(), "AdBadgeText", {0.5f, 0.5f}, {0, 0}, {100, 50}, kAdBadge.Text(), 36,
-              Color::Hex(0x22304A), true);
+        Badge(c, "AdBadge", {0.0f, 0.0f}, {60, 50}, {110, 56}, 36);
         if (!personalised_)
             Label(c, "AdNonPersonalised", {0.5f, 1.0f}, {0, -40}, {820, 50}, kNonPersonalised.Text(), 34,
                   Color::Hex(0x8A93A6));
@@ -491,18 +508,15 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
               : creative.kind == "levels" ? ImageShape::Star
                                           : ImageShape::Coin);
         // The words sit between the icon and the badge.
+        const float badgeWidth = Badge(s, "BannerBadge", {1.0f, 0.5f}, {-40, 0}, {80, 44}, 28);
         float left = 40 + h * 0.7f + 30;
-        float width = 1080 - left - 150;
+        float width = 1080 - left - 40 - badgeWidth - 30;
         Text* title = Label(s, "BannerTitle", {0.0f, 0.5f}, {left, -h * 0.17f}, {width, h * 0.4f},
                             HouseAds::Title(creative), h * 0.28f, Color::Hex(0xFFFFFF), true);
         title->alignment = TextAlign::Left;
         Text* text = Label(s, "BannerText", {0.0f, 0.5f}, {left, h * 0.2f}, {width, h * 0.34f},
                            HouseAds::Line(creative), h * 0.2f, Color{1, 1, 1, 0.75f});
         text->alignment = TextAlign::Left;
-        Image* badge = Panel(s, "BannerBadge", {1.0f, 0.5f}, {-60, 0}, {80, 44}, Color::Hex(0xFFC83D));
-        badge->cornerRadius = 10;
-        Label(badge->gameObject(), "BannerBadgeText", {0.5f, 0.5f}, {0, 0}, {76, 40}, kAdBadge.Text(), 28,
-              Color::Hex(0x22304A), true);
         root->SetActive(!hidden_);
     }
 
