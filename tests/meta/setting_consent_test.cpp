@@ -95,17 +95,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingConsent,
 TEST(HousePrivacyOptions, RequiredAfterAnUpdateWhereTheRegionAsksForIt) {
     struct Case {
         const char* name;
-        bool update;      // a consent information update was asked for
-        bool eea;         // its debug geography is the European Economic Area
-        bool region;      // the player is where an entry is required
+        bool update;  // a consent information update was asked for
+        bool eea;     // its debug geography is the European Economic Area
+        bool region;  // the player is where an entry is required
         std::string error;
         bool required;
     };
     const Case cases[] = {
-        {"no update yet", false, true, true, "", false},
-        {"elsewhere", true, false, false, "", false},
-        {"debug geography", true, true, false, "", true},
-        {"regulated region", true, false, true, "", true},
+        {"no update yet", false, true, true, "", false},       {"elsewhere", true, false, false, "", false},
+        {"debug geography", true, true, false, "", true},      {"regulated region", true, false, true, "", true},
         {"failed update", true, true, true, "offline", false},
     };
     for (const Case& c : cases) {
