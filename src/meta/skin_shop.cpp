@@ -1,5 +1,6 @@
 #include "meta/skin_shop.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "platform/ui/rect_transform.h"
 #include "services/ads_controller.h"
 #include "services/firebase_manager.h"
 
@@ -70,6 +72,24 @@ void SkinShopItem::CopyLook(const ink::Image* from, ink::Image* to) {
     to->shadowSoftness = from->shadowSoftness;
 }
 
+void SkinShopItem::PlacePriceLabel(bool withCoin) {
+    auto* rt = _priceTxt ? _priceTxt->GetComponent<ink::RectTransform>() : nullptr;
+    if (!rt) return;
+    if (!_priceAuthoredKept) {
+        _priceAuthoredKept = true;
+        _priceAuthoredPos = rt->anchoredPosition;
+        _priceAuthoredSize = rt->sizeDelta;
+    }
+    rt->anchoredPosition = _priceAuthoredPos;
+    rt->sizeDelta = _priceAuthoredSize;
+    ink::GameObject* pill = _priceTxt->gameObject()->parent();
+    auto* pillRt = pill ? pill->GetComponent<ink::RectTransform>() : nullptr;
+    if (withCoin || !pillRt) return;
+    constexpr float kMargin = 24.0f;  // canvas units either side inside the pill
+    rt->anchoredPosition.x = 0.0f;
+    rt->sizeDelta.x = std::max(_priceAuthoredSize.x, pillRt->sizeDelta.x - 2.0f * kMargin);
+}
+
 void SkinShopItem::SetData(int index, std::function<void()> onChangeData, ink::Ref<ink::Image> frameSpriteUsed,
                            ink::Ref<ink::Image> FrameSpriteNormal) {
     _index = index;
@@ -80,6 +100,7 @@ void SkinShopItem::SetData(int index, std::function<void()> onChangeData, ink::R
     Show(_lock, !owned);
     const bool wearing = owned && worn == index;
     Show(_usedGroup, wearing);
+    PlacePriceLabel(!owned);
     if (owned) {
         if (_priceTxt) {
             _priceTxt->text = kUseLabel.Text();

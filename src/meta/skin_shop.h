@@ -68,6 +68,11 @@ class SkinShopItem : public ink::Component {
 
   private:
     static void CopyLook(const ink::Image* from, ink::Image* to);
+    // The price label sits right of the coin; without the coin (an owned
+    // skin's word, "USE" / "НАДЕТЬ") it takes the whole pill, centred.
+    void PlacePriceLabel(bool withCoin);
+    bool _priceAuthoredKept = false;
+    ink::Vec2 _priceAuthoredPos, _priceAuthoredSize;  // canvas units
 };
 
 class SkinShop : public ink::Component {

@@ -3,6 +3,7 @@
 // the next start, and what the advert pacing makes of them.
 #include "services/firebase_controller.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +19,11 @@ class RemoteConfigTest : public AdsFixture {
         AdsFixture::SetUp();
         auto& s = server.server();
         s.Get("/config.json", [this](const httplib::Request&, httplib::Response& res) {
+            // Held back while the test looks at what holds before the fetch
+            // ends (a local answer would otherwise race the first frames).
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (holdDocument && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             res.set_content(document, "application/json");
         });
         s.Get("/big.json", [](const httplib::Request&, httplib::Response& res) {
@@ -60,6 +66,7 @@ class RemoteConfigTest : public AdsFixture {
     }
 
     testing_web::LoopbackServer server;
+    std::atomic<bool> holdDocument{false};
     std::string document = R"({"AdsConfig": {"time": 0, "bannerTime": 20}, "new_inter": true})";
 };
 
@@ -128,12 +135,15 @@ TEST_F(RemoteConfigTest, NumbersOutsideTheirTypeFallBack) {
 
 TEST_F(RemoteConfigTest, AServedDocumentChangesThePacingAndIsKeptForTheNextStart) {
     UseServer("/config.json");
+    holdDocument = true;
     FirebaseController* fc = MakeFirebase(kDefaults);
     Started();
     // Before the fetch ends the defaults hold: time 90 keeps the first interstitial back at clock 0.
+    EXPECT_FALSE(fc->keysGenerated);
     EXPECT_EQ(ctrl->adsConfig()->time, 90);
     ctrl->ShowInterstitial(nullptr);
     EXPECT_EQ(house->Showing(), nullptr);
+    holdDocument = false;
     FramesUntilKeys(fc);
     ASSERT_TRUE(fc->keysGenerated);
     EXPECT_EQ(ink::RemoteConfig::LastFetchStatus(), ink::RemoteConfig::FetchStatus::Success);

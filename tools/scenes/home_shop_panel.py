@@ -108,7 +108,7 @@ def gold_counter():
         widget("ShopGoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
                [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000040",
                       shadowSoftness=4)]),
-        widget("ShopGoldText", rect((0, 0.5), (170, 0), (170, 80)),
+        widget("ShopGoldText", rect((0, 0.5), (182, 0), (160, 80)),
                [text("0", 52, align="Left", outline=3, bestFit=True, tabularDigits=True)], oid="shopGold"),
     ])
 

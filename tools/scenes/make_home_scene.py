@@ -32,7 +32,7 @@ def gold_counter():
         widget("GoldIcon", rect((0, 0.5), (48, 0), (84, 84)),
                [image(WHITE, "Coin", 0, raycastTarget=False, shadowOffset=[0, 4], shadowColor="#00000040",
                       shadowSoftness=4)]),
-        widget("GoldText", rect((0, 0.5), (170, 0), (170, 80)),
+        widget("GoldText", rect((0, 0.5), (182, 0), (160, 80)),
                [text("0", 52, align="Left", outline=3, bestFit=True, tabularDigits=True),
                 {"type": "GoldDisplay", "_goldText": "@goldText"}], oid="goldText"),
     ])
