@@ -469,6 +469,8 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
     }
     void Destroy() override {
         destroyed_ = true;
+        if (languageToken_) Localization::OnLocalizeEvent().Unsubscribe(languageToken_);
+        languageToken_ = 0;
         if (root_ && Engine::Get().initialized()) Engine::Get().scene().Destroy(root_.get());
         root_.Reset(nullptr);
     }
@@ -478,7 +480,17 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
     void Loaded() {
         HouseAds::Impl& impl = house_.impl();
         responseId_ = "house-banner-" + std::to_string(++impl.nextResponse);
-        Build(impl.PickCreative(Format::Banner));
+        creative_ = impl.PickCreative(Format::Banner);
+        Build(creative_);
+        // A banner stays up while the player changes the language (under the
+        // settings panel): its words follow at once.
+        if (!languageToken_) {
+            std::weak_ptr<HouseBannerView> weak = shared_from_this();
+            languageToken_ = Localization::OnLocalizeEvent().Subscribe([weak] {
+                auto self = weak.lock();
+                if (self && !self->destroyed_ && self->root_) self->Build(self->creative_);
+            });
+        }
         if (OnBannerAdLoaded) OnBannerAdLoaded();
         AdValue value{house_.settings().paidMicros, house_.settings().currencyCode};
         std::weak_ptr<HouseBannerView> weak = shared_from_this();
@@ -526,6 +538,8 @@ class HouseBannerView : public BannerView, public std::enable_shared_from_this<H
     bool destroyed_ = false;
     bool hidden_ = false;
     std::string responseId_;
+    HouseCreative creative_;
+    Event<>::Token languageToken_ = 0;
     Ref<GameObject> root_;
 };
 

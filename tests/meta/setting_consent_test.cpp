@@ -1,7 +1,9 @@
-// The settings panel's privacy button on the real home screen: shown only
-// where the advert layer says a privacy options entry is required, the
-// card without an empty row otherwise, and a tap shows the advert consent
-// form again, whose new answer is stored and reaches the advert networks.
+// The settings panel and the advert overlays on the real home screen: the
+// privacy button, shown only where the advert layer says a privacy options
+// entry is required (the card without an empty row otherwise), whose tap
+// shows the advert consent form again, the new answer stored and passed on
+// to the advert networks; and the banner under the panel, whose words follow
+// a language change at once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,11 @@
 
 #include "meta/setting.h"
 #include "platform/house_ads.h"
+#include "platform/localization.h"
+#include "platform/time.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widget_lookup.h"
 #include "services/ads_controller.h"
 #include "shell_scene.h"
 
@@ -25,7 +31,7 @@ struct ConsentCase {
     bool shown;
 };
 
-class SettingConsent : public ShellScene, public ::testing::WithParamInterface<ConsentCase> {
+class HomeWithHouseAds : public ShellScene {
   protected:
     void SetUp() override {
         ShellScene::SetUp();
@@ -47,6 +53,8 @@ class SettingConsent : public ShellScene, public ::testing::WithParamInterface<C
     }
     HouseAds* house = nullptr;
 };
+
+class SettingConsent : public HomeWithHouseAds, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(SettingConsent, ThePrivacyButtonShowsOnlyWhereRequiredAndAsksAgain) {
     const ConsentCase& c = GetParam();
@@ -90,6 +98,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingConsent,
                          ::testing::Values(ConsentCase{"UpdateSucceeds", "", true},
                                            ConsentCase{"UpdateFails", "The consent server is out of reach.", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HomeWithHouseAds, TheBannerUnderTheSettingsPanelFollowsALanguageChangeAtOnce) {
+    ASSERT_TRUE(house->LoadContent("Ads/HouseAds"));
+    OpenScene("Home");
+    ASSERT_TRUE(RunUntil([] { return Named("BannerTitle") != nullptr; }, 5.0f)) << "no banner on the home screen";
+    // The card it shows, by its English title.
+    const std::string english = Label("BannerTitle")->text;
+    const ink::ads::HouseCreative* shown = nullptr;
+    for (const ink::ads::HouseCreative& c : house->creatives())
+        if (c.title == english) shown = &c;
+    ASSERT_NE(shown, nullptr) << english;
+    EXPECT_EQ(Label("BannerBadgeText")->text, "Ad");
+
+    const float t = ink::Time::time();
+    TapAt(t + 0.2f, "SettingButton");
+    TapAt(t + 0.6f, "LanguageButton");
+    TapAt(t + 1.0f, "Japanese");
+    RunUntil(t + 1.1f);
+    ASSERT_EQ(ink::Localization::CurrentLanguage(), "Japanese");
+    const ink::Translation* title = ink::Localization::Translate(shown->term + ".Title", "Japanese");
+    const ink::Translation* badge = ink::Localization::Translate("Ads/Badge", "Japanese");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(badge, nullptr);
+    ink::GameObject* banner = ink::FindWidget("HouseBanner");
+    ASSERT_NE(banner, nullptr);
+    ink::Text* titleLabel = Label("BannerTitle");
+    ASSERT_NE(titleLabel, nullptr);
+    EXPECT_EQ(titleLabel->text, title->text);
+    EXPECT_EQ(Label("BannerBadgeText")->text, badge->text);
+    // In the language's own font, which draws its characters.
+    const ink::LanguageEntry* japanese = ink::Localization::FindLanguage("Japanese");
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(titleLabel->font, japanese->FontLanguage());
+}
 
 // When the house platform says a privacy options entry is required.
 TEST(HousePrivacyOptions, RequiredAfterAnUpdateWhereTheRegionAsksForIt) {
