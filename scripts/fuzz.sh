@@ -57,7 +57,7 @@ for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     if ! build-fuzz/fuzz/fuzz_$t -runs=0 fuzz/regressions/$t/* >"build-fuzz/$t-regressions.log" 2>&1; then
       echo "fuzz: $t fails on a regression input (build-fuzz/$t-regressions.log):"
-      grep -E "^(Running|==[0-9]+==ERROR|SUMMARY)|runtime error" "build-fuzz/$t-regressions.log" | tail -20
+      grep -E "^(Running|==[0-9]+==ERROR|SUMMARY)|runtime error" "build-fuzz/$t-regressions.log" | tail -20 || true
       status=1
     fi
   fi
@@ -78,8 +78,10 @@ report() {
   local t=$1 rc=$2
   if [ "$rc" -ne 0 ] || compgen -G "build-fuzz/crashes/$t/*" >/dev/null; then
     echo "fuzz: $t FAILED (build-fuzz/$t.log):"
-    grep -E "==[0-9]+==ERROR|SUMMARY|runtime error|ALARM|out-of-memory" "build-fuzz/$t.log" | head -10
-    for f in build-fuzz/crashes/"$t"/*; do [ -e "$f" ] && echo "fuzz: $t: reproducer $f"; done
+    grep -E "==[0-9]+==ERROR|SUMMARY|runtime error|ALARM|out-of-memory" "build-fuzz/$t.log" | head -10 || true
+    for f in build-fuzz/crashes/"$t"/*; do
+      if [ -e "$f" ]; then echo "fuzz: $t: reproducer $f (replay: build-fuzz/fuzz/fuzz_$t $f)"; fi
+    done
     status=1
   fi
   local runs speed corpus
