@@ -10,6 +10,7 @@ PACKAGES=(
   libbox2d-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libsystemd-dev dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-comfortaa xvfb xauth
   clang libclang-rt-dev

@@ -20,12 +20,15 @@
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
 #include "meta/level_thumbnail.h"
+#include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
+#include "platform/desktop_notifications.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/notifications.h"
 #include "platform/screenshot.h"
 #include "platform/store.h"
 #include "platform/time.h"
@@ -84,6 +87,19 @@ CLI::Validator GameSeconds(bool positive) {
         positive ? "SECONDS>0" : "SECONDS>=0");
 }
 
+// The desktop reminders of this installation: timers that run this very
+// binary with this data directory and these assets.
+ink::DesktopNotificationOptions DesktopReminderOptions(const std::string& dataDir) {
+    ink::DesktopNotificationOptions d;
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (!ec && !self.empty())
+        d.notifierCommand = {self, "--data-dir", dataDir, "--assets", ink::Assets::Root(), "--notify"};
+    d.iconDir = ink::Assets::Root() + "/Notifications";
+    d.shownIdsFile = dataDir + "/reminders-shown.txt";
+    return d;
+}
+
 }  // namespace
 
 std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode) {
@@ -92,6 +108,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_flag("--headless", o.headless, "run without a window or sound, on a fixed 1/60 s frame clock");
     cli.add_option("--data-dir", o.dataDir, "where progress is stored");
     cli.add_flag("--dev", o.dev, "developer shortcuts: keypad plus wins the attempt in play");
+    std::string notifyTitle;
+    auto* notifyOpt =
+        cli.add_option("--notify", notifyTitle, "show one reminder with this title on the desktop, then exit");
+    cli.add_option("--notify-body", o.notifyBody, "the text of the --notify reminder")->needs(notifyOpt);
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
     int level = 0;
@@ -138,6 +158,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         return std::nullopt;
     }
     o.seedGiven = seedOpt->count() > 0;
+    if (notifyOpt->count()) o.notifyTitle = notifyTitle;
     if (levelOpt->count()) o.level = level;
     o.drawHint = drawOpt->count() > 0;
     if (atOpt->count()) o.screenshotAt = at;
@@ -320,6 +341,7 @@ struct Run {
         TakeShot();
         if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
         ink::Engine::Get().Shutdown();
+        ink::Notifications::Install(nullptr);
         ink::Audio::Shutdown();
         ink::Store::Close();
     }
@@ -359,6 +381,11 @@ int RunApp(const AppOptions& o) {
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
     cfg.developer = o.dev;
+    if (o.notifyTitle) {
+        // A reminder timer fired while the game was closed: show it and stop.
+        ink::Assets::SetRoot(o.assetsDir);
+        return ink::ShowDesktopNotification(DesktopReminderOptions(dataDir), *o.notifyTitle, o.notifyBody) ? 0 : 1;
+    }
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::Open(dataDir);
@@ -380,6 +407,12 @@ int RunApp(const AppOptions& o) {
         }
         ink::Localization::SetCurrentLanguage(o.language);
     }
+
+    // Reminders: the desktop's notification service and service manager in a
+    // windowed run; headless runs keep them in memory and touch nothing.
+    if (!o.headless)
+        if (auto desktop = ink::DesktopNotifications::Connect(DesktopReminderOptions(dataDir)))
+            ink::Notifications::Install(std::move(desktop));
 
     auto run = std::make_shared<Run>();
     run->o = o;

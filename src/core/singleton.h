@@ -5,7 +5,8 @@
 //    object survives scene changes. (AdsController, FirebaseController)
 //  - SingletonMonoDontDestroy<T>: the first instance registers, survives
 //    scene changes and runs Initialization(); later copies destroy themselves.
-//    (TolvaCoreManager, DontDestroyManager)
+//    (TolvaCoreManager, DontDestroyManager, DailyRewardsManager). `Base` is
+//    the component class it builds on (ink::Component unless given).
 //  - SingletonMono<T>: Instance() returns the registered instance, else the
 //    first of its type in the scene, else a new object "[@" + name + "]"
 //    carrying a new one; that object belongs to the active scene.
@@ -40,18 +41,18 @@ class SceneSingleton : public ink::Component {
     static inline ink::Ref<T> instance_;
 };
 
-template <class T>
-class SingletonMonoDontDestroy : public ink::Component {
+template <class T, class Base = ink::Component>
+class SingletonMonoDontDestroy : public Base {
   public:
     static T* Instance() { return instance_.get(); }
 
     void Awake() override {
         if (instance_ && instance_.get() != this) {
-            gameObject()->scene()->Destroy(gameObject());
+            this->gameObject()->scene()->Destroy(this->gameObject());
             return;
         }
         instance_.Reset(static_cast<T*>(this));
-        gameObject()->DontDestroyOnLoad();
+        this->gameObject()->DontDestroyOnLoad();
         Initialization();
     }
     virtual void Initialization() {}

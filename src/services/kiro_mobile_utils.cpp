@@ -6,10 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/game_constant.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/store.h"
 #include "platform/web.h"
 
 namespace game {
@@ -151,6 +153,27 @@ void KiroMobileUtils::AsyncGetDataFromUrl(const std::string& url, const std::str
         }
         finish(std::move(text));
     });
+}
+
+int KiroMobileUtils::LastDayReward() { return ink::Store::GetInt(GameConstant::LAST_DAY_REWARD, 0); }
+
+void KiroMobileUtils::SetLastDayReward(int day) { ink::Store::SetInt(GameConstant::LAST_DAY_REWARD, day); }
+
+ink::LocalTime KiroMobileUtils::CalculateTomorrow(ink::LocalTime current) {
+    return ink::LocalClock::Midnight(current) + std::chrono::days(1);
+}
+
+bool KiroMobileUtils::CheckDayWithKey(const std::string& key, int distanceDay, bool /*online*/) {
+    const std::string stored = ink::Store::GetString(key, "");
+    if (stored.empty()) return true;
+    std::optional<ink::LocalTime> at = ink::LocalClock::Parse(stored);
+    if (!at) {
+        ink::Log::Warning("KiroMobileUtils: \"" + key + "\" holds \"" + stored + "\", which is not a date");
+        return true;
+    }
+    const auto days = std::chrono::floor<std::chrono::days>(ink::LocalClock::Midnight(ink::LocalClock::Now()) -
+                                                            ink::LocalClock::Midnight(*at));
+    return days.count() >= distanceDay;
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/local_clock.h"
 #include "platform/random.h"
 
 namespace game {
@@ -44,6 +45,19 @@ class KiroMobileUtils {
     // of a platform layer set it.
     static bool IsNetworkReachable() { return networkReachable_; }
     static void SetNetworkReachable(bool reachable) { networkReachable_ = reachable; }
+
+    // The day of the last daily reward, stored under "LastDayReward" (0 when
+    // none was stored).
+    static int LastDayReward();
+    static void SetLastDayReward(int day);
+    // Midnight of the day after `current`.
+    static ink::LocalTime CalculateTomorrow(ink::LocalTime current);
+    // Whether at least `distanceDay` whole days lie between the midnight of the
+    // date stored under `key` (as ink::LocalClock::Format writes it) and
+    // today's midnight. True when nothing is stored, and when the stored text
+    // is not a date (it is logged: a damaged value never locks a reward away).
+    // `online` has no effect.
+    static bool CheckDayWithKey(const std::string& key, int distanceDay, bool online = false);
 
     // Name of the running platform: "Android", "LinuxPlayer", "WindowsPlayer"
     // or "OSXPlayer".

@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from notification_texts import push_notification  # noqa: E402
 from uikit import *  # noqa: E402,F401,F403
 
 
@@ -47,7 +48,9 @@ def scene():
     splash = {"name": "SplashManager", "components": [
         {"type": "SplashManager", "_loadingText": "@loadingText", "_progressLoadingBar": "@loadingFill",
          "_nameNextScene": "Home", "_timeLoading": 5.0}]}
-    return {"objects": [camera(), backdrop()] + services() + [ui, splash]}
+    # The week of reminders: scheduled from the first scene of a run, kept through scene changes.
+    reminders = {"name": "PushNotification", "components": [push_notification()]}
+    return {"objects": [camera(), backdrop()] + services() + [ui, splash, reminders]}
 
 
 def main():
