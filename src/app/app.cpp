@@ -23,7 +23,9 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/desktop_notifications.h"
+#endif
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -54,7 +56,8 @@ const ink::CodePhrase kProgressNotSavedNotice{"Notice/ProgressNotSaved", "Progre
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
            "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
-           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL] [--language NAME]";
+           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL] [--language NAME] "
+           "[--notify ID]";
 }
 
 // Whole numbers in plain decimal only: "0x10" or "1e1" is a mistake, not 16 or 10.
@@ -87,18 +90,23 @@ CLI::Validator GameSeconds(bool positive) {
         positive ? "SECONDS>0" : "SECONDS>=0");
 }
 
+#ifndef __EMSCRIPTEN__
 // The desktop reminders of this installation: timers that run this very
 // binary with this data directory and these assets.
 ink::DesktopNotificationOptions DesktopReminderOptions(const std::string& dataDir) {
+    namespace fs = std::filesystem;
     ink::DesktopNotificationOptions d;
     std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (!ec && !self.empty())
-        d.notifierCommand = {self, "--data-dir", dataDir, "--assets", ink::Assets::Root(), "--notify"};
-    d.iconDir = ink::Assets::Root() + "/Notifications";
-    d.shownIdsFile = dataDir + "/reminders-shown.txt";
+    // Absolute: the timer runs the notifier from the service manager's folder.
+    const std::string data = fs::absolute(dataDir, ec).lexically_normal().string();
+    const std::string assets = fs::absolute(ink::Assets::Root(), ec).lexically_normal().string();
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (!ec && !self.empty()) d.notifierCommand = {self, "--data-dir", data, "--assets", assets, "--notify"};
+    d.iconDir = assets + "/Notifications";
+    d.remindersFile = data + "/reminders.json";
     return d;
 }
+#endif
 
 }  // namespace
 
@@ -108,10 +116,17 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_flag("--headless", o.headless, "run without a window or sound, on a fixed 1/60 s frame clock");
     cli.add_option("--data-dir", o.dataDir, "where progress is stored");
     cli.add_flag("--dev", o.dev, "developer shortcuts: keypad plus wins the attempt in play");
-    std::string notifyTitle;
-    auto* notifyOpt =
-        cli.add_option("--notify", notifyTitle, "show one reminder with this title on the desktop, then exit");
-    cli.add_option("--notify-body", o.notifyBody, "the text of the --notify reminder")->needs(notifyOpt);
+#ifndef __EMSCRIPTEN__
+    std::string notifyId;
+    auto* notifyOpt = cli.add_option("--notify", notifyId, "show the scheduled reminder ID on the desktop, then exit")
+                          ->check(CLI::Validator(
+                              [](std::string& text) -> std::string {
+                                  return ink::DesktopNotifications::IsReminderId(text)
+                                             ? ""
+                                             : "expected a reminder id (digits and dashes), got '" + text + "'";
+                              },
+                              "ID"));
+#endif
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
     int level = 0;
@@ -158,7 +173,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         return std::nullopt;
     }
     o.seedGiven = seedOpt->count() > 0;
-    if (notifyOpt->count()) o.notifyTitle = notifyTitle;
+#ifndef __EMSCRIPTEN__
+    if (notifyOpt->count()) o.notifyReminder = notifyId;
+#endif
     if (levelOpt->count()) o.level = level;
     o.drawHint = drawOpt->count() > 0;
     if (atOpt->count()) o.screenshotAt = at;
@@ -381,11 +398,13 @@ int RunApp(const AppOptions& o) {
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
     cfg.developer = o.dev;
-    if (o.notifyTitle) {
+#ifndef __EMSCRIPTEN__
+    if (o.notifyReminder) {
         // A reminder timer fired while the game was closed: show it and stop.
         ink::Assets::SetRoot(o.assetsDir);
-        return ink::ShowDesktopNotification(DesktopReminderOptions(dataDir), *o.notifyTitle, o.notifyBody) ? 0 : 1;
+        return ink::ShowScheduledReminder(DesktopReminderOptions(dataDir), *o.notifyReminder) ? 0 : 1;
     }
+#endif
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::Open(dataDir);
@@ -410,9 +429,11 @@ int RunApp(const AppOptions& o) {
 
     // Reminders: the desktop's notification service and service manager in a
     // windowed run; headless runs keep them in memory and touch nothing.
+#ifndef __EMSCRIPTEN__
     if (!o.headless)
         if (auto desktop = ink::DesktopNotifications::Connect(DesktopReminderOptions(dataDir)))
             ink::Notifications::Install(std::move(desktop));
+#endif
 
     auto run = std::make_shared<Run>();
     run->o = o;

@@ -11,10 +11,9 @@ namespace game {
 struct AppOptions {
     bool headless = false;
     bool dev = false;  // developer shortcuts
-    // --notify TITLE [--notify-body TEXT]: show one reminder on the desktop
-    // and exit (what a fired reminder timer runs).
-    std::optional<std::string> notifyTitle;
-    std::string notifyBody;
+    // --notify ID: show the scheduled reminder ID on the desktop and exit
+    // (what a fired reminder timer runs).
+    std::optional<std::string> notifyReminder;
     std::string dataDir;    // "" = the user's data directory
     std::string assetsDir;  // "" = beside the executable or the source tree
     std::uint64_t seed = 0;

@@ -1,6 +1,7 @@
 #include "meta/world_clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -114,6 +115,7 @@ ink::Routine WorldClockSource::IEInitializationDailyReward() {
 }
 
 ink::Routine WorldClockSource::IEInitializeDate() {
+    carryMs_ = 0.0;
     if (!useWorldClockApi) {
         now = ink::LocalClock::Now();
         isInitialized = true;
@@ -161,7 +163,13 @@ ink::Routine WorldClockSource::IEInitializeDate() {
 }
 
 void WorldClockSource::Update() {
-    if (isInitialized) now += duration_cast<milliseconds>(duration<double>(ink::Time::unscaledDeltaTime()));
+    if (!isInitialized) return;
+    // Whole milliseconds move `now`; the rest waits for the next frame (a
+    // 16.67 ms frame cut to 16 ms would lose 4 % of every minute).
+    carryMs_ += static_cast<double>(ink::Time::unscaledDeltaTime()) * 1000.0;
+    const double whole = std::floor(carryMs_);
+    carryMs_ -= whole;
+    now += milliseconds(static_cast<long long>(whole));
 }
 
 }  // namespace game

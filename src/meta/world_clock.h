@@ -85,6 +85,9 @@ class WorldClockSource : public ink::Component {
     virtual void RaiseInitialize(bool error, const std::string& message) = 0;
     // The manager marks its failure lines red; the core writes error lines.
     virtual bool ColouredMessages() const = 0;
+
+  private:
+    double carryMs_ = 0.0;  // real time not yet added to `now`, under 1 ms
 };
 
 }  // namespace game

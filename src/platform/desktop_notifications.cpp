@@ -2,10 +2,14 @@
 
 #include <systemd/sd-bus.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 
@@ -82,10 +86,83 @@ std::uint32_t Notify(sd_bus* bus, const DesktopNotificationOptions& o, const std
     return id;
 }
 
-void AppendShownId(const std::string& file, std::uint32_t id) {
+// The image of an icon name ("icon_small"): a plain name, never a path.
+std::string IconFile(const DesktopNotificationOptions& o, const std::string& name) {
+    if (name.empty() || o.iconDir.empty()) return {};
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+    return o.iconDir + "/" + name + ".png";
+}
+
+// The bus and the notification service that showed a notification: its ids
+// mean something only to that service ("<bus id>/<unique name>"; "" when it
+// cannot be told).
+std::string ServiceIdentity(sd_bus* bus) {
+    sd_id128_t busId{};
+    if (sd_bus_get_bus_id(bus, &busId) < 0) return {};
+    Message reply;
+    Error err;
+    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "GetNameOwner", &err.e, &reply.m, "s", kNotifyName);
+    const char* owner = nullptr;
+    if (r >= 0) r = sd_bus_message_read(reply.m, "s", &owner);
+    if (r < 0 || !owner) return {};
+    char hex[SD_ID128_STRING_MAX];
+    return std::string(sd_id128_to_string(busId, hex)) + "/" + owner;
+}
+
+// The reminders file: {"scheduled": {id: {title, text, smallIcon, largeIcon,
+// urgency}}, "shown": [{"by": identity, "id": n}]}. A missing or damaged
+// file reads as empty (a damaged one is logged).
+nlohmann::json ReadReminders(const std::string& file) {
+    nlohmann::json j = nlohmann::json::object();
+    if (file.empty()) return j;
+    std::ifstream in(file);
+    if (!in) return j;
+    nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
+    if (read.is_discarded() || !read.is_object()) {
+        Log::Warning("Notifications: " + file + " is not a reminders file; it is started again");
+        return j;
+    }
+    if (read.contains("scheduled") && read["scheduled"].is_object()) j["scheduled"] = read["scheduled"];
+    if (read.contains("shown") && read["shown"].is_array()) j["shown"] = read["shown"];
+    return j;
+}
+
+// Written whole to a file beside it, then renamed over it: a reader never
+// sees half a file.
+void WriteReminders(const std::string& file, const nlohmann::json& j) {
+    if (file.empty()) return;
+    const std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << j.dump();
+        if (!out) {
+            Log::Warning("Notifications: cannot write " + tmp);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) Log::Warning("Notifications: cannot write " + file + ": " + ec.message());
+}
+
+void RecordShown(const std::string& file, const std::string& identity, std::uint32_t id) {
     if (file.empty() || id == 0) return;
-    std::ofstream out(file, std::ios::app);
-    out << id << "\n";
+    nlohmann::json j = ReadReminders(file);
+    j["shown"].push_back({{"by", identity}, {"id", id}});
+    WriteReminders(file, j);
+}
+
+// systemd replaces $NAME and ${NAME} in a command's arguments; "$$" is a
+// dollar sign.
+std::string EscapeForExec(const std::string& arg) {
+    std::string out;
+    for (char c : arg) {
+        out += c;
+        if (c == '$') out += '$';
+    }
+    return out;
 }
 
 }  // namespace
@@ -105,10 +182,7 @@ DesktopNotifications::DesktopNotifications(sd_bus* bus, DesktopNotificationOptio
 
 DesktopNotifications::~DesktopNotifications() { sd_bus_flush_close_unref(bus_); }
 
-std::string DesktopNotifications::IconPath(const std::string& name) const {
-    if (name.empty() || options_.iconDir.empty()) return {};
-    return options_.iconDir + "/" + name + ".png";
-}
+std::string DesktopNotifications::IconPath(const std::string& name) const { return IconFile(options_, name); }
 
 void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) {
     // The freedesktop service has no channels: the game keeps their settings
@@ -157,18 +231,22 @@ std::vector<std::string> DesktopNotifications::OwnUnits() {
 }
 
 void DesktopNotifications::CancelAll() {
-    // Shown ones: every id this game (or its notifier) showed and did not close yet.
-    if (!options_.shownIdsFile.empty()) {
-        std::ifstream in(options_.shownIdsFile);
-        std::uint32_t id = 0;
-        while (in >> id) {
+    // Shown ones: every notification this game (or its notifier) showed on
+    // the service that runs now; ids of a service gone since mean nothing.
+    nlohmann::json reminders = ReadReminders(options_.remindersFile);
+    if (reminders.contains("shown")) {
+        const std::string identity = ServiceIdentity(bus_);
+        for (const nlohmann::json& s : reminders["shown"]) {
+            if (!s.is_object() || !s.contains("id") || !s["id"].is_number_unsigned()) continue;
+            if (identity.empty() || s.value("by", "") != identity) continue;
             Error err;
             sd_bus_call_method(bus_, kNotifyName, kNotifyPath, kNotifyName, "CloseNotification", &err.e, nullptr, "u",
-                               id);
+                               s["id"].get<std::uint32_t>());
         }
-        in.close();
-        std::ofstream(options_.shownIdsFile, std::ios::trunc);
     }
+    // Scheduled ones: their texts go first, so a timer that fires while it
+    // is being stopped finds nothing to show.
+    if (!options_.remindersFile.empty()) WriteReminders(options_.remindersFile, nlohmann::json::object());
     if (!HasServiceManager()) return;
     for (const std::string& unit : OwnUnits()) {
         Error err;
@@ -178,24 +256,29 @@ void DesktopNotifications::CancelAll() {
     }
 }
 
-void DesktopNotifications::RememberShown(std::uint32_t id) { AppendShownId(options_.shownIdsFile, id); }
-
 std::uint32_t DesktopNotifications::ShowNow(const std::string& title, const std::string& text,
                                             const std::string& smallIcon, const std::string& largeIcon,
                                             NotificationImportance importance) {
     std::uint32_t id =
         Notify(bus_, options_, title, text, IconPath(smallIcon), IconPath(largeIcon), Urgency(importance));
-    RememberShown(id);
+    RecordShown(options_.remindersFile, ServiceIdentity(bus_), id);
     return id;
 }
 
-bool DesktopNotifications::StartTimer(const std::string& unitBase, const LocalNotification& n) {
+bool DesktopNotifications::IsReminderId(const std::string& text) {
+    // Starts with a digit: never read as an option of the command line.
+    if (text.empty() || text.size() > 40 || text[0] < '0' || text[0] > '9') return false;
+    for (char c : text)
+        if (!(c >= '0' && c <= '9') && c != '-') return false;
+    return true;
+}
+
+bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::string& id, const LocalNotification& n) {
     const std::string timer = unitBase + ".timer", service = unitBase + ".service";
     const std::string spec = CalendarSpec(n.fireTime);
-    std::vector<std::string> argv = options_.notifierCommand;
-    argv.push_back(n.title);
-    argv.push_back("--notify-body");
-    argv.push_back(n.text);
+    std::vector<std::string> argv;
+    for (const std::string& a : options_.notifierCommand) argv.push_back(EscapeForExec(a));
+    argv.push_back(id);
     std::vector<const char*> cargv;
     for (const std::string& a : argv) cargv.push_back(a.c_str());
     cargv.push_back(nullptr);
@@ -223,7 +306,8 @@ bool DesktopNotifications::StartTimer(const std::string& unitBase, const LocalNo
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'v', "a(sasb)");
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'a', "(sasb)");
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'r', "sasb");
-    if (r >= 0) r = sd_bus_message_append(m.m, "s", cargv[0]);
+    // The program's path is taken as it is; only the arguments are expanded.
+    if (r >= 0) r = sd_bus_message_append(m.m, "s", options_.notifierCommand[0].c_str());
     if (r >= 0) r = sd_bus_message_append_strv(m.m, const_cast<char**>(cargv.data()));
     if (r >= 0) r = sd_bus_message_append(m.m, "b", 0);
     for (int i = 0; i < 4 && r >= 0; ++i) r = sd_bus_message_close_container(m.m);  // r, a, v, r
@@ -244,36 +328,67 @@ void DesktopNotifications::Schedule(const LocalNotification& n) {
         ShowNow(n.title, n.text, n.smallIcon, n.largeIcon, importance);
         return;
     }
-    if (options_.notifierCommand.empty()) return;
+    if (options_.notifierCommand.empty() || options_.remindersFile.empty()) return;
     if (!HasServiceManager()) {
         if (!noManagerLogged_)
             Log::Info("Notifications: no user service manager on the session bus; reminders are not scheduled");
         noManagerLogged_ = true;
         return;
     }
-    // Unique per run and per notification: the run's start in seconds and a serial.
-    static const long long runStamp =
+    // Unique across runs and processes: the first use's time in seconds, the
+    // process and a serial.
+    static const long long stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    char base[96];
-    std::snprintf(base, sizeof base, "%s%lld-%d", options_.unitPrefix.c_str(), runStamp, ++serial_);
-    StartTimer(base, n);
+    static int serial = 0;
+    const std::string id =
+        std::to_string(stamp) + "-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(++serial);
+    // The texts first: the timer must find them when it fires.
+    nlohmann::json reminders = ReadReminders(options_.remindersFile);
+    reminders["scheduled"][id] = {{"title", n.title},
+                                  {"text", n.text},
+                                  {"smallIcon", n.smallIcon},
+                                  {"largeIcon", n.largeIcon},
+                                  {"urgency", Urgency(importance)}};
+    WriteReminders(options_.remindersFile, reminders);
+    if (!StartTimer(options_.unitPrefix + id, id, n)) {
+        reminders["scheduled"].erase(id);
+        WriteReminders(options_.remindersFile, reminders);
+    }
 }
 
-bool ShowDesktopNotification(const DesktopNotificationOptions& options, const std::string& title,
-                             const std::string& text) {
+bool ShowScheduledReminder(const DesktopNotificationOptions& options, const std::string& id) {
+    if (!DesktopNotifications::IsReminderId(id)) {
+        Log::Error("Notifications: \"" + id + "\" is not a reminder");
+        return false;
+    }
+    nlohmann::json reminders = ReadReminders(options.remindersFile);
+    if (!reminders.contains("scheduled") || !reminders["scheduled"].contains(id) ||
+        !reminders["scheduled"][id].is_object()) {
+        Log::Info("Notifications: reminder " + id + " is no longer scheduled");
+        return true;
+    }
+    const nlohmann::json r = reminders["scheduled"][id];
     std::string why;
     sd_bus* bus = OpenBus(options.busAddress, &why);
     if (!bus) {
         Log::Error("Notifications: no session bus (" + why + ")");
         return false;
     }
-    auto path = [&](const char* name) {
-        return options.iconDir.empty() ? std::string() : options.iconDir + "/" + name + ".png";
+    auto text = [&](const char* key) {
+        return r.contains(key) && r[key].is_string() ? r[key].get<std::string>() : std::string();
     };
-    std::uint32_t id = Notify(bus, options, title, text, path("icon_small"), path("icon_large"), 1);
-    AppendShownId(options.shownIdsFile, id);
+    const std::uint8_t urgency = r.contains("urgency") && r["urgency"].is_number_unsigned()
+                                     ? static_cast<std::uint8_t>(std::min(2u, r["urgency"].get<unsigned>()))
+                                     : 1;
+    const std::uint32_t shown = Notify(bus, options, text("title"), text("text"), IconFile(options, text("smallIcon")),
+                                       IconFile(options, text("largeIcon")), urgency);
+    // Shown once: it leaves the schedule and joins the shown ones.
+    reminders = ReadReminders(options.remindersFile);
+    if (reminders.contains("scheduled")) reminders["scheduled"].erase(id);
+    if (shown != 0) reminders["shown"].push_back({{"by", ServiceIdentity(bus)}, {"id", shown}});
+    WriteReminders(options.remindersFile, reminders);
     sd_bus_flush_close_unref(bus);
-    return id != 0;
+    return shown != 0;
 }
 
 }  // namespace ink

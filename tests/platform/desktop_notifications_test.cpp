@@ -6,11 +6,15 @@
 // can be started the tests are skipped.
 #include "platform/desktop_notifications.h"
 
+#include <fcntl.h>
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
-#include <fnmatch.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,24 +25,45 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log.h"
 
 namespace ink {
 namespace {
 
-// A dbus-daemon of our own, for the length of a test.
+// A dbus-daemon of our own, for the length of a test: started directly (no
+// shell), its address read from a pipe.
 class PrivateBus {
   public:
     PrivateBus() {
-        pipe_ = ::popen("dbus-daemon --session --nofork --nopidfile --print-address=1 --print-pid=1 2>/dev/null", "r");
-        if (!pipe_) return;
-        char line[512];
-        if (std::fgets(line, sizeof line, pipe_)) address_ = Trim(line);
-        if (std::fgets(line, sizeof line, pipe_)) pid_ = std::atoi(line);
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("dbus-daemon"),       const_cast<char*>("--session"),
+                        const_cast<char*>("--nofork"),          const_cast<char*>("--nopidfile"),
+                        const_cast<char*>("--print-address=1"), nullptr};
+        if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (pid_ > 0) {
+            FILE* in = ::fdopen(fds[0], "r");
+            char line[512];
+            if (in && std::fgets(line, sizeof line, in)) address_ = Trim(line);
+            if (in) std::fclose(in);
+        } else {
+            ::close(fds[0]);
+        }
     }
     ~PrivateBus() {
-        if (pid_ > 0) ::kill(pid_, SIGTERM);
-        if (pipe_) ::pclose(pipe_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
     }
     bool ok() const { return !address_.empty() && pid_ > 0; }
     const std::string& address() const { return address_; }
@@ -48,9 +73,8 @@ class PrivateBus {
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
     }
-    FILE* pipe_ = nullptr;
+    pid_t pid_ = 0;
     std::string address_;
-    int pid_ = 0;
 };
 
 struct Shown {
@@ -300,10 +324,14 @@ class DesktopNotificationsTest : public ::testing::Test {
         DesktopNotificationOptions o;
         o.busAddress = bus_->address();
         o.unitPrefix = "inkshield-reminder-";
-        o.notifierCommand = {"/opt/inkshield/inkshield", "--notify"};
+        o.notifierCommand = {"/opt/inkshield/inkshield", "--data-dir", "/home/p$HOME/data", "--notify"};
         o.iconDir = "/opt/inkshield/assets/Notifications";
-        o.shownIdsFile = (dir_ / "shown").string();
+        o.remindersFile = (dir_ / "reminders.json").string();
         return o;
+    }
+    nlohmann::json Reminders() const {
+        std::ifstream in(dir_ / "reminders.json");
+        return nlohmann::json::parse(in, nullptr, false);
     }
     static LocalNotification At(LocalTime t, const std::string& title) {
         LocalNotification n;
@@ -339,7 +367,7 @@ TEST_F(DesktopNotificationsTest, ANotificationForNowReachesTheNotificationServic
     EXPECT_EQ(shown[0].icon, "/opt/inkshield/assets/Notifications/icon_small.png");
     EXPECT_EQ(shown[0].image, "/opt/inkshield/assets/Notifications/icon_large.png");
     EXPECT_EQ(shown[0].urgency, 1);
-    EXPECT_TRUE(desktop.units().size() == 1) << "no timer for a notification due now";
+    EXPECT_EQ(desktop.units().size(), 1u) << "no timer for a notification due now";
     // Cancel-all closes it again.
     service->CancelAll();
     ASSERT_EQ(desktop.closed().size(), 1u);
@@ -354,18 +382,29 @@ TEST_F(DesktopNotificationsTest, FourteenTimersAtTheirWallTimesAndCancelAllRemov
     ASSERT_TRUE(service);
     LocalTime t = LocalClock::Make(2026, 12, 25, 19, 0);
     for (int j = 0; j < 14; ++j, t += std::chrono::hours(j % 2 == 1 ? 11 : 13))
-        service->Schedule(At(t, "R" + std::to_string(j)));
+        service->Schedule(At(t, "R" + std::to_string(j) + " $HOME"));
     std::vector<Unit> units = desktop.units();
     ASSERT_EQ(units.size(), 15u);
     EXPECT_EQ(units[1].calendar, "2026-12-25 19:00:00");
     EXPECT_EQ(units[2].calendar, "2026-12-26 06:00:00");
+    EXPECT_EQ(units[14].calendar, "2027-01-01 06:00:00");
+    const nlohmann::json file = Reminders();
+    ASSERT_TRUE(file.is_object());
     for (std::size_t i = 1; i < units.size(); ++i) {
-        EXPECT_EQ(units[i].name.rfind("inkshield-reminder-", 0), 0u) << units[i].name;
-        EXPECT_EQ(units[i].name.substr(units[i].name.size() - 6), ".timer");
+        const std::string& name = units[i].name;
+        ASSERT_EQ(name.rfind("inkshield-reminder-", 0), 0u) << name;
+        ASSERT_EQ(name.substr(name.size() - 6), ".timer");
+        const std::string id = name.substr(19, name.size() - 19 - 6);
+        EXPECT_TRUE(DesktopNotifications::IsReminderId(id)) << id;
         EXPECT_EQ(units[i].execPath, "/opt/inkshield/inkshield");
-        const std::vector<std::string> argv{"/opt/inkshield/inkshield", "--notify", "R" + std::to_string(i - 1),
-                                            "--notify-body", "R" + std::to_string(i - 1) + " text"};
+        // Only the id reaches the command; a dollar sign is not expanded.
+        const std::vector<std::string> argv{"/opt/inkshield/inkshield", "--data-dir", "/home/p$$HOME/data", "--notify",
+                                            id};
         EXPECT_EQ(units[i].argv, argv);
+        // The texts wait in the reminders file.
+        ASSERT_TRUE(file["scheduled"].contains(id)) << id;
+        EXPECT_EQ(file["scheduled"][id]["title"], "R" + std::to_string(i - 1) + " $HOME");
+        EXPECT_EQ(file["scheduled"][id]["text"], "R" + std::to_string(i - 1) + " $HOME text");
     }
     EXPECT_EQ(service->OwnUnits().size(), 14u);
     service->CancelAll();
@@ -373,6 +412,7 @@ TEST_F(DesktopNotificationsTest, FourteenTimersAtTheirWallTimesAndCancelAllRemov
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].name, "other-app-reminder.timer");
     EXPECT_TRUE(desktop.shown().empty());
+    EXPECT_TRUE(Reminders().value("scheduled", nlohmann::json::object()).empty());
 }
 
 TEST_F(DesktopNotificationsTest, WithoutAUserServiceManagerNothingIsScheduledAndOneLineSaysSo) {
@@ -388,24 +428,133 @@ TEST_F(DesktopNotificationsTest, WithoutAUserServiceManagerNothingIsScheduledAnd
     EXPECT_TRUE(desktop.shown().empty());
 }
 
-TEST_F(DesktopNotificationsTest, TheNotifierOfAFiredTimerShowsItsNotificationAndCancelAllClosesIt) {
+// What a fired timer runs: the reminder of its id, once; a cancelled one
+// shows nothing; a malformed id is refused before anything is read.
+TEST_F(DesktopNotificationsTest, TheNotifierShowsItsScheduledReminderOnceAndCancelAllClosesIt) {
     FakeDesktop desktop(bus_->address(), true);
     ASSERT_TRUE(desktop.ready());
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 10, 0));
     DesktopNotificationOptions o = Options();
-    ASSERT_TRUE(ShowDesktopNotification(o, "Come back!", "The bees are restless."));
-    ASSERT_EQ(desktop.shown().size(), 1u);
-    EXPECT_EQ(desktop.shown()[0].title, "Come back!");
     auto service = DesktopNotifications::Connect(o);
     ASSERT_TRUE(service);
+    service->Schedule(At(LocalClock::Make(2026, 12, 25, 19, 0), "Come back!"));
+    service->Schedule(At(LocalClock::Make(2026, 12, 26, 8, 0), "Second"));
+    ASSERT_EQ(desktop.units().size(), 3u);
+    auto idOf = [&](std::size_t unit) {
+        const std::string name = desktop.units()[unit].name;
+        return name.substr(19, name.size() - 19 - 6);
+    };
+    const std::string first = idOf(1), second = idOf(2);
+
+    ASSERT_TRUE(ShowScheduledReminder(o, first));
+    ASSERT_EQ(desktop.shown().size(), 1u);
+    EXPECT_EQ(desktop.shown()[0].title, "Come back!");
+    EXPECT_EQ(desktop.shown()[0].body, "Come back! text");
+    EXPECT_EQ(desktop.shown()[0].icon, "/opt/inkshield/assets/Notifications/icon_small.png");
+    EXPECT_TRUE(ShowScheduledReminder(o, first)) << "a second firing is not an error";
+    EXPECT_EQ(desktop.shown().size(), 1u) << "but it shows nothing";
+
+    LogCapture log;
+    EXPECT_FALSE(ShowScheduledReminder(o, "--data-dir"));
+    EXPECT_FALSE(ShowScheduledReminder(o, "../../x"));
+    EXPECT_FALSE(ShowScheduledReminder(o, ""));
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3);
+    EXPECT_EQ(desktop.shown().size(), 1u);
+
     service->CancelAll();
     ASSERT_EQ(desktop.closed().size(), 1u);
     EXPECT_EQ(desktop.closed()[0], 101u);
+    EXPECT_TRUE(ShowScheduledReminder(o, second));
+    EXPECT_EQ(desktop.shown().size(), 1u) << "a cancelled reminder stays unseen";
     service->CancelAll();
     EXPECT_EQ(desktop.closed().size(), 1u) << "a closed notification is closed once";
 }
 
+// Notification ids belong to the service that gave them: after the service
+// changed (a new session), old ids may be another program's and stay open.
+TEST_F(DesktopNotificationsTest, CancelAllClosesOnlyWhatTheRunningServiceShowedForTheGame) {
+    FakeDesktop desktop(bus_->address(), true);
+    ASSERT_TRUE(desktop.ready());
+    {
+        std::ofstream out(dir_ / "reminders.json");
+        out << R"({"shown": [{"by": "0123456789abcdef0123456789abcdef/:1.999", "id": 101}, {"id": 102}]})";
+    }
+    auto service = DesktopNotifications::Connect(Options());
+    ASSERT_TRUE(service);
+    service->CancelAll();
+    EXPECT_TRUE(desktop.closed().empty());
+    EXPECT_TRUE(Reminders().value("shown", nlohmann::json::array()).empty());
+    // A damaged file is started again, with one warning.
+    {
+        std::ofstream out(dir_ / "reminders.json");
+        out << "{not json";
+    }
+    LogCapture log;
+    service->CancelAll();
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+    EXPECT_TRUE(Reminders().is_object());
+}
+
+TEST(DesktopNotificationsIds, AreDigitsAndDashesOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1766650000-4242-1", true},
+        {"7", true},
+        {"", false},
+        {"--help", false},
+        {"12 3", false},
+        {"1;rm -rf /", false},
+        {"$HOME", false},
+        {"-1", false},
+        {"12345678901234567890123456789012345678901", false},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(DesktopNotifications::IsReminderId(text), ok) << text;
+}
+
 TEST(DesktopNotificationsCalendar, IsTheLocalWallTime) {
     EXPECT_EQ(DesktopNotifications::CalendarSpec(LocalClock::Make(2026, 3, 29, 8, 0)), "2026-03-29 08:00:00");
+    EXPECT_EQ(DesktopNotifications::CalendarSpec(LocalClock::Make(2026, 10, 25, 2, 30)), "2026-10-25 02:30:00");
+}
+
+// The user's own service manager, where one runs: 14 real timers, and
+// cancel-all removes exactly those. Containers usually have none.
+TEST(DesktopNotificationsUserManager, SchedulesFourteenTimersAndCancelAllRemovesThem) {
+    sd_bus* probe = nullptr;
+    if (sd_bus_open_user(&probe) < 0) GTEST_SKIP() << "no user session bus here (no systemd --user session)";
+    sd_bus_error err = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int has = 0;
+    int r = sd_bus_call_method(probe, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "NameHasOwner", &err, &reply, "s", "org.freedesktop.systemd1");
+    if (r >= 0) sd_bus_message_read(reply, "b", &has);
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&err);
+    sd_bus_flush_close_unref(probe);
+    if (!has) GTEST_SKIP() << "no user service manager (systemd --user) answers on the session bus";
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("inkshield-user-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    DesktopNotificationOptions o;
+    o.unitPrefix = "inkshield-reminder-test-" + std::to_string(::getpid()) + "-";
+    o.notifierCommand = {"/bin/true"};
+    o.remindersFile = (dir / "reminders.json").string();
+    auto service = DesktopNotifications::Connect(o);
+    ASSERT_TRUE(service);
+    LocalTime t = LocalClock::Now() + std::chrono::hours(24);
+    for (int j = 0; j < 14; ++j, t += std::chrono::hours(j % 2 == 1 ? 11 : 13)) {
+        LocalNotification n;
+        n.title = "Test reminder";
+        n.fireTime = t;
+        service->Schedule(n);
+    }
+    const std::vector<std::string> units = service->OwnUnits();
+    service->CancelAll();
+    const std::vector<std::string> after = service->OwnUnits();
+    std::filesystem::remove_all(dir);
+    int timers = 0;
+    for (const std::string& u : units) timers += u.size() > 6 && u.substr(u.size() - 6) == ".timer";
+    EXPECT_EQ(timers, 14);
+    EXPECT_TRUE(after.empty());
 }
 
 }  // namespace

@@ -151,15 +151,18 @@ TEST_F(PushNotificationTest, GoingToTheBackgroundRebuildsAndComingBackSchedulesN
     Place(Make(2026, 12, 23, 10, 0));
     ink::RecordingNotifications* rec = ink::Notifications::Recording();
     ASSERT_EQ(rec->cancelCount, 1);
+    // To the background, back, and to the background again.
     ink::Engine::Get().SetPaused(true);
+    EXPECT_EQ(rec->cancelCount, 2);
+    const std::vector<std::string> before = Times();
+    ink::Engine::Get().SetPaused(false);
+    EXPECT_EQ(rec->cancelCount, 2) << "coming back rebuilds nothing";
+    EXPECT_EQ(Times(), before);
     ink::Engine::Get().SetPaused(true);
     EXPECT_EQ(rec->scheduled.size(), 14u) << "each rebuild cancels the one before";
     EXPECT_EQ(rec->cancelCount, 3);
-    const std::vector<std::string> before = Times();
-    ink::Engine::Get().SetPaused(false);
-    EXPECT_EQ(rec->cancelCount, 3);
-    EXPECT_EQ(Times(), before);
-    ink::Engine::Get().RequestQuit();
+    ink::Engine::Get().RequestQuit();  // the game quits: told at the end of the frame
+    ink::Engine::Get().Frame();
     EXPECT_EQ(rec->cancelCount, 4);
     EXPECT_EQ(rec->scheduled.size(), 14u);
 }
