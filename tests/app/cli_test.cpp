@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--seconds 1e308"}, BadArgs{"--seconds 1e-50"}, BadArgs{"--seconds 0"},
                       BadArgs{"--seconds 86401"}, BadArgs{"--seconds 5s"}, BadArgs{"--screenshot a.png --at nan"},
                       // Level numbers are decimal.
-                      BadArgs{"--level 0x10"}, BadArgs{"--level 1e1"}, BadArgs{"--level ' 5'"}));
+                      BadArgs{"--level 0x10"}, BadArgs{"--level 1e1"}, BadArgs{"--level ' 5'"},
+                      // A reminder's id is digits and dashes, a digit first.
+                      BadArgs{"--notify abc"}, BadArgs{"--notify ''"}, BadArgs{"--notify '1;x'"},
+                      BadArgs{"--notify '1 2'"}, BadArgs{"--notify '$HOME'"}));
 
 // What a run was asked to do and could not: one line on standard error that
 // says so, and a failing exit status.

@@ -7,15 +7,15 @@ WEEKDAY = [
     ("One line is all it takes", "Can you save the dog with even less ink today?"),
     ("Your dog misses you", "Pop in for a quick level before the bees do."),
     ("Three stars are waiting", "Replay a level and beat your best line."),
-    ("Coffee break?", "A level takes ten seconds. The bees won't wait!"),
+    ("Coffee break?", "A level takes a few seconds. The bees won't wait!"),
     ("New puzzles to crack", "Lava, spikes and angry hives: the next level is ready."),
     ("Ink is ready", "Grab your pen: the dog needs a hero."),
 ]
 
 WEEKEND = [
     ("Weekend buzz!", "Plenty of time for a few more levels. The dog is counting on you."),
-    ("Lazy Saturday?", "Put your feet up and draw a line or two."),
-    ("Sunday challenge", "How many levels can you finish with three stars?"),
+    ("Lazy weekend?", "Put your feet up and draw a line or two."),
+    ("Weekend challenge", "How many levels can you finish with three stars?"),
     ("The hives are restless", "Come back and keep the dog safe this weekend."),
 ]
 
