@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/assets.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "services/kiro_mobile_utils.h"
@@ -20,6 +21,15 @@ INK_COMPONENT(PushNotification, "PushNotification") {
 namespace {
 
 using std::chrono::hours;
+
+// Entry d of a list in the player's language: the phrase "Reminders/" +
+// list + (d + 1) + part ("Reminders/Weekday3Title") when the language
+// translates it, else the text the scene authored.
+std::string InLanguage(const char* list, std::size_t d, const char* part, const std::string& authored) {
+    const std::string term = std::string("Reminders/") + list + std::to_string(d + 1) + part;
+    const ink::Translation* t = ink::Localization::Translate(term);
+    return t && !t->text.empty() ? t->text : authored;
+}
 
 std::vector<int> ShuffledOrder(std::size_t n) {
     std::vector<int> order(n);
@@ -89,8 +99,11 @@ void PushNotification::SetupNotification() {
                               ink::LocalClock::Format(at) + " is skipped");
             continue;
         }
-        ink::Log::Info("Send notification " + titles[d] + " - " + bodies[d] + " Time: " + ink::LocalClock::Format(at));
-        SendNotification(titles[d], bodies[d], at);
+        const char* list = weekendDay ? "Weekend" : "Weekday";
+        const std::string title = InLanguage(list, d, "Title", titles[d]);
+        const std::string text = InLanguage(list, d, "Text", bodies[d]);
+        ink::Log::Info("Send notification " + title + " - " + text + " Time: " + ink::LocalClock::Format(at));
+        SendNotification(title, text, at);
     }
 }
 

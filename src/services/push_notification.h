@@ -9,7 +9,10 @@
 // Designers: place one on an object of the first scene (the splash); it
 // survives scene changes. The four lists are its content: entry i of a
 // description list belongs to entry i of its title list. A notification
-// whose list lacks an entry is skipped and logged.
+// whose list lacks an entry is skipped and logged. The texts go out in the
+// player's language at the time of the rebuild: entry i of the weekday
+// lists is the phrase "Reminders/Weekday<i+1>Title" / "...Text" (weekend:
+// "Reminders/Weekend<i+1>..."), the authored text where a language lacks it.
 #pragma once
 
 #include <string>

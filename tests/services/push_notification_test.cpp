@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "platform/scene.h"
@@ -214,6 +219,81 @@ TEST_F(PushNotificationTest, ContentThatLacksAnEntrySkipsThoseRemindersAndLogsTh
         EXPECT_LT(Scheduled().size(), 14u);
         EXPECT_GE(Scheduled().size(), 10u);
     }
+}
+
+// The player's language at the rebuild: each entry's phrase, and the
+// authored text for an entry no language translates.
+TEST_F(PushNotificationTest, TheTextsGoOutInThePlayersLanguage) {
+    ASSERT_TRUE(ink::Localization::EnsureLoaded());
+    ink::Localization::SetCurrentLanguage("German");
+    std::map<std::string, std::string> german;  // title -> text
+    for (const char* list : {"Weekday", "Weekend"})
+        for (int i = 1;; ++i) {
+            const std::string term = std::string("Reminders/") + list + std::to_string(i);
+            const ink::Translation* title = ink::Localization::Translate(term + "Title", "German");
+            const ink::Translation* text = ink::Localization::Translate(term + "Text", "German");
+            if (!title) break;
+            ASSERT_TRUE(text) << term;
+            german[title->text] = text->text;
+        }
+    ASSERT_EQ(german.size(), 11u) << "7 weekday and 4 weekend pairs";
+    // Eight weekday entries: the eighth has no phrase and keeps its own text.
+    Place(Make(2026, 12, 25, 20, 0), 8, 4);
+    ASSERT_EQ(Scheduled().size(), 14u);
+    int authored = 0;
+    for (const auto& n : Scheduled()) {
+        if (n.title == "wd title 7") {
+            EXPECT_EQ(n.text, "wd text 7");
+            ++authored;
+            continue;
+        }
+        ASSERT_TRUE(german.count(n.title)) << n.title;
+        EXPECT_EQ(n.text, german[n.title]);
+    }
+    EXPECT_GE(authored, 1);
+    ink::Localization::Reset();
+}
+
+// The shipped reminders: the splash scene's lists are the English phrases,
+// in order, and every language translates each one.
+TEST_F(PushNotificationTest, TheShippedTextsArePhrasesOfEveryLanguage) {
+    std::ifstream in(std::string(INK_SOURCE_ASSETS) + "/Scenes/Splash.json");
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    const nlohmann::json* reminders = nullptr;
+    for (const nlohmann::json& o : scene["objects"]) {
+        if (!o.contains("components")) continue;
+        for (const nlohmann::json& c : o["components"])
+            if (c.value("type", "") == "PushNotification") reminders = &c;
+    }
+    ASSERT_NE(reminders, nullptr) << "the splash has no PushNotification";
+    ASSERT_TRUE(ink::Localization::EnsureLoaded());
+    struct List {
+        const char *titles, *bodies, *kind;
+        std::size_t atLeast;
+    };
+    for (const List& l : {List{"weekdayTitle", "weekdayDescribe", "Weekday", 7},
+                          List{"weekendTitle", "weekendDescribe", "Weekend", 4}}) {
+        const auto titles = (*reminders)[l.titles].get<std::vector<std::string>>();
+        const auto bodies = (*reminders)[l.bodies].get<std::vector<std::string>>();
+        ASSERT_GE(titles.size(), l.atLeast);
+        ASSERT_EQ(bodies.size(), titles.size());
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const std::string term = std::string("Reminders/") + l.kind + std::to_string(i + 1);
+            for (const ink::LanguageEntry& lang : ink::Localization::Languages()) {
+                SCOPED_TRACE(term + " in " + lang.name);
+                const ink::Translation* title = ink::Localization::Translate(term + "Title", lang.name);
+                const ink::Translation* body = ink::Localization::Translate(term + "Text", lang.name);
+                ASSERT_TRUE(title && body);
+                EXPECT_FALSE(title->text.empty() || body->text.empty());
+                if (lang.name == "English") {
+                    EXPECT_EQ(title->text, titles[i]);
+                    EXPECT_EQ(body->text, bodies[i]);
+                }
+            }
+        }
+    }
+    ink::Localization::Reset();
 }
 
 TEST_F(PushNotificationTest, TheChannelIsRegisteredOnceWithItsFields) {

@@ -1,27 +1,31 @@
-"""The texts of the week of reminder notifications: (title, body) pairs for
-weekdays and for weekends. Short and friendly; the splash scene's
-PushNotification carries them (see make_splash_scene.py)."""
+"""The texts of the week of reminder notifications, for the splash scene's
+PushNotification (see make_splash_scene.py): the English phrases
+"Reminders/Weekday<n>Title" / "...Text" and "Reminders/Weekend<n>..." of
+assets/Localization/English.json, in order. The other languages' tables
+translate the same phrases; the game sends each reminder in the player's
+language."""
 
-WEEKDAY = [
-    ("The bees are back!", "A swarm is buzzing around the dog. Draw a shield!"),
-    ("One line is all it takes", "Can you save the dog with even less ink today?"),
-    ("Your dog misses you", "Pop in for a quick level before the bees do."),
-    ("Three stars are waiting", "Replay a level and beat your best line."),
-    ("Coffee break?", "A level takes a few seconds. The bees won't wait!"),
-    ("New puzzles to crack", "Lava, spikes and angry hives: the next level is ready."),
-    ("Ink is ready", "Grab your pen: the dog needs a hero."),
-]
+import json
+import os
 
-WEEKEND = [
-    ("Weekend buzz!", "Plenty of time for a few more levels. The dog is counting on you."),
-    ("Lazy weekend?", "Put your feet up and draw a line or two."),
-    ("Weekend challenge", "How many levels can you finish with three stars?"),
-    ("The hives are restless", "Come back and keep the dog safe this weekend."),
-]
+ENGLISH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Localization",
+                       "English.json")
+
+
+def pairs(table, kind):
+    """(title, body) pairs of one list, from entry 1 up to the first missing one."""
+    out = []
+    while f"Reminders/{kind}{len(out) + 1}Title" in table:
+        n = len(out) + 1
+        out.append((table[f"Reminders/{kind}{n}Title"], table[f"Reminders/{kind}{n}Text"]))
+    return out
 
 
 def push_notification():
     """The component of the splash scene, with its content."""
+    with open(ENGLISH, encoding="utf-8") as f:
+        table = json.load(f)
+    weekday, weekend = pairs(table, "Weekday"), pairs(table, "Weekend")
     return {"type": "PushNotification",
-            "weekdayTitle": [t for t, _ in WEEKDAY], "weekdayDescribe": [b for _, b in WEEKDAY],
-            "weekendTitle": [t for t, _ in WEEKEND], "weekendDescribe": [b for _, b in WEEKEND]}
+            "weekdayTitle": [t for t, _ in weekday], "weekdayDescribe": [b for _, b in weekday],
+            "weekendTitle": [t for t, _ in weekend], "weekendDescribe": [b for _, b in weekend]}
