@@ -23,6 +23,11 @@ namespace {
 constexpr float kFrame = ink::Time::kDesignFrameSeconds;
 constexpr float kFingerSpeed = 4.0f;                      // world units per second while tracing a stroke
 constexpr double kMaxScriptSeconds = 24.0 * 60.0 * 60.0;  // a timeline spans at most a day
+// A real pointer comes to rest on the point it presses: this long before a
+// press (seconds) the scripted pointer moves there, so the pen, which follows
+// the pointer all the time, is settled on the first point when the stroke
+// starts instead of being flung at it from wherever the pointer was.
+constexpr float kHoverLead = 0.25f;
 
 // A finite [x, y] that fits a float.
 bool ReadPoint(const Json& j, Vec2& out) {
@@ -142,6 +147,13 @@ bool StrokeTracer::Next(ScriptEvent& out) {
     switch (stage_) {
         case Stage::Done:
             return false;
+        case Stage::Hover:
+            out = ScriptEvent{};
+            out.kind = ScriptEvent::Kind::Move;
+            out.t = std::max(0.0f, t0_ - kHoverLead);
+            out.pos = pts_[0];
+            stage_ = Stage::Down;
+            return true;
         case Stage::Down:
             out = ScriptEvent{};
             out.kind = ScriptEvent::Kind::Down;
@@ -227,6 +239,13 @@ void InputScript::PopPending() {
     std::push_heap(streams_.begin(), streams_.end(), Later{});
 }
 
+void InputScript::RetimeNext(float t) {
+    // Only a stream's head is ever retimed: a tap's release (front_) is never a hover.
+    std::pop_heap(streams_.begin(), streams_.end(), Later{});
+    streams_.back().head.t = t;
+    std::push_heap(streams_.begin(), streams_.end(), Later{});
+}
+
 void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<Vec2>(const std::string&)>& drawStroke,
                          float now) {
     auto one = [&](float t, ScriptEvent::Kind k, Vec2 screen, std::string widget = {}) {
@@ -235,15 +254,25 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
         return s;
     };
     switch (e.kind) {
-        case ScriptEvent::Kind::Down:
+        case ScriptEvent::Kind::Down: {
+            // The pointer comes to rest on the point, then presses there.
+            Vec2 s = ToScreen(e.pos, e.screen);
+            Stream press = one(std::max(e.t - kHoverLead, now), ScriptEvent::Kind::Move, s);
+            press.head.pressAt = e.t;
+            press.rest.push_back(Pending{e.t, ScriptEvent::Kind::Down, s, {}});
+            PushStream(std::move(press));
+            break;
+        }
         case ScriptEvent::Kind::Move:
         case ScriptEvent::Kind::Up:
             PushStream(one(e.t, e.kind, ToScreen(e.pos, e.screen)));
             break;
         case ScriptEvent::Kind::TapAt: {
             Vec2 s = ToScreen(e.pos, e.screen);
-            Stream tap = one(e.t, ScriptEvent::Kind::Down, s);
-            tap.rest.push_back(Pending{e.t + kFrame, ScriptEvent::Kind::Up, s, {}});
+            Stream tap = one(std::max(e.t - kHoverLead, now), ScriptEvent::Kind::Move, s);
+            tap.head.pressAt = e.t;
+            tap.rest.push_back(Pending{e.t + kFrame, ScriptEvent::Kind::Up, s, {}});  // in reverse order
+            tap.rest.push_back(Pending{e.t, ScriptEvent::Kind::Down, s, {}});
             PushStream(std::move(tap));
             break;
         }
@@ -259,10 +288,12 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
             }
             // Traced move by move as the moves fall due: a long timeline of
             // strokes never holds all of their moves at once.
-            auto tracer = std::make_shared<StrokeTracer>(std::move(pts), std::max(e.t, now));
+            const float pressAt = std::max(e.t, now);
+            auto tracer = std::make_shared<StrokeTracer>(std::move(pts), pressAt);
             ScriptEvent first;
             if (!tracer->Next(first)) break;
             Stream s = one(first.t, first.kind, ToScreen(first.pos, false));
+            s.head.pressAt = pressAt;  // the tracer starts by coming to rest on the first point
             s.tracer = std::move(tracer);
             PushStream(std::move(s));
             break;
@@ -272,7 +303,8 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
 
 void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const std::string&)>& drawStroke) {
     const float due = now + 1e-4f;
-    while (next_ < events_.size() && events_[next_].t <= due) {
+    // Presses are expanded ahead of time, so the pointer can come to rest on them.
+    while (next_ < events_.size() && events_[next_].t <= due + kHoverLead) {
         Expand(events_[next_], drawStroke, now);
         ++next_;
     }
@@ -282,11 +314,22 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
     while (PeekPending(p) && p.t <= due) {
         if ((p.kind == ScriptEvent::Kind::Down || p.kind == ScriptEvent::Kind::Tap) && (downFed || upFed)) break;
         if (p.kind == ScriptEvent::Kind::Up && upFed) break;
+        if (p.pressAt >= 0.0f && held_) {
+            // A finger still drawing cannot rest elsewhere: the pointer moves
+            // on to the next press once released, or with the press itself.
+            if (p.pressAt > now + kFrame + 1e-4f) {
+                RetimeNext(now + kFrame);
+            } else {
+                PopPending();
+            }
+            continue;
+        }
         PopPending();
         switch (p.kind) {
             case ScriptEvent::Kind::Down:
                 ink::Input::FeedPointerDown(p.screen);
                 downFed = true;
+                held_ = true;
                 break;
             case ScriptEvent::Kind::Move:
                 ink::Input::FeedPointerMove(p.screen);
@@ -294,6 +337,7 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
             case ScriptEvent::Kind::Up:
                 ink::Input::FeedPointerUp(p.screen);
                 upFed = true;
+                held_ = false;
                 break;
             case ScriptEvent::Kind::Tap: {
                 auto c = ink::FindWidgetScreenCenter(p.widget);
@@ -302,6 +346,7 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
                     break;
                 }
                 ink::Input::FeedPointerDown(*c);
+                held_ = true;
                 // The release comes next frame, before anything else.
                 front_ = Pending{now + kFrame, ScriptEvent::Kind::Up, *c, {}};
                 return;

@@ -28,9 +28,10 @@ struct ScriptEvent {
     std::string name;     // Tap: object name; Draw: what to draw ("hint")
 };
 
-// The finger moves that trace a world polyline, made one at a time: a press
-// at the first point, moves along the line at a steady finger speed, a
-// release at the last point. Non-finite points are never interpolated.
+// The finger moves that trace a world polyline, made one at a time: the
+// pointer comes to rest on the first point shortly before the press there,
+// moves along the line at a steady finger speed and releases at the last
+// point. Non-finite points are never interpolated.
 class StrokeTracer {
   public:
     StrokeTracer(std::vector<ink::Vec2> points, float startTime);
@@ -45,7 +46,7 @@ class StrokeTracer {
     bool inSegment_ = false;
     float t_ = 0.0f;
     float t0_ = 0.0f;
-    enum class Stage { Down, Walk, Up, Done } stage_ = Stage::Down;
+    enum class Stage { Hover, Down, Walk, Up, Done } stage_ = Stage::Hover;
 };
 
 class InputScript {
@@ -60,7 +61,9 @@ class InputScript {
     void Add(ScriptEvent e);
     const std::vector<ScriptEvent>& events() const { return events_; }
 
-    // Called once per frame before the scene runs: feeds the events due.
+    // Called once per frame before the scene runs: feeds the events due. As a
+    // real pointer does, the pointer moves onto a press's point shortly
+    // before the press.
     // `drawStroke` returns the world points of a named drawing ("hint").
     void Feed(float now, const std::function<std::vector<ink::Vec2>(const std::string&)>& drawStroke);
     bool finished() const { return next_ >= events_.size() && streams_.empty() && !front_; }
@@ -71,6 +74,9 @@ class InputScript {
         ScriptEvent::Kind kind = ScriptEvent::Kind::Down;
         ink::Vec2 screen;
         std::string widget;  // resolved at feed time
+        // A move that brings the pointer to rest on a press's point: when
+        // that press is due (seconds); negative for every other event.
+        float pressAt = -1.0f;
     };
     // Events due at or after a time, in order: one event, the press and
     // release of a tap, or a whole traced stroke made move by move.
@@ -90,12 +96,14 @@ class InputScript {
     void PushStream(Stream s);
     bool PeekPending(Pending& out) const;
     void PopPending();
+    void RetimeNext(float t);          // the next pending event (a stream's head) falls due at t instead
     std::vector<ScriptEvent> events_;  // sorted by time (stable)
     std::size_t next_ = 0;
     // The pending events: a heap of streams by their next event's time.
     std::vector<Stream> streams_;
     std::uint64_t nextOrder_ = 0;
     std::optional<Pending> front_;  // a tap's release: due before everything else
+    bool held_ = false;             // the script's pointer is pressed
 };
 
 // All the finger moves of a StrokeTracer at once.

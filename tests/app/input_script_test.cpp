@@ -1,11 +1,13 @@
 // Input timelines: what a bad file is told, what is refused before it is
-// read, and long timelines consumed in time order without slowing down.
+// read, long timelines consumed in time order without slowing down, and
+// strokes played from a timeline reaching the pen as a real pointer's would.
 #include "app/input_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,11 @@
 #include <vector>
 
 #include "game_process.h"
+#include "level/drawing_fixture.h"
+#include "platform/graphics/line_renderer.h"
 #include "platform/input.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/time.h"
 
 namespace game {
 namespace {
@@ -166,22 +172,141 @@ TEST(InputScriptTest, ThousandsOfStrokesDueAtOnceAreTracedAsTheyFallDue) {
 
 TEST(InputScriptTest, TracingWalksAtFingerSpeedAndJumpsOverPointsAtInfinity) {
     constexpr float f = 1.0f / 60.0f;
-    auto moves = TraceStroke({{0, 0}, {0.25f, 0}}, 1.0f);
-    ASSERT_EQ(moves.size(), 6u);  // press, three steps of 4/60 units, the end point, release
-    EXPECT_EQ(moves[0].kind, ScriptEvent::Kind::Down);
-    EXPECT_FLOAT_EQ(moves[1].t, 1.0f + 2 * f);
-    EXPECT_NEAR(moves[1].pos.x, 4.0f / 60.0f, 1e-6f);
-    EXPECT_NEAR(moves[2].pos.x, 8.0f / 60.0f, 1e-6f);
-    EXPECT_NEAR(moves[3].pos.x, 12.0f / 60.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(moves[4].pos.x, 0.25f);
-    EXPECT_EQ(moves[5].kind, ScriptEvent::Kind::Up);
-    EXPECT_NEAR(moves[5].t, 1.0f + 2 * f + 4 * f + 4 * f, 1e-5f);
+    auto moves = TraceStroke({{0, 0.5f}, {0.25f, 0.5f}}, 1.0f);
+    // the pointer at rest on the first point, press, three steps of 4/60 units, the end point, release
+    ASSERT_EQ(moves.size(), 7u);
+    EXPECT_EQ(moves[0].kind, ScriptEvent::Kind::Move);
+    EXPECT_FLOAT_EQ(moves[0].t, 0.75f);
+    EXPECT_FLOAT_EQ(moves[0].pos.x, 0.0f);
+    EXPECT_FLOAT_EQ(moves[0].pos.y, 0.5f);
+    EXPECT_EQ(moves[1].kind, ScriptEvent::Kind::Down);
+    EXPECT_FLOAT_EQ(moves[1].t, 1.0f);
+    EXPECT_FLOAT_EQ(moves[2].t, 1.0f + 2 * f);
+    EXPECT_NEAR(moves[2].pos.x, 4.0f / 60.0f, 1e-6f);
+    EXPECT_NEAR(moves[3].pos.x, 8.0f / 60.0f, 1e-6f);
+    EXPECT_NEAR(moves[4].pos.x, 12.0f / 60.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(moves[5].pos.x, 0.25f);
+    EXPECT_EQ(moves[6].kind, ScriptEvent::Kind::Up);
+    EXPECT_NEAR(moves[6].t, 1.0f + 2 * f + 4 * f + 4 * f, 1e-5f);
+
+    // A stroke at the very start rests on its point from time 0.
+    EXPECT_FLOAT_EQ(TraceStroke({{0, 0}, {1, 0}}, 0.1f).front().t, 0.0f);
 
     const float inf = std::numeric_limits<float>::infinity();
     auto wild = TraceStroke({{0, 0}, {inf, 0}, {0.1f, 0}}, 0.0f);
-    ASSERT_EQ(wild.size(), 4u);  // press, the point at infinity, the last point, release
+    ASSERT_EQ(wild.size(), 5u);  // rest, press, the point at infinity, the last point, release
     EXPECT_EQ(wild.back().kind, ScriptEvent::Kind::Up);
 }
 
 }  // namespace
 }  // namespace game
+
+// The pointer as the pen sees it, in a small drawing scene.
+namespace game::testing_drawing {
+namespace {
+
+using ink::Vec2;
+
+// Distance from a point to a polyline.
+float DistanceToPath(Vec2 p, const std::vector<Vec2>& path) {
+    float best = ink::Distance(p, path.front());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Vec2 a = path[i - 1], ab = path[i] - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        float t = len2 > 0.0f ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        best = std::min(best, ink::Distance(p, a + ab * t));
+    }
+    return best;
+}
+
+class ScriptedStroke : public DrawingScene {
+  protected:
+    // Plays the script from now on, one Feed per frame as the game does, and
+    // records the pen while the pointer is held (until `recordUntil`, game seconds).
+    void Play(InputScript script, int frames, float recordUntil = 1e9f) {
+        ink::Engine::Get().onPollDevice = [&] { script.Feed(ink::Time::time(), {}); };
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            if (ink::Input::GetMouseButton(0) && !ink::Input::GetMouseButtonDown(0) &&
+                ink::Time::time() < recordUntil) {
+                penPath.push_back(pen->position().xy());
+                penSpeed = std::max(penSpeed, pen->GetComponent<ink::Rigidbody2D>()->velocity().Length());
+            }
+        }
+        ink::Engine::Get().onPollDevice = nullptr;
+    }
+    // The pointer rests far from the stroke, in the top-left corner of the
+    // view, where a headless run leaves it until the first event.
+    void PointerAtTheCorner() {
+        ink::Engine::Get().onPollDevice = [] { ink::Input::FeedPointerMove(Vec2{0.0f, 0.0f}); };
+        Frame(30);
+        ink::Engine::Get().onPollDevice = nullptr;
+    }
+
+    std::vector<Vec2> penPath;
+    float penSpeed = 0.0f;
+};
+
+// The stroke starts where the finger starts: the pen neither leaps off the
+// line nor races at the first point.
+TEST_F(ScriptedStroke, ThePenFollowsATracedStrokeFromItsFirstPoint) {
+    const std::vector<Vec2> stroke{{-1.9f, -3.0f}, {-1.2f, -2.7f}, {-0.6f, -3.1f}, {0.2f, -3.6f}};
+    PointerAtTheCorner();
+    InputScript script;
+    for (const ScriptEvent& e : TraceStroke(stroke, ink::Time::time() + 0.5f)) script.Add(e);
+    Play(std::move(script), 120);
+
+    ASSERT_GT(penPath.size(), 10u);
+    float worst = 0.0f;
+    for (Vec2 p : penPath) worst = std::max(worst, DistanceToPath(p, stroke));
+    EXPECT_LT(worst, 0.05f) << "the pen left the traced line";
+    EXPECT_LT(penSpeed, 8.0f) << "the finger moves at 4 units per second";
+    ASSERT_EQ(Strokes().size(), 1u);
+    EXPECT_LT(DistanceToPath(Strokes()[0]->GetComponent<ink::LineRenderer>()->GetPosition(0).xy(), stroke), 0.05f);
+}
+
+// A timeline's own press: the pointer rests on the point before it presses.
+TEST_F(ScriptedStroke, ATimelinePressFindsThePenAlreadyOnItsPoint) {
+    PointerAtTheCorner();
+    const float t = ink::Time::time();
+    std::string error;
+    auto script = InputScript::Parse("[{\"t\": " + std::to_string(t + 0.5f) + ", \"down\": [1.0, -2.0]}, {\"t\": " +
+                                         std::to_string(t + 1.0f) + ", \"up\": [1.0, -2.0]}]",
+                                     &error);
+    ASSERT_TRUE(script) << error;
+    Play(std::move(*script), 45);
+    ASSERT_FALSE(penPath.empty());
+    for (Vec2 p : penPath) EXPECT_LT(ink::Distance(p, Vec2{1.0f, -2.0f}), 0.01f);
+    EXPECT_LT(penSpeed, 0.5f);
+}
+
+// A press right after a release elsewhere: the finger lifts, then comes to
+// rest on the next point; the stroke being drawn never reaches over to it.
+TEST_F(ScriptedStroke, ThePointerRestsOnTheNextPressOnlyAfterTheRelease) {
+    const std::vector<Vec2> stroke{{-2.0f, -3.0f}, {-1.0f, -3.0f}, {0.0f, -3.0f}};
+    PointerAtTheCorner();
+    const float t0 = ink::Time::time() + 0.5f;
+    InputScript script;
+    const std::vector<ScriptEvent> traced = TraceStroke(stroke, t0);
+    for (const ScriptEvent& e : traced) script.Add(e);
+    const float release = traced.back().t;
+    script.Add(ScriptEvent{ScriptEvent::Kind::TapAt, release + 0.1f, Vec2{2.5f, 3.0f}, false, {}});
+    script.Add(ScriptEvent{ScriptEvent::Kind::Down, release + 0.4f, Vec2{1.0f, 2.0f}, false, {}});
+    Play(std::move(script), 140, release);
+
+    ASSERT_GT(penPath.size(), 10u);
+    float worst = 0.0f;
+    for (Vec2 p : penPath) worst = std::max(worst, DistanceToPath(p, stroke));
+    EXPECT_LT(worst, 0.05f) << "the stroke reached for a later press";
+    ASSERT_FALSE(Strokes().empty());
+    const auto* line = Strokes()[0]->GetComponent<ink::LineRenderer>();
+    for (int i = 0; i < line->positionCount(); ++i)
+        EXPECT_LT(DistanceToPath(line->GetPosition(i).xy(), stroke), 0.05f) << "point " << i;
+    // The last press still found the pointer on its own point.
+    EXPECT_TRUE(ink::Input::GetMouseButton(0));
+    EXPECT_LT(ink::Distance(ink::Input::mousePosition(), Screen(Vec2{1.0f, 2.0f})), 0.5f);
+}
+
+}  // namespace
+}  // namespace game::testing_drawing
