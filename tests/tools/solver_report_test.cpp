@@ -1,14 +1,18 @@
 // The solver's report beside the levels must describe the levels as shipped:
-// every level is in it, its hint won the report's seeds, a bare tap lost, and
-// the level's ink budget is the one the solver's numbers give. A level or a
-// hint changed without playing the solver again shows up here.
+// every level is in it, its hint won the report's seeds and the fresh ones, a
+// bare tap lost, and the level's ink budget is the one the solver's numbers
+// give. A level or a hint changed without playing the solver again shows up
+// here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/solver/star_budget.h"
 #include "core/game_constant.h"
@@ -62,12 +66,60 @@ TEST_F(SolverReport, ShippedHintsWinAndTapsLose) {
     }
 }
 
+// Hints are sold for an advert: each must hold up under seeds that no choice
+// of the solver was made with (the fresh seeds), not only under the seeds it
+// chose by, and win every seed the level tests replay it under.
+TEST_F(SolverReport, ShippedHintsWinTheFreshSeeds) {
+    const json& o = (*report_)["options"];
+    ASSERT_TRUE(o.contains("freshSeeds")) << "the report did not play the hints under fresh seeds";
+    const auto fresh = o["freshSeeds"].get<std::vector<std::uint64_t>>();
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[1] - fresh[0] + 1, 100u);
+    const int minWins = o.value("freshMinWins", 0);
+    EXPECT_GE(minWins, 97);
+    // No seeds the solver chooses by meet the fresh ones.
+    auto meets = [&](const json& seeds) {
+        const auto v = seeds.get<std::vector<std::uint64_t>>();
+        if (v.empty()) return false;
+        return *std::min_element(v.begin(), v.end()) <= fresh[1] && *std::max_element(v.begin(), v.end()) >= fresh[0];
+    };
+    ASSERT_TRUE(o.contains("hintPickSeeds"));
+    EXPECT_FALSE(meets(o["hintPickSeeds"]));
+    ASSERT_TRUE(o.contains("testSeeds"));
+    EXPECT_FALSE(meets(o["testSeeds"]));
+    int sturdier = 0;
+    for (const auto& [n, l] : levels_) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        for (const char* key : {"seeds", "confirmSeeds", "screenSeeds", "heldOutSeeds"})
+            if (l.contains(key)) EXPECT_FALSE(meets(l[key])) << key;
+        const json& h = l["shippedHint"];
+        EXPECT_EQ(h.value("freshSeeds", 0), 100);
+        EXPECT_GE(h.value("freshWins", 0), minWins);
+        EXPECT_TRUE(h.value("testSeedsWon", false)) << "the hint lost a seed the level tests play";
+        sturdier += h.value("sturdier", false);
+    }
+    EXPECT_EQ((*report_).value("shippedHintsBelowFreshMinWins", -1), 0);
+    // A sturdier hint is the exception, for the levels whose shortest robust stroke is fragile.
+    EXPECT_LE(sturdier, static_cast<int>(levels_.size()) / 4);
+}
+
 TEST_F(SolverReport, BudgetsComeFromTheSolversNumbers) {
     int stars = 0;
     for (const auto& [n, l] : levels_) {
         const int budget = BudgetOf(n);
         const int hintPoints = l["shippedHint"].value("points", 0);
         ASSERT_GT(hintPoints, 0) << "level " << n;
+        if (l["shippedHint"].value("sturdier", false)) {
+            // A sturdier hint replaced a shorter robust stroke: the budget keeps following the shorter one,
+            // and the sturdier hint still earns three stars under it, or two where no sturdier shape does.
+            const int shortest = l["shippedHint"].value("budgetPoints", 0);
+            EXPECT_GT(shortest, 0) << "level " << n;
+            EXPECT_LE(shortest, hintPoints) << "level " << n;
+            EXPECT_EQ(budget, game::solver::SuggestNumberPointStar(shortest)) << "level " << n;
+            EXPECT_GE(game::solver::StarsFor(hintPoints, budget), 2) << "level " << n << ": hint of " << hintPoints;
+            stars += game::solver::StarsFor(hintPoints, budget);
+            continue;
+        }
         // The budget follows the shipped hint by the solver's rule; where the hint is the stroke the solver
         // chose, that is the budget it suggests. (A hint the solver refines from the level's own line may come
         // out a few points shorter on the next run; the budget stays with the hint that ships.)

@@ -330,6 +330,46 @@ TEST(SolverCandidates, PerturbationsStayDrawableAndChangeTheStroke) {
     EXPECT_TRUE(shorter && backwards && coarser);
 }
 
+// Sturdier shapes of a hint cover at least what it covers (never narrower,
+// lower or with higher feet), stay drawable, and come shortest first, with
+// some both wider and taller and some with their feet brought down.
+TEST(SolverCandidates, SturdierShapesCoverMoreAndComeShortestFirst) {
+    for (int n : {1, 14, 70}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelInfo info = Level(n);
+        const std::vector<Candidate> domes = game::solver::GenerateFamily(info, "dome");
+        ASSERT_FALSE(domes.empty());
+        const Stroke& hint = domes[domes.size() / 2].stroke;
+        const Bounds hb = game::solver::BoundsOf(hint);
+        const auto feet = [](const Stroke& s) { return std::min(s.front().y, s.back().y); };
+        const std::vector<Stroke> shapes = game::solver::SturdierShapes(hint, info);
+        ASSERT_GE(shapes.size(), 10u);
+        bool widerAndTaller = false, lowerFeet = false;
+        float lastLength = 0.0f;
+        std::set<std::string> keys;
+        for (const Stroke& s : shapes) {
+            EXPECT_EQ(s.size(), hint.size());
+            EXPECT_EQ(IndependentProblem(s, info), "");
+            EXPECT_NE(s, hint);
+            EXPECT_TRUE(keys.insert(game::solver::StrokeKey(s, 3)).second) << "the same shape twice";
+            const Bounds b = game::solver::BoundsOf(s);
+            EXPECT_LE(b.min.x, hb.min.x + 1e-3f);
+            EXPECT_GE(b.max.x, hb.max.x - 1e-3f);
+            EXPECT_GE(b.max.y, hb.max.y - 1e-3f);
+            EXPECT_LE(feet(s), feet(hint) + 1e-3f);
+            const float length = game::solver::StrokeLength(s);
+            EXPECT_GE(length, lastLength - 1e-4f) << "not shortest first";
+            lastLength = length;
+            widerAndTaller |=
+                b.max.x - b.min.x > (hb.max.x - hb.min.x) * 1.1f && b.max.y - b.min.y > (hb.max.y - hb.min.y) * 1.1f;
+            lowerFeet |= feet(s) < feet(hint) - 0.03f;
+        }
+        EXPECT_TRUE(widerAndTaller);
+        EXPECT_TRUE(lowerFeet);
+    }
+    EXPECT_TRUE(game::solver::SturdierShapes({{0.0f, 0.0f}}, Level(1)).empty());
+}
+
 TEST(SolverCandidates, ResampleKeepsTheEndsAndSpacesPointsEvenly) {
     const Stroke l{{0, 0}, {1, 0}, {1, 1}};
     const Stroke r = game::solver::Resample(l, 0.25f);

@@ -4,6 +4,7 @@
 //
 //   inkshield_solver [--levels 1-10 | --level N] [--jobs N] [--seeds 20]
 //                    [--budget CANDIDATES] [--report FILE.json] [--write-hints] [--quick]
+//   inkshield_solver --sturdy-hints --report FILE.json [--write-hints] [--levels ...]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -70,11 +71,15 @@ std::string SelfPath(const char* argv0) {
     return ec ? std::string(argv0) : p.string();
 }
 
-void WriteHint(const std::string& assets, const LevelResult& r) {
-    const std::string path = assets + "/Hint/Level" + std::to_string(r.level) + ".json";
+void WriteHintStroke(const std::string& assets, int n, const game::solver::Stroke& stroke) {
+    const std::string path = assets + "/Hint/Level" + std::to_string(n) + ".json";
     std::ofstream out(path);
-    out << game::solver::HintAsset(r.level, r.chosen->candidate.stroke).dump(1) << "\n";
+    out << game::solver::HintAsset(n, stroke).dump(1) << "\n";
     std::cerr << "wrote " << path << "\n";
+}
+
+void WriteHint(const std::string& assets, const LevelResult& r) {
+    WriteHintStroke(assets, r.level, r.chosen->candidate.stroke);
 }
 
 void Describe(const std::string& assets, int n) {
@@ -185,6 +190,245 @@ StrokeCheck PlayStroke(int n, const LevelInfo& info, const game::solver::Stroke&
     return c;
 }
 
+// Hints are sold for an advert, so a shipped hint must hold up under seeds
+// no choice of the solver has seen: the fresh seeds, played only to measure.
+// A sturdier hint is chosen with seeds of its own (the pick seeds). Neither
+// range meets the search's seeds (1-20, 21-120 confirming, 1001-1002
+// screening, 100001-100100 held out).
+struct HintSeeds {
+    static constexpr std::uint64_t kFresh = 200001;  // fresh seeds: kFresh ... kFresh + kCount - 1
+    static constexpr std::uint64_t kPick = 300001;   // pick seeds: kPick ... kPick + kCount - 1
+    static constexpr int kCount = 100;
+    static constexpr int kFreshMinWins = 97;
+    static constexpr int kPickMinWins = 99;
+    // The game's own level tests replay every hint under these seeds and want each one won.
+    static constexpr std::uint64_t kTestSeeds[] = {1, 11, 23, 37, 51, 73};
+};
+
+std::vector<std::uint64_t> SeedRange(std::uint64_t first, int count) {
+    std::vector<std::uint64_t> seeds;
+    for (int i = 0; i < count; ++i) seeds.push_back(first + static_cast<std::uint64_t>(i));
+    return seeds;
+}
+
+// Wins of a stroke under the given seeds, the most points its line had and the fewest stars a win earned.
+struct SeedRun {
+    int wins = 0;
+    int points = 0;
+    int stars = 3;
+};
+
+// Each stroke under the same seeds, all in one batch (so the workers stay busy).
+std::vector<SeedRun> PlayEach(int n, const LevelInfo& info, const std::vector<game::solver::Stroke>& strokes,
+                              const std::vector<std::uint64_t>& seeds, const SolverOptions& opt,
+                              const game::solver::Evaluator& evaluate) {
+    std::vector<game::AttemptSetup> setups;
+    for (const auto& stroke : strokes)
+        for (std::uint64_t seed : seeds) {
+            game::AttemptSetup a;
+            a.level = n;
+            a.seed = seed;
+            a.drawAt = opt.drawAt;
+            a.stroke = stroke;
+            a.seconds = game::solver::AttemptSeconds(a.stroke, info.levelTime, opt.drawAt);
+            setups.push_back(a);
+        }
+    const auto outs = evaluate(setups);
+    std::vector<SeedRun> runs(strokes.size());
+    for (std::size_t k = 0; k < outs.size() && !seeds.empty(); ++k) {
+        SeedRun& run = runs[k / seeds.size()];
+        if (outs[k].ended && outs[k].won) {
+            ++run.wins;
+            run.stars = std::min(run.stars, outs[k].stars);
+        }
+        run.points = std::max(run.points, outs[k].points);
+    }
+    return runs;
+}
+
+SeedRun PlaySeeds(int n, const LevelInfo& info, const game::solver::Stroke& stroke,
+                  const std::vector<std::uint64_t>& seeds, const SolverOptions& opt,
+                  const game::solver::Evaluator& evaluate) {
+    return PlayEach(n, info, {stroke}, seeds, opt, evaluate).front();
+}
+
+bool WinsTheTestSeeds(int n, const LevelInfo& info, const game::solver::Stroke& stroke, const SolverOptions& opt,
+                      const game::solver::Evaluator& evaluate) {
+    const std::vector<std::uint64_t> seeds(std::begin(HintSeeds::kTestSeeds), std::end(HintSeeds::kTestSeeds));
+    return PlaySeeds(n, info, stroke, seeds, opt, evaluate).wins == static_cast<int>(seeds.size());
+}
+
+// A sturdier hint for a level whose hint loses too many seeds: the shortest
+// of its sturdier shapes that wins every test seed, kPickMinWins of the pick
+// seeds and minWins of the final seeds, earns three stars under `budget`
+// (two when no shape earns three), and then wins kFreshMinWins of the fresh
+// seeds. Nothing when no shape does.
+std::optional<game::solver::Stroke> SturdierHint(int n, const LevelInfo& info, const game::solver::Stroke& hint,
+                                                 int budget, const SolverOptions& opt,
+                                                 const game::solver::Evaluator& evaluate) {
+    const auto shapes = game::solver::SturdierShapes(hint, info);
+    const auto pickSeeds = SeedRange(HintSeeds::kPick, HintSeeds::kCount);
+    const auto finalSeeds = SeedRange(opt.verifySeed, opt.seeds);
+    const auto freshSeeds = SeedRange(HintSeeds::kFresh, HintSeeds::kCount);
+    const std::vector<std::uint64_t> testSeeds(std::begin(HintSeeds::kTestSeeds), std::end(HintSeeds::kTestSeeds));
+    // The test seeds first, for every shape at once: few, and they tell the points of each line.
+    const std::vector<SeedRun> test = PlayEach(n, info, shapes, testSeeds, opt, evaluate);
+    constexpr std::size_t kChunk = 3;  // shapes whose pick seeds are played together
+    std::vector<bool> tried(shapes.size(), false);
+    for (int minStars : {3, 2}) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if (!tried[i] && test[i].wins == static_cast<int>(testSeeds.size()) &&
+                game::solver::StarsFor(test[i].points, budget) >= minStars)
+                order.push_back(i);
+        for (std::size_t from = 0; from < order.size(); from += kChunk) {
+            std::vector<game::solver::Stroke> chunk;
+            for (std::size_t k = from; k < std::min(order.size(), from + kChunk); ++k) {
+                chunk.push_back(shapes[order[k]]);
+                tried[order[k]] = true;
+            }
+            const std::vector<SeedRun> picks = PlayEach(n, info, chunk, pickSeeds, opt, evaluate);
+            for (std::size_t k = 0; k < chunk.size(); ++k) {
+                const SeedRun& pick = picks[k];
+                if (pick.wins < HintSeeds::kPickMinWins) continue;
+                if (game::solver::StarsFor(pick.points, budget) < minStars) continue;
+                const SeedRun final = PlaySeeds(n, info, chunk[k], finalSeeds, opt, evaluate);
+                if (final.wins < opt.minWins) continue;
+                const int freshWins = PlaySeeds(n, info, chunk[k], freshSeeds, opt, evaluate).wins;
+                std::fprintf(stderr,
+                             "level %d: sturdier shape %zu of %zu (%d points, %d stars) won %d of %d pick seeds, %d of "
+                             "%d seeds and %d of %d fresh ones\n",
+                             n, order[from + k] + 1, shapes.size(), pick.points,
+                             game::solver::StarsFor(pick.points, budget), pick.wins, HintSeeds::kCount, final.wins,
+                             opt.seeds, freshWins, HintSeeds::kCount);
+                if (freshWins >= HintSeeds::kFreshMinWins) return chunk[k];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Level n's shipped hint under the final seeds with a bare tap, the test
+// seeds and the fresh seeds, into `entry` (the level's "shippedHint"). When
+// it loses too many and `write` is set, a sturdier hint replaces it. The
+// level's budget keeps following the shortest robust stroke: the hint's own
+// points, or those of the hint a sturdier one replaced ("budgetPoints").
+// Returns whether the hint that ships holds up.
+bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info, const SolverOptions& opt,
+                        const game::solver::Evaluator& evaluate, bool write, nlohmann::ordered_json& entry) {
+    std::optional<game::solver::Stroke> hint = ShippedHint(assets, n);
+    if (!hint || hint->size() < 2) {
+        std::fprintf(stderr, "level %d: no shipped hint\n", n);
+        return false;
+    }
+    const auto freshSeeds = SeedRange(HintSeeds::kFresh, HintSeeds::kCount);
+    StrokeCheck c = PlayStroke(n, info, *hint, opt, evaluate);
+    SeedRun fresh = PlaySeeds(n, info, *hint, freshSeeds, opt, evaluate);
+    bool testSeeds = WinsTheTestSeeds(n, info, *hint, opt, evaluate);
+    bool sturdier = entry.value("sturdier", false);
+    // A hint that was made sturdier keeps the budget of the stroke it replaced.
+    const int budgetPoints = sturdier ? entry.value("budgetPoints", c.points) : c.points;
+    const int budget = game::solver::SuggestNumberPointStar(budgetPoints);
+    const bool holds = c.wins >= opt.minWins && fresh.wins >= HintSeeds::kFreshMinWins && testSeeds;
+    if (!holds && write) {
+        std::fprintf(stderr,
+                     "level %d: the hint won %d of %d seeds, %d of %d fresh ones%s; looking for a sturdier one\n", n,
+                     c.wins, opt.seeds, fresh.wins, HintSeeds::kCount, testSeeds ? "" : " and lost a test seed");
+        if (auto better = SturdierHint(n, info, *hint, budget, opt, evaluate)) {
+            *hint = *better;
+            WriteHintStroke(assets, n, *hint);
+            c = PlayStroke(n, info, *hint, opt, evaluate);
+            fresh = PlaySeeds(n, info, *hint, freshSeeds, opt, evaluate);
+            testSeeds = WinsTheTestSeeds(n, info, *hint, opt, evaluate);
+            sturdier = true;
+        }
+    }
+    entry = c.ToJson(opt.seeds);
+    entry["freshWins"] = fresh.wins;
+    entry["freshSeeds"] = HintSeeds::kCount;
+    entry["testSeedsWon"] = testSeeds;
+    if (sturdier) {
+        entry["sturdier"] = true;
+        entry["budgetPoints"] = budgetPoints;
+    }
+    entry["suggestedNumberPointStar"] = budget;
+    std::fprintf(stderr,
+                 "level %d: the shipped hint of %d points won %d of %d seeds and %d of %d fresh ones, tap lost %d; "
+                 "budget %d (now %d)%s\n",
+                 n, c.points, c.wins, opt.seeds, fresh.wins, HintSeeds::kCount, c.tapLosses, budget,
+                 info.numberPointStar, sturdier ? " (sturdier)" : "");
+    return c.wins >= opt.minWins && c.tapLosses >= opt.minTapLosses && fresh.wins >= HintSeeds::kFreshMinWins &&
+           testSeeds;
+}
+
+void NoteHintRule(nlohmann::ordered_json& report) {
+    report["options"]["freshSeeds"] = nlohmann::ordered_json::array(
+        {HintSeeds::kFresh, HintSeeds::kFresh + static_cast<std::uint64_t>(HintSeeds::kCount - 1)});
+    report["options"]["freshMinWins"] = HintSeeds::kFreshMinWins;
+    report["options"]["hintPickSeeds"] = nlohmann::ordered_json::array(
+        {HintSeeds::kPick, HintSeeds::kPick + static_cast<std::uint64_t>(HintSeeds::kCount - 1)});
+    report["options"]["hintPickMinWins"] = HintSeeds::kPickMinWins;
+    report["options"]["testSeeds"] = HintSeeds::kTestSeeds;
+    report["hintRule"] =
+        "every shipped hint is played under the fresh seeds, which no search of the solver plays, and must win "
+        "freshMinWins of them, every test seed and minWins of the seeds; where it does not, the shortest of its "
+        "sturdier shapes (wider, taller, its feet brought down towards the floor) that wins hintPickMinWins of the "
+        "hintPickSeeds, every test seed and minWins of the seeds, and keeps three stars (two where no shape does), "
+        "replaces it if it then "
+        "wins freshMinWins of the fresh seeds (\"sturdier\"); the level's budget keeps following the shorter "
+        "stroke (\"budgetPoints\")";
+}
+
+// Plays every given level's shipped hint under the fresh seeds and writes
+// the numbers into the report's "shippedHint" entries (with --write-hints,
+// replacing the hints that lose too many by sturdier ones). The rest of the
+// report is kept as it is.
+int SturdyHints(const std::string& assets, const std::vector<int>& levels, const std::string& reportPath,
+                const SolverOptions& opt, const game::solver::Evaluator& evaluate, bool write) {
+    nlohmann::ordered_json report;
+    {
+        std::ifstream in(reportPath);
+        report = nlohmann::ordered_json::parse(in, nullptr, false);
+    }
+    if (report.is_discarded() || !report.contains("levels") || !report["levels"].is_array()) {
+        std::cerr << "cannot read the report '" << reportPath << "'\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int bad = 0;
+    for (int n : levels) {
+        nlohmann::ordered_json* level = nullptr;
+        for (auto& l : report["levels"])
+            if (l.value("level", 0) == n) level = &l;
+        std::string error;
+        std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
+        if (!level || !info) {
+            std::fprintf(stderr, "level %d: %s\n", n, level ? error.c_str() : "not in the report");
+            ++bad;
+            continue;
+        }
+        nlohmann::ordered_json entry = level->value("shippedHint", nlohmann::ordered_json::object());
+        if (!MeasureShippedHint(assets, n, *info, opt, evaluate, write, entry)) ++bad;
+        (*level)["shippedHint"] = entry;
+    }
+    int below = 0;
+    for (const auto& l : report["levels"])
+        if (!l.contains("shippedHint") || l["shippedHint"].value("freshWins", 0) < HintSeeds::kFreshMinWins) ++below;
+    NoteHintRule(report);
+    report["shippedHintsBelowFreshMinWins"] = below;
+    report["hintCheckWallSeconds"] =
+        std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 10.0) / 10.0;
+    std::ofstream out(reportPath);
+    out << report.dump(1) << "\n";
+    if (!out) {
+        std::cerr << "cannot write the report '" << reportPath << "'\n";
+        return 1;
+    }
+    std::cerr << "wrote " << reportPath << "; " << below << " hints below " << HintSeeds::kFreshMinWins << " of "
+              << HintSeeds::kCount << " fresh seeds\n";
+    return bad == 0 ? 0 : 1;
+}
+
 // Plays given strokes (the hints, or the strokes a report chose) and a bare
 // tap under the final seeds.
 int Check(const std::string& assets, const std::vector<int>& levels, const std::string& reportPath,
@@ -257,6 +501,10 @@ int main(int argc, char** argv) {
     std::string checkReport;
     std::uint64_t firstSeed = 1;
     cli.add_flag("--check-hints", checkHints, "play each level's current hint and a bare tap under --seeds seeds");
+    bool sturdyHints = false;
+    cli.add_flag("--sturdy-hints", sturdyHints,
+                 "play each level's hint under fresh seeds and write the numbers into the --report given; with "
+                 "--write-hints, replace a hint that loses too many of them by a sturdier one");
     cli.add_option("--check-report", checkReport, "the same for the chosen strokes of a report")
         ->check(CLI::ExistingFile);
     cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
@@ -311,8 +559,24 @@ int main(int argc, char** argv) {
     solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs);
     game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
     if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
+    if (sturdyHints) {
+        if (reportPath.empty()) {
+            std::cerr << "--sturdy-hints needs the --report to update\n";
+            return 2;
+        }
+        return SturdyHints(assets, levels, reportPath, opt, evaluate, writeHints);
+    }
     auto progress = [](const std::string& m) { std::cerr << m << "\n"; };
 
+    // What the report being replaced knew of each shipped hint.
+    std::map<int, nlohmann::ordered_json> previous;
+    if (!reportPath.empty()) {
+        std::ifstream in(reportPath);
+        const auto old = nlohmann::ordered_json::parse(in, nullptr, false);
+        if (!old.is_discarded() && old.contains("levels") && old["levels"].is_array())
+            for (const auto& l : old["levels"])
+                if (l.contains("shippedHint")) previous[l.value("level", 0)] = l["shippedHint"];
+    }
     const auto start = std::chrono::steady_clock::now();
     std::vector<LevelResult> results;
     nlohmann::ordered_json levelsJson = nlohmann::ordered_json::array();
@@ -348,18 +612,12 @@ int main(int argc, char** argv) {
         }
         if (writeHints && r.robust()) WriteHint(assets, r);
         nlohmann::ordered_json j = r.ToJson(opt);
-        // The hint the game ships (just written, or kept), under the same seeds.
-        if (auto hint = ShippedHint(assets, n); hint && hint->size() >= 2) {
-            const StrokeCheck c = PlayStroke(n, *info, *hint, opt, evaluate);
-            j["shippedHint"] = c.ToJson(opt.seeds);
-            if (c.wins < opt.minWins) {
-                std::fprintf(stderr, "level %d: the shipped hint wins only %d of %d seeds\n", n, c.wins, opt.seeds);
-                ++badHints;
-            }
-        } else {
-            std::fprintf(stderr, "level %d: no shipped hint\n", n);
-            ++badHints;
-        }
+        // The hint the game ships (just written, or kept), under the same seeds and the fresh ones. A
+        // sturdier hint that is kept keeps the budget of the stroke it replaced.
+        nlohmann::ordered_json shipped = nlohmann::ordered_json::object();
+        if (!writeHints && previous.count(n)) shipped = previous[n];
+        if (!MeasureShippedHint(assets, n, *info, opt, evaluate, writeHints, shipped)) ++badHints;
+        if (!shipped.empty()) j["shippedHint"] = shipped;
         levelsJson.push_back(j);
         results.push_back(std::move(r));
     }
@@ -399,6 +657,7 @@ int main(int argc, char** argv) {
         report["workerFailures"] = pool.failures();
         report["robustLevels"] = static_cast<int>(levels.size()) - failed;
         report["shippedHintsBelowMinWins"] = badHints;
+        NoteHintRule(report);
         report["levels"] = levelsJson;
         std::ofstream out(reportPath);
         out << report.dump(1) << "\n";

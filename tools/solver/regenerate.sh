@@ -8,9 +8,12 @@
 #   tools/solver/regenerate.sh --levels 1-10 --jobs 4  extra options go to inkshield_solver
 #
 # Builds the solver in Release into build-release/ when needed. The report
-# also plays each level's shipped hint under the same seeds. The exit status
-# is 1 when some level got no robust stroke or its shipped hint wins too few
-# seeds (the report says which). A full run takes about 36 minutes with 14 workers.
+# also plays each level's shipped hint under the same seeds, the level tests'
+# seeds and 100 fresh seeds (with --write-hints a hint that loses too many is
+# made sturdier). The exit status is 1 when some level got no robust stroke or
+# its shipped hint wins too few seeds (the report says which). A full run
+# takes about 36 minutes with 14 workers; to re-check only the hints, run
+# inkshield_solver --sturdy-hints --report assets/Levels/solver_report.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build-release"

@@ -603,6 +603,34 @@ std::vector<Candidate> Perturb(const Candidate& c, const LevelInfo& level) {
     return out;
 }
 
+std::vector<Stroke> SturdierShapes(const Stroke& hint, const LevelInfo& level) {
+    if (hint.size() < 2) return {};
+    const Bounds b = BoundsOf(hint);
+    const Vec2 base{b.centre().x, b.min.y};
+    constexpr float kBaseBand = 0.4f;  // points this close above the base are its feet
+    std::vector<std::pair<float, Stroke>> found;
+    std::set<std::string> seen{StrokeKey(hint, 3)};
+    for (float sx : {1.0f, 1.06f, 1.12f, 1.2f, 1.3f})
+        for (float sy : {1.0f, 1.06f, 1.12f, 1.2f, 1.3f})
+            for (float press : {0.0f, 0.04f, 0.08f}) {
+                Stroke s = ScaleAbout(hint, base, sx, sy);
+                for (Vec2& p : s) {
+                    // The feet come down by `press`, less the higher they are.
+                    const float h = p.y - base.y;
+                    if (h < kBaseBand) p.y -= press * (1.0f - h / kBaseBand);
+                    p = {std::round(p.x * 1000.0f) / 1000.0f, std::round(p.y * 1000.0f) / 1000.0f};
+                }
+                if (!StrokeProblem(s, level).empty()) continue;
+                if (!seen.insert(StrokeKey(s, 3)).second) continue;
+                found.emplace_back(StrokeLength(s), std::move(s));
+            }
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Stroke> out;
+    out.reserve(found.size());
+    for (auto& [length, s] : found) out.push_back(std::move(s));
+    return out;
+}
+
 std::string StrokeKey(const Stroke& s, int decimals) {
     std::string k;
     char buf[64];

@@ -71,4 +71,11 @@ const std::vector<std::string>& Families();
 // drawable ones are returned.
 std::vector<Candidate> Perturb(const Candidate& c, const LevelInfo& level);
 
+// Sturdier shapes of a hint, for a level where its hint wins too few seeds:
+// wider and taller about the middle of its base (more cover), with the parts
+// near its base brought down towards the floor (more overlap with the
+// ground), or both. Only drawable ones, none the same as the hint, shortest
+// first.
+std::vector<Stroke> SturdierShapes(const Stroke& hint, const LevelInfo& level);
+
 }  // namespace game::solver
