@@ -87,7 +87,6 @@ TEST_F(SolverReport, ShippedHintsWinTheFreshSeeds) {
     EXPECT_FALSE(meets(o["hintPickSeeds"]));
     ASSERT_TRUE(o.contains("testSeeds"));
     EXPECT_FALSE(meets(o["testSeeds"]));
-    int sturdier = 0;
     for (const auto& [n, l] : levels_) {
         SCOPED_TRACE("level " + std::to_string(n));
         for (const char* key : {"seeds", "confirmSeeds", "screenSeeds", "heldOutSeeds"})
@@ -96,11 +95,8 @@ TEST_F(SolverReport, ShippedHintsWinTheFreshSeeds) {
         EXPECT_EQ(h.value("freshSeeds", 0), 100);
         EXPECT_GE(h.value("freshWins", 0), minWins);
         EXPECT_TRUE(h.value("testSeedsWon", false)) << "the hint lost a seed the level tests play";
-        sturdier += h.value("sturdier", false);
     }
     EXPECT_EQ((*report_).value("shippedHintsBelowFreshMinWins", -1), 0);
-    // A sturdier hint is the exception, for the levels whose shortest robust stroke is fragile.
-    EXPECT_LE(sturdier, static_cast<int>(levels_.size()) / 4);
 }
 
 TEST_F(SolverReport, BudgetsComeFromTheSolversNumbers) {

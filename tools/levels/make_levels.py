@@ -184,7 +184,16 @@ def level16():
             ground(2.9, 5, FLOOR + 1.4, name="Top", visual=False),
             land([(-5, FLOOR), (0.0, FLOOR), (3.0, FLOOR + 1.4), (5, FLOOR + 1.4)]),
             dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0)]
-    return level(16, kids, ["dog"], budget=122, bombs=["bomb"]), dome(-1.2, FLOOR, 2.1)
+    # The dome's right foot stands on the slope, so the bomb comes to rest
+    # well beyond the blast's reach of the dog.
+    stroke = []
+    for x, y in dome(-0.8, FLOOR, 2.1, spread=0.0):
+        top = FLOOR + 1.4 * min(max(x, 0.0), 3.0) / 3.0
+        if x > -0.2 and y < top + 0.15:
+            stroke.append((x, max(y, top + 0.12)))
+            break
+        stroke.append((x, y))
+    return level(16, kids, ["dog"], budget=122, bombs=["bomb"]), stroke
 
 
 

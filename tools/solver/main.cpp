@@ -327,7 +327,7 @@ bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info,
     bool testSeeds = WinsTheTestSeeds(n, info, *hint, opt, evaluate);
     bool sturdier = entry.value("sturdier", false);
     // A hint that was made sturdier keeps the budget of the stroke it replaced.
-    const int budgetPoints = sturdier ? entry.value("budgetPoints", c.points) : c.points;
+    int budgetPoints = sturdier ? std::min(entry.value("budgetPoints", c.points), c.points) : c.points;
     const int budget = game::solver::SuggestNumberPointStar(budgetPoints);
     const bool holds = c.wins >= opt.minWins && fresh.wins >= HintSeeds::kFreshMinWins && testSeeds;
     if (!holds && write) {
@@ -341,6 +341,8 @@ bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info,
             fresh = PlaySeeds(n, info, *hint, freshSeeds, opt, evaluate);
             testSeeds = WinsTheTestSeeds(n, info, *hint, opt, evaluate);
             sturdier = true;
+            // A sturdier line can come out with fewer points: then it is the shortest robust stroke.
+            budgetPoints = std::min(budgetPoints, c.points);
         }
     }
     entry = c.ToJson(opt.seeds);
@@ -351,11 +353,12 @@ bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info,
         entry["sturdier"] = true;
         entry["budgetPoints"] = budgetPoints;
     }
-    entry["suggestedNumberPointStar"] = budget;
+    const int finalBudget = game::solver::SuggestNumberPointStar(budgetPoints);
+    entry["suggestedNumberPointStar"] = finalBudget;
     std::fprintf(stderr,
                  "level %d: the shipped hint of %d points won %d of %d seeds and %d of %d fresh ones, tap lost %d; "
                  "budget %d (now %d)%s\n",
-                 n, c.points, c.wins, opt.seeds, fresh.wins, HintSeeds::kCount, c.tapLosses, budget,
+                 n, c.points, c.wins, opt.seeds, fresh.wins, HintSeeds::kCount, c.tapLosses, finalBudget,
                  info.numberPointStar, sturdier ? " (sturdier)" : "");
     return c.wins >= opt.minWins && c.tapLosses >= opt.minTapLosses && fresh.wins >= HintSeeds::kFreshMinWins &&
            testSeeds;
