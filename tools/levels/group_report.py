@@ -6,7 +6,8 @@
 For every group of ten levels: the mean wins of the shipped hint over the final seeds,
 the mean tap losses, the mean share of candidate strokes that win, the mean
 fewest points of a winning stroke, the mean hint points and the mean ink
-budget (numberPointStar); and whether each level's hint earns three stars
+budget (numberPointStar); the fewest fresh seeds (of 100) any hint of the
+group won and how many hints are sturdier shapes; and whether each level's hint earns three stars
 under its budget. Exits non-zero when the share of winning candidates does not
 fall, or the fewest points do not rise, from one group of generated levels
 to the next.
@@ -71,21 +72,24 @@ def main(argv):
             "hint": mean(hint_pts),
             "budget": mean(budgets),
             "three": three,
+            "fresh": min((h.get("freshWins") for h in shipped if "freshWins" in h), default=None),
+            "sturdier": sum(1 for h in shipped if h.get("sturdier")),
         })
     head = ("group", "levels", "robust", "hint wins/20", "tap losses/20", "win share", "fewest points",
-            "hint points", "budget", "3-star hints")
+            "hint points", "budget", "3-star hints", "fresh min", "sturdier")
     if md:
         print("| " + " | ".join(head) + " |")
         print("|" + "---|" * len(head))
     else:
-        print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s" % head)
+        print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s" % head)
     for r in rows:
         vals = (r["group"], r["levels"], r["robust"], "%.1f" % r["wins"], "%.1f" % r["taps"], "%.2f" % r["share"],
-                "%.1f" % r["fewest"], "%.1f" % r["hint"], "%.0f" % r["budget"], r["three"])
+                "%.1f" % r["fewest"], "%.1f" % r["hint"], "%.0f" % r["budget"], r["three"],
+                "-" if r["fresh"] is None else r["fresh"], r["sturdier"])
         if md:
             print("| " + " | ".join(str(v) for v in vals) + " |")
         else:
-            print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s" % vals)
+            print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s" % vals)
     print("three stars reachable with the hints: %d of %d" % (three_total, 3 * sum(r["levels"] for r in rows)))
     gen = [r for r in rows if r["group"] >= 2]
     bad = []
