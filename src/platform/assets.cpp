@@ -12,6 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/refusal.h"
 
 namespace ink {
 
@@ -219,7 +220,11 @@ void ComponentRegistry::ApplyFields(const Entry& e, Component& c, const Json& ob
             ctx.Error(ctx.where, "unknown field \"" + key + "\" of component " + e.name);
             continue;
         }
+        // A value the field's reader takes but the component's setter
+        // refuses is reported here too, with the file and the pointer.
+        RefusalCapture refused;
         std::string problem = f->second(c, it.value(), ctx);
+        if (!refused.problems().empty()) problem += (problem.empty() ? "" : "; ") + refused.problems();
         if (!problem.empty()) ctx.Error(ctx.where, "field \"" + key + "\" of " + e.name + ": " + problem);
     }
     ctx.where = base;

@@ -979,6 +979,93 @@ TEST_F(PhysicsTest, AssetsMakeBodiesAndCollidersWithTheirFields) {
     EXPECT_NE(Assets::Errors()[0].problem.find("Floaty"), std::string::npos);
 }
 
+// Values the components' setters refuse, in a fixture asset with one bad
+// value per object: each is one error line naming the file, the value's JSON
+// pointer and what was expected, and the component keeps what it had.
+TEST_F(PhysicsTest, OutOfRangeAssetValuesNameFileAndPointer) {
+    struct Case {
+        const char* pointer;  // of the bad value in Test/PhysicsOutOfRange.json
+        const char* problem;
+        // The loaded object still holds what a freshly made one holds.
+        std::function<bool(GameObject* loaded, GameObject* fresh)> kept;
+    };
+    auto rb = [](GameObject* g) { return g->GetComponent<Rigidbody2D>(); };
+    auto circle = [](GameObject* g) { return g->GetComponent<CircleCollider2D>(); };
+    auto box = [](GameObject* g) { return g->GetComponent<BoxCollider2D>(); };
+    auto joint = [](GameObject* g) { return g->GetComponent<TargetJoint2D>(); };
+    const Case cases[] = {
+        {"/children/0/components/0/mass", "expected a mass above 0 and at most 1e9",
+         [&](GameObject* a, GameObject* b) { return rb(a)->mass() == rb(b)->mass(); }},
+        {"/children/1/components/0/mass", "expected a mass above 0 and at most 1e9",
+         [&](GameObject* a, GameObject* b) { return rb(a)->mass() == rb(b)->mass(); }},
+        {"/children/2/components/0/drag", "expected a finite number of at least 0",
+         [&](GameObject* a, GameObject* b) { return rb(a)->drag() == rb(b)->drag(); }},
+        {"/children/3/components/0/angularDrag", "expected a finite number of at least 0",
+         [&](GameObject* a, GameObject* b) { return rb(a)->angularDrag() == rb(b)->angularDrag(); }},
+        {"/children/4/components/0/centerOfMass", "expected a place within 10000 units",
+         [&](GameObject* a, GameObject*) { return WithinWorld(rb(a)->centerOfMass()); }},
+        {"/children/5/components/0/radius", "expected a length above 0 and at most 10000",
+         [&](GameObject* a, GameObject* b) { return circle(a)->radius() == circle(b)->radius(); }},
+        {"/children/6/components/0/radius", "expected a length above 0 and at most 10000",
+         [&](GameObject* a, GameObject* b) { return circle(a)->radius() == circle(b)->radius(); }},
+        {"/children/7/components/0/density", "expected a finite number of at least 0",
+         [&](GameObject* a, GameObject* b) { return circle(a)->density() == circle(b)->density(); }},
+        {"/children/8/components/0/offset", "lies beyond the world",
+         [&](GameObject* a, GameObject* b) { return circle(a)->offset() == circle(b)->offset(); }},
+        {"/children/9/components/0/size", "expected a size of at most 10000 on each side",
+         [&](GameObject* a, GameObject* b) { return box(a)->size() == box(b)->size(); }},
+        {"/children/10/components/0/edgeRadius", "expected a length from 0 to 10000",
+         [&](GameObject* a, GameObject* b) { return box(a)->edgeRadius() == box(b)->edgeRadius(); }},
+        {"/children/11/components/0/points", "point 1: expected a place within 10000 units",
+         [](GameObject* a, GameObject* b) {
+             return a->GetComponent<PolygonCollider2D>()->path() == b->GetComponent<PolygonCollider2D>()->path();
+         }},
+        // An edge keeps its points within the world and leaves the far one out.
+        {"/children/12/components/0/points", "a point beyond 10000 units is left out",
+         [](GameObject* a, GameObject*) {
+             return a->GetComponent<EdgeCollider2D>()->points() == std::vector<Vec2>{{0, 0}, {1, 0}};
+         }},
+        {"/children/13/components/0/frequency", "expected a finite number above 0",
+         [&](GameObject* a, GameObject* b) { return joint(a)->frequency() == joint(b)->frequency(); }},
+        {"/children/14/components/0/dampingRatio", "expected a finite number of at least 0",
+         [&](GameObject* a, GameObject* b) { return joint(a)->dampingRatio() == joint(b)->dampingRatio(); }},
+        {"/children/15/components/0/maxForce", "expected a finite number of at least 0",
+         [&](GameObject* a, GameObject* b) { return joint(a)->maxForce() == joint(b)->maxForce(); }},
+    };
+    Assets::SetRoot(std::string(INK_TEST_DATA) + "/assets");
+    LogCapture log;
+    GameObject* root = Assets::Instantiate("Test/PhysicsOutOfRange");
+    ASSERT_NE(root, nullptr);
+    const std::vector<LogLine> lines = log.Lines();
+    Assets::SetRoot("");
+    ASSERT_EQ(root->children().size(), std::size(cases));
+    // Nothing else was refused, and nothing without the file's name.
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), static_cast<int>(std::size(cases)));
+    for (const LogLine& l : lines) {
+        if (l.level == LogLevel::Error) {
+            EXPECT_NE(l.text.find("'Test/PhysicsOutOfRange.json'"), std::string::npos) << l.text;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.pointer);
+        int found = 0;
+        for (const LogLine& l : lines)
+            if (l.level == LogLevel::Error && l.text.find(std::string(" at ") + c.pointer + ":") != std::string::npos &&
+                l.text.find(c.problem) != std::string::npos)
+                ++found;
+        EXPECT_EQ(found, 1);
+        GameObject* loaded = root->children()[i];
+        ASSERT_EQ(loaded->components().size(), 1u);
+        const Json made = {{"name", "Fresh"},
+                           {"components", {{{"type", ComponentRegistry::Get().NameOf(*loaded->components()[0])}}}}};
+        GameObject* fresh = Assets::InstantiateJson(made, scene(), nullptr, "fresh.json");
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_TRUE(c.kept(loaded, fresh));
+        scene().DestroyImmediate(fresh);
+    }
+}
+
 // --- determinism ---
 
 // Positions and rotations of every object after a busy few seconds, as bits.

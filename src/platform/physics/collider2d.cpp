@@ -63,7 +63,7 @@ float Collider2D::bounciness() const { return material_ ? material_->bounciness(
 
 void Collider2D::SetDensity(float density) {
     if (!std::isfinite(density) || density < 0.0f) {
-        Log::Error("Collider2D: density must be a finite value >= 0");
+        RefuseValue(*this, "Collider2D", "density", "expected a finite number of at least 0");
         return;
     }
     if (density == density_) return;
@@ -109,11 +109,8 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
 }
 
 bool Collider2D::IsTouching(const Collider2D* other) const {
-    if (!world_ || !other || other == this || touchingPairs_ == 0) return false;
-    const auto& pairs = world_->impl().pairs;
-    PairKey key = order() < other->order() ? PairKey{order(), other->order()} : PairKey{other->order(), order()};
-    auto it = pairs.find(key);
-    return it != pairs.end() && it->second.touching > 0;
+    if (!world_ || !other || other == this) return false;
+    return world_->impl().Touching(this, other);
 }
 
 const std::vector<b2Fixture*>& Collider2D::fixtures() const {
@@ -166,7 +163,7 @@ void Collider2D::Rebuild() {
 
 void CircleCollider2D::SetRadius(float radius) {
     if (!(radius > 0.0f) || !WithinWorld(radius)) {
-        Log::Error("CircleCollider2D: radius must be a finite value > 0 and at most 10000");
+        RefuseValue(*this, "CircleCollider2D", "radius", "expected a length above 0 and at most 10000");
         return;
     }
     if (radius == radius_) return;
@@ -195,7 +192,7 @@ void CircleCollider2D::BuildShapes(const ShapeFrame& frame) {
 
 void BoxCollider2D::SetSize(Vec2 size) {
     if (!WithinWorld(size.x) || !WithinWorld(size.y)) {
-        Log::Error("BoxCollider2D: size must be finite and at most 10000 on each side");
+        RefuseValue(*this, "BoxCollider2D", "size", "expected a size of at most 10000 on each side");
         return;
     }
     size = {std::fabs(size.x), std::fabs(size.y)};
@@ -206,7 +203,7 @@ void BoxCollider2D::SetSize(Vec2 size) {
 
 void BoxCollider2D::SetEdgeRadius(float radius) {
     if (!(radius >= 0.0f) || !WithinWorld(radius)) {
-        Log::Error("BoxCollider2D: edgeRadius must be a finite value from 0 to 10000");
+        RefuseValue(*this, "BoxCollider2D", "edgeRadius", "expected a length from 0 to 10000");
         return;
     }
     if (radius == edgeRadius_) return;
@@ -236,7 +233,7 @@ void EdgeCollider2D::SetPoints(const std::vector<Vec2>& points) {
         if (WithinWorld(p))
             points_.push_back(p);
         else
-            Log::Error("EdgeCollider2D on '" + name() + "': a point beyond the world is left out");
+            RefuseValue(*this, "EdgeCollider2D", "points", "a point beyond 10000 units is left out");
     Rebuild();
 }
 
@@ -323,6 +320,12 @@ void PolygonCollider2D::ApplyPieces(std::size_t first, std::vector<ConvexPiece> 
 }
 
 void PolygonCollider2D::SetPath(const std::vector<Vec2>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!WithinWorld(points[i])) {
+            RefuseValue(*this, "PolygonCollider2D", "points",
+                        "point " + std::to_string(i) + ": expected a place within 10000 units");
+            return;
+        }
     path_ = points;
     plus_.clear();
     minus_.clear();

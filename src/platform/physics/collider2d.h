@@ -31,7 +31,7 @@ namespace ink {
 class PhysicsWorld;
 class Rigidbody2D;
 struct BodyRecord;
-struct PhysicsWorldImpl;
+class PhysicsWorldImpl;
 class InkContactListener;
 
 // Maps a collider's local space into its body's frame: p' = M p + t.
@@ -100,8 +100,9 @@ class Collider2D : public Component {
     std::vector<b2Fixture*> fixtures_;
 
   private:
-    friend struct PhysicsWorldImpl;
-    friend class InkContactListener;
+    // The world keeps the members from here to touchingPairs_ (see
+    // PhysicsWorldImpl); the collider reads them and changes none but world_.
+    friend class PhysicsWorldImpl;
 
     PhysicsWorld* world_ = nullptr;
     BodyRecord* attached_ = nullptr;  // the body this collider's fixtures are on

@@ -212,17 +212,7 @@ void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::Error("Physics2D: IgnoreLayerCollision with a layer outside 0..31");
         return;
     }
-    PhysicsWorldImpl& w = pw->impl();
-    auto set = [&](int a, int b) {
-        if (ignore)
-            w.collides[a] &= ~(1u << b);
-        else
-            w.collides[a] |= 1u << b;
-    };
-    const std::array<std::uint32_t, 32> before = w.collides;
-    set(layerA, layerB);
-    set(layerB, layerA);
-    if (w.collides != before) w.RefilterAll();
+    pw->impl().SetLayersCollide(layerA, layerB, !ignore);
 }
 
 bool GetIgnoreLayerCollision(int layerA, int layerB) {

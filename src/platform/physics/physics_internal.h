@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,100 +71,151 @@ struct ContactEvent {
     Vec2 velocityB;
 };
 
-struct PhysicsWorldImpl;
-
-class InkContactFilter final : public b2ContactFilter {
-  public:
-    PhysicsWorldImpl* w = nullptr;
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
-};
-
-class InkContactListener final : public b2ContactListener {
-  public:
-    PhysicsWorldImpl* w = nullptr;
-    void BeginContact(b2Contact* contact) override;
-    void EndContact(b2Contact* contact) override;
-};
-
-class InkDestructionListener final : public b2DestructionListener {
-  public:
-    void SayGoodbye(b2Joint* joint) override;
-    void SayGoodbye(b2Fixture*) override {}
-};
-
 inline Collider2D* OwnerOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-struct PhysicsWorldImpl {
+// The world behind PhysicsWorld. Beside Box2D it keeps its own books, and
+// those stay private: which colliders wait to be attached (the attach list
+// and each collider's pending_ flag), which bodies need their mass data again
+// (the dirty list and each record's dirty flag), the records of dead bodies
+// still to free, and the pairs of touching colliders (each pair's record,
+// the triggers among them, and each collider's count of pairs naming it).
+// The components change them only through the operations below, and
+// CheckInvariants() checks them after every step where INK_CHECK_INVARIANTS
+// is on.
+class PhysicsWorldImpl {
+  public:
     explicit PhysicsWorldImpl(PhysicsWorld* owner);
     ~PhysicsWorldImpl();
+    PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+    PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
 
-    PhysicsWorld* owner;
-    b2World world{b2Vec2(0.0f, -9.81f)};
-    InkContactFilter filter;
-    InkContactListener listener;
-    InkDestructionListener destruction;
-    b2Body* ground = nullptr;  // anchor of target joints
-
-    std::vector<BodyRecord*> bodies;  // creation order; dead ones freed at the next flush
-    int deadBodies = 0;
-    std::map<std::uint64_t, BodyRecord*> implicitBodies;  // by object id
-    std::vector<Collider2D*> pending;                     // colliders waiting to be attached
-    std::vector<BodyRecord*> dirty;                       // mass data or orphans to apply
-    std::vector<TargetJoint2D*> joints;
-    bool jointsDirty = false;  // a joint to make or to update
-
-    std::array<std::uint32_t, 32> collides;  // bit b of collides[a]: layers a and b collide
+    b2World world{b2Vec2(0.0f, -9.81f)};  // queries and gravity read it directly
+    // Query settings (Physics2D::queriesHitTriggers and queriesStartInColliders).
     bool queriesHitTriggers = true;
     bool queriesStartInColliders = true;
-    std::uint64_t materialEpoch = 0;
 
-    std::map<PairKey, PairState> pairs;
-    std::vector<PairKey> activeTriggers;  // in the order they began
-    std::vector<ContactEvent> events;
-    bool flushing = false;
-
-    // --- bodies and colliders ---
+    // --- bodies and colliders (Rigidbody2D, Collider2D) ---
     // The enabled Rigidbody2D nearest above (or on) the object, or null.
     static Rigidbody2D* FindBodyAbove(const GameObject* go);
     BodyRecord* CreateRecord(GameObject* go, Rigidbody2D* rb, const b2BodyDef& def);
     void DestroyRecord(BodyRecord* r);
-    BodyRecord* ImplicitBody(GameObject* go);
     void AddPending(Collider2D* c);
     void RemovePending(Collider2D* c);
-    void Attach(Collider2D* c);
     void Detach(Collider2D* c);
     void DestroyFixturesNow(Collider2D* c);  // keeps the collider attached
-    void RefreshFrame(Collider2D* c, BodyRecord* r);
     // Flips the collider's fixtures to its isTrigger in place (no rebuild).
     void SetSensor(Collider2D* c);
-    void CheckLayer(Collider2D* c);
     void MarkDirty(BodyRecord* r);
     // Only dynamic bodies need their mass data at once; for the others it is
     // computed when asked for (or when they turn dynamic), unless `now`.
     void ApplyMass(BodyRecord* r, bool now = false);
     void ApplyMaterial(Collider2D* c);
-    void UpdateJoint(TargetJoint2D* j);  // makes the joint when its body exists, pushes its settings
-    // False when the collider's object is no longer under the body's object.
-    bool FrameOf(const Collider2D* c, const BodyRecord* r, ShapeFrame* out) const;
 
-    // --- per step ---
+    // --- target joints (TargetJoint2D) ---
+    void AddJoint(TargetJoint2D* j);
+    void RemoveJoint(TargetJoint2D* j);  // destroys its Box2D joint
+    // A joint to make again or to update at the next flush.
+    void JointsChanged() { jointsDirty_ = true; }
+
+    // --- contacts and layers (Collider2D, Physics2D) ---
+    // Whether the two colliders touch as of the last step.
+    bool Touching(const Collider2D* a, const Collider2D* b) const;
+    bool LayersCollide(int a, int b) const { return (collides_[a & 31] >> (b & 31)) & 1u; }
+    // Lets layers a and b collide or not; fixtures are filtered again on a change.
+    void SetLayersCollide(int a, int b, bool collide);
+    bool Queryable(const b2Fixture* f, std::uint32_t mask) const;
+
+    // --- per step (PhysicsWorld) ---
     void Flush();
+    // Game-side edits into Box2D, body by body: see the steps it is made of.
     void PushTransforms(float dt);
     void PullTransforms();
     void Deliver();
-    void RefilterAll();
+    // Checks the books against each other and stops the program on a slip,
+    // in builds with INK_CHECK_INVARIANTS; nothing in other builds.
+    void CheckInvariants() const;
+
+  private:
+    class ContactFilter final : public b2ContactFilter {
+      public:
+        PhysicsWorldImpl* w = nullptr;
+        bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    };
+    // Inside Box2D's step: records only, delivered after the step.
+    class ContactListener final : public b2ContactListener {
+      public:
+        PhysicsWorldImpl* w = nullptr;
+        void BeginContact(b2Contact* contact) override { w->BeginPair(contact); }
+        void EndContact(b2Contact* contact) override { w->EndPair(contact); }
+    };
+    class DestructionListener final : public b2DestructionListener {
+      public:
+        PhysicsWorldImpl* w = nullptr;
+        void SayGoodbye(b2Joint* joint) override { w->JointGone(joint); }
+        void SayGoodbye(b2Fixture*) override {}
+    };
+
+    // --- bodies and colliders ---
+    BodyRecord* ImplicitBody(GameObject* go);
+    void Attach(Collider2D* c);
+    void RefreshFrame(Collider2D* c, BodyRecord* r);
+    void CheckLayer(Collider2D* c);
+    // False when the collider's object is no longer under the body's object.
+    bool FrameOf(const Collider2D* c, const BodyRecord* r, ShapeFrame* out) const;
+    void UpdateJoint(TargetJoint2D* j);  // makes the joint when its body exists, pushes its settings
+    void JointGone(b2Joint* joint);      // Box2D destroyed it with its body
+
+    // --- the steps of PushTransforms ---
+    // The object's pose was set from game code: the body jumps there.
+    void Teleport(BodyRecord* r);
+    // The object's scale changed: the shapes are made again at the new scale.
+    void Rescale(BodyRecord* r);
+    // The object's layer changed: its own colliders' fixtures are filtered again.
+    void RefilterOwnColliders(BodyRecord* r);
+    // A static object moved under a Rigidbody2D joins that body.
+    void JoinBodyAbove(BodyRecord* r);
+    // Colliders on children edited since the last step: new frames and layers.
+    void SyncChildColliders(BodyRecord* r);
+    // MovePosition / MoveRotation asked for the coming step.
+    void ApplyMoves(BodyRecord* r, float dt);
 
     // --- contacts ---
+    void BeginPair(b2Contact* contact);
+    void EndPair(b2Contact* contact);
     void PurgePairs(Collider2D* c);
-    bool LayersCollide(int a, int b) const { return (collides[a & 31] >> (b & 31)) & 1u; }
-    bool Queryable(const b2Fixture* f, std::uint32_t mask) const;
+    void RefilterAll();
+
+    PhysicsWorld* owner_;
+    ContactFilter filter_;
+    ContactListener listener_;
+    DestructionListener destruction_;
+    b2Body* ground_ = nullptr;  // anchor of target joints
+
+    std::vector<BodyRecord*> bodies_;                      // creation order; dead ones freed at the next flush
+    int deadBodies_ = 0;                                   // dead records in bodies_
+    std::map<std::uint64_t, BodyRecord*> implicitBodies_;  // by object id
+    std::vector<Collider2D*> pendingColliders_;            // waiting to be attached
+    std::vector<BodyRecord*> dirtyBodies_;                 // mass data or orphans to apply
+    std::vector<TargetJoint2D*> joints_;
+    bool jointsDirty_ = false;  // a joint to make or to update
+
+    std::array<std::uint32_t, 32> collides_;  // bit b of collides_[a]: layers a and b collide
+    std::uint64_t materialEpoch_ = 0;
+
+    std::map<PairKey, PairState> pairs_;
+    std::vector<PairKey> activeTriggers_;  // in the order they began
+    std::vector<ContactEvent> events_;
+    bool flushing_ = false;
 };
 
 // The world of the running engine, or null before Engine::Init.
 PhysicsWorld* CurrentPhysicsWorld();
 b2BodyType ToBox2D(RigidbodyType2D type);
+// Refuses a value handed to a setter of `c`, a component of kind `type`
+// (see platform/refusal.h: an asset's error line while an asset is loaded).
+void RefuseValue(const Component& c, const char* type, const char* field, std::string_view problem);
 // A finite value, else `fallback` (a non-finite value from game code is logged).
 float Finite(float v, float fallback, const char* what);
 // `v` when it is finite and within the world (kMaxWorldExtent), else

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/invariant.h"
 #include "platform/log.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/refusal.h"
 #include "platform/world_limits.h"
 
 namespace ink {
@@ -42,15 +45,20 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
     return b2_dynamicBody;
 }
 
+void RefuseValue(const Component& c, const char* type, const char* field, std::string_view problem) {
+    Refuse(std::string(type) + " on '" + c.name() + "'", field, problem);
+}
+
 float Finite(float v, float fallback, const char* what) {
     if (std::isfinite(v)) return v;
-    Log::Error(std::string("Physics: ") + what + " is not a finite number; using " + std::to_string(fallback));
+    Refuse("Physics", "", std::string(what) + " is not a finite number; using " + std::to_string(fallback));
     return fallback;
 }
 
 float InWorld(float v, float fallback, const char* what) {
     if (WithinWorld(v)) return v;
-    Log::Error(std::string("Physics: ") + what + " " + std::to_string(v) + " lies beyond the world (finite, within " +
+    Refuse("Physics", "",
+           std::string(what) + " " + std::to_string(v) + " lies beyond the world (finite, within " +
                std::to_string(static_cast<int>(kMaxWorldExtent)) + " units); using " + std::to_string(fallback));
     return fallback;
 }
@@ -87,21 +95,21 @@ void SendToObject(GameObject* go, const std::weak_ptr<char>& guard, const std::w
 
 // --- contact callbacks (inside Box2D's step: record only) ---
 
-bool InkContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+bool PhysicsWorldImpl::ContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     const Collider2D* a = OwnerOf(fixtureA);
     const Collider2D* b = OwnerOf(fixtureB);
     if (!a || !b) return false;
     return w->LayersCollide(a->gameObject()->layer(), b->gameObject()->layer());
 }
 
-void InkContactListener::BeginContact(b2Contact* contact) {
+void PhysicsWorldImpl::BeginPair(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     Collider2D* a = OwnerOf(fa);
     Collider2D* b = OwnerOf(fb);
     if (!a || !b) return;
     const PairKey key = KeyOf(a, b);
-    auto [it, inserted] = w->pairs.try_emplace(key);
+    auto [it, inserted] = pairs_.try_emplace(key);
     PairState& s = it->second;
     if (inserted) {
         s.a = a;
@@ -111,9 +119,9 @@ void InkContactListener::BeginContact(b2Contact* contact) {
         ++b->touchingPairs_;
     }
     if (++s.touching != 1) return;
-    if (s.trigger) w->activeTriggers.push_back(key);
+    if (s.trigger) activeTriggers_.push_back(key);
 
-    ContactEvent& e = w->events.emplace_back();
+    ContactEvent& e = events_.emplace_back();
     e.a = a;
     e.b = b;
     e.lifeA = a->Life();
@@ -135,47 +143,48 @@ void InkContactListener::BeginContact(b2Contact* contact) {
     }
 }
 
-void InkContactListener::EndContact(b2Contact* contact) {
+void PhysicsWorldImpl::EndPair(b2Contact* contact) {
     Collider2D* a = OwnerOf(contact->GetFixtureA());
     Collider2D* b = OwnerOf(contact->GetFixtureB());
     if (!a || !b) return;
     const PairKey key = KeyOf(a, b);
-    auto it = w->pairs.find(key);
-    if (it == w->pairs.end() || --it->second.touching > 0) return;
-    if (it->second.trigger) EraseKey(w->activeTriggers, key);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end() || --it->second.touching > 0) return;
+    if (it->second.trigger) EraseKey(activeTriggers_, key);
     --a->touchingPairs_;
     --b->touchingPairs_;
-    w->pairs.erase(it);
+    pairs_.erase(it);
 }
 
-void InkDestructionListener::SayGoodbye(b2Joint* joint) {
+void PhysicsWorldImpl::JointGone(b2Joint* joint) {
     if (auto* tj = reinterpret_cast<TargetJoint2D*>(joint->GetUserData().pointer)) {
         tj->joint_ = nullptr;
         tj->jointBody_ = nullptr;
-        if (tj->world_) tj->world_->impl().jointsDirty = true;  // made again when its body is back
+        jointsDirty_ = true;  // made again when its body is back
     }
 }
 
 // --- the world ---
 
-PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner(o) {
-    collides.fill(0xffffffffu);
-    filter.w = this;
-    listener.w = this;
-    world.SetContactFilter(&filter);
-    world.SetContactListener(&listener);
-    world.SetDestructionListener(&destruction);
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o) : owner_(o) {
+    collides_.fill(0xffffffffu);
+    filter_.w = this;
+    listener_.w = this;
+    destruction_.w = this;
+    world.SetContactFilter(&filter_);
+    world.SetContactListener(&listener_);
+    world.SetDestructionListener(&destruction_);
     b2BodyDef def;
     def.type = b2_staticBody;
-    ground = world.CreateBody(&def);
-    materialEpoch = PhysicsMaterial2D::changeEpoch();
+    ground_ = world.CreateBody(&def);
+    materialEpoch_ = PhysicsMaterial2D::changeEpoch();
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     world.SetContactListener(nullptr);
     world.SetDestructionListener(nullptr);
     // Components outliving the world forget it.
-    for (BodyRecord* r : bodies) {
+    for (BodyRecord* r : bodies_) {
         if (!r->dead) {
             if (r->rigidbody) {
                 r->rigidbody->record_ = nullptr;
@@ -190,11 +199,11 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         }
         delete r;
     }
-    for (Collider2D* c : pending) {
+    for (Collider2D* c : pendingColliders_) {
         c->pending_ = false;
         c->world_ = nullptr;
     }
-    for (TargetJoint2D* j : joints) {
+    for (TargetJoint2D* j : joints_) {
         j->world_ = nullptr;
         j->joint_ = nullptr;
         j->jointBody_ = nullptr;
@@ -219,8 +228,8 @@ BodyRecord* PhysicsWorldImpl::CreateRecord(GameObject* go, Rigidbody2D* rb, cons
     r->pulledAngle = r->body->GetAngle();
     Vec3 s = go->lossyScale();
     r->scale = {s.x, s.y};
-    bodies.push_back(r);
-    if (rb && !joints.empty()) jointsDirty = true;  // a joint may have waited for this body
+    bodies_.push_back(r);
+    if (rb && !joints_.empty()) jointsDirty_ = true;  // a joint may have waited for this body
     return r;
 }
 
@@ -240,31 +249,31 @@ void PhysicsWorldImpl::DestroyRecord(BodyRecord* r) {
         AddPending(c);
     }
     r->dead = true;
-    ++deadBodies;
-    if (!r->rigidbody) implicitBodies.erase(r->object->id());
+    ++deadBodies_;
+    if (!r->rigidbody) implicitBodies_.erase(r->object->id());
 }
 
 BodyRecord* PhysicsWorldImpl::ImplicitBody(GameObject* go) {
-    auto it = implicitBodies.find(go->id());
-    if (it != implicitBodies.end()) return it->second;
+    auto it = implicitBodies_.find(go->id());
+    if (it != implicitBodies_.end()) return it->second;
     b2BodyDef def;
     def.type = b2_staticBody;
     BodyRecord* r = CreateRecord(go, nullptr, def);
-    implicitBodies.emplace(go->id(), r);
+    implicitBodies_.emplace(go->id(), r);
     return r;
 }
 
 void PhysicsWorldImpl::AddPending(Collider2D* c) {
-    if (c->pending_ || c->world_ != owner) return;
+    if (c->pending_ || c->world_ != owner_) return;
     c->pending_ = true;
-    pending.push_back(c);
+    pendingColliders_.push_back(c);
 }
 
 void PhysicsWorldImpl::RemovePending(Collider2D* c) {
     if (!c->pending_) return;
     c->pending_ = false;
-    auto it = std::find(pending.begin(), pending.end(), c);
-    if (it != pending.end()) pending.erase(it);
+    auto it = std::find(pendingColliders_.begin(), pendingColliders_.end(), c);
+    if (it != pendingColliders_.end()) pendingColliders_.erase(it);
 }
 
 bool PhysicsWorldImpl::FrameOf(const Collider2D* c, const BodyRecord* r, ShapeFrame* out) const {
@@ -299,7 +308,7 @@ bool PhysicsWorldImpl::FrameOf(const Collider2D* c, const BodyRecord* r, ShapeFr
 }
 
 void PhysicsWorldImpl::Attach(Collider2D* c) {
-    if (c->world_ != owner || !c->IsAlive() || !c->isActiveAndEnabled()) return;
+    if (c->world_ != owner_ || !c->IsAlive() || !c->isActiveAndEnabled()) return;
     GameObject* go = c->gameObject();
     Rigidbody2D* rb = FindBodyAbove(go);
     BodyRecord* target = rb ? rb->record_ : ImplicitBody(go);
@@ -313,7 +322,7 @@ void PhysicsWorldImpl::Attach(Collider2D* c) {
     FrameOf(c, target, &c->frame_);
     c->stamp_ = go->physicsStamp();
     c->layer_ = go->layer();
-    c->materialVersion_ = c->material_ ? c->material_->version() : 0;
+    c->materialVersion_ = c->sharedMaterial() ? c->sharedMaterial()->version() : 0;
     c->fixtures_.clear();
     c->BuildShapes(c->frame_);
     MarkDirty(target);
@@ -367,14 +376,14 @@ void PhysicsWorldImpl::SetSensor(Collider2D* c) {
     if (!r || !r->body) return;
     if (c->touchingPairs_ > 0) PurgePairs(c);
     for (b2Fixture* f : c->fixtures_)
-        if (f) f->SetSensor(c->isTrigger_);
+        if (f) f->SetSensor(c->isTrigger());
     // Box2D keeps the contacts that touch and will not report them as new:
     // count them again as collisions or triggers, as if they had just begun.
     for (b2ContactEdge* e = r->body->GetContactList(); e; e = e->next) {
         b2Contact* k = e->contact;
         if (OwnerOf(k->GetFixtureA()) != c && OwnerOf(k->GetFixtureB()) != c) continue;
         e->other->SetAwake(true);  // what rests on it must notice
-        if (k->IsTouching()) listener.BeginContact(k);
+        if (k->IsTouching()) BeginPair(k);
     }
 }
 
@@ -389,7 +398,7 @@ void PhysicsWorldImpl::CheckLayer(Collider2D* c) {
 void PhysicsWorldImpl::MarkDirty(BodyRecord* r) {
     if (r->dirty || r->dead) return;
     r->dirty = true;
-    dirty.push_back(r);
+    dirtyBodies_.push_back(r);
 }
 
 void PhysicsWorldImpl::ApplyMass(BodyRecord* r, bool now) {
@@ -403,10 +412,10 @@ void PhysicsWorldImpl::ApplyMass(BodyRecord* r, bool now) {
     rb->massStale_ = false;
     // Shape mass about the body origin, densities as weights.
     bool anyDensity = false;
-    for (const Collider2D* c : r->colliders) anyDensity = anyDensity || c->density_ > 0.0f;
+    for (const Collider2D* c : r->colliders) anyDensity = anyDensity || c->density() > 0.0f;
     double m = 0.0, cx = 0.0, cy = 0.0, i0 = 0.0;
     for (const Collider2D* c : r->colliders) {
-        float density = rb->useAutoMass_ || anyDensity ? c->density_ : 1.0f;
+        float density = rb->useAutoMass() || anyDensity ? c->density() : 1.0f;
         if (density <= 0.0f) continue;
         for (const b2Fixture* f : c->fixtures_) {
             if (!f) continue;
@@ -426,7 +435,7 @@ void PhysicsWorldImpl::ApplyMass(BodyRecord* r, bool now) {
     } else {
         icenter = 0.0;
     }
-    if (rb->useAutoMass_) {
+    if (rb->useAutoMass()) {
         mass = m > 0.0 ? m : rb->mass_;
     } else {
         mass = rb->mass_;
@@ -453,11 +462,11 @@ void PhysicsWorldImpl::ApplyMass(BodyRecord* r, bool now) {
         if (!(md.I - shift > 0.0f)) md.I = 0.0f;
     }
     r->body->SetMassData(&md);
-    if (!joints.empty()) jointsDirty = true;  // spring stiffness follows the mass
+    if (!joints_.empty()) jointsDirty_ = true;  // spring stiffness follows the mass
 }
 
 void PhysicsWorldImpl::ApplyMaterial(Collider2D* c) {
-    c->materialVersion_ = c->material_ ? c->material_->version() : 0;
+    c->materialVersion_ = c->sharedMaterial() ? c->sharedMaterial()->version() : 0;
     BodyRecord* r = c->attached_;
     if (!r || !r->body) return;
     float friction = c->friction(), bounciness = c->bounciness();
@@ -477,16 +486,16 @@ void PhysicsWorldImpl::ApplyMaterial(Collider2D* c) {
 }
 
 void PhysicsWorldImpl::PurgePairs(Collider2D* c) {
-    for (auto it = pairs.begin(); it != pairs.end();) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& s = it->second;
         if (s.a != c && s.b != c) {
             ++it;
             continue;
         }
-        if (s.trigger) EraseKey(activeTriggers, it->first);
+        if (s.trigger) EraseKey(activeTriggers_, it->first);
         --s.a->touchingPairs_;
         --s.b->touchingPairs_;
-        it = pairs.erase(it);
+        it = pairs_.erase(it);
     }
 }
 
@@ -495,6 +504,38 @@ bool PhysicsWorldImpl::Queryable(const b2Fixture* f, std::uint32_t mask) const {
     if (!c) return false;
     if (f->IsSensor() && !queriesHitTriggers) return false;
     return (mask >> (c->gameObject()->layer() & 31)) & 1u;
+}
+
+void PhysicsWorldImpl::SetLayersCollide(int a, int b, bool collide) {
+    const std::array<std::uint32_t, 32> before = collides_;
+    auto set = [&](int x, int y) {
+        if (collide)
+            collides_[x] |= 1u << y;
+        else
+            collides_[x] &= ~(1u << y);
+    };
+    set(a & 31, b & 31);
+    set(b & 31, a & 31);
+    if (collides_ != before) RefilterAll();
+}
+
+bool PhysicsWorldImpl::Touching(const Collider2D* a, const Collider2D* b) const {
+    if (a->touchingPairs_ == 0 || b->touchingPairs_ == 0) return false;
+    auto it = pairs_.find(KeyOf(a, b));
+    return it != pairs_.end() && it->second.touching > 0;
+}
+
+void PhysicsWorldImpl::AddJoint(TargetJoint2D* j) {
+    joints_.push_back(j);
+    jointsDirty_ = true;
+}
+
+void PhysicsWorldImpl::RemoveJoint(TargetJoint2D* j) {
+    if (j->joint_) world.DestroyJoint(j->joint_);
+    j->joint_ = nullptr;
+    j->jointBody_ = nullptr;
+    auto it = std::find(joints_.begin(), joints_.end(), j);
+    if (it != joints_.end()) joints_.erase(it);
 }
 
 void PhysicsWorldImpl::RefilterAll() {
@@ -508,10 +549,10 @@ void PhysicsWorldImpl::UpdateJoint(TargetJoint2D* j) {
         if (!rb || !rb->record_ || !rb->record_->body) return;
         b2Body* body = rb->record_->body;
         b2MouseJointDef def;
-        def.bodyA = ground;
+        def.bodyA = ground_;
         def.bodyB = body;
-        def.target = body->GetWorldPoint(b2Vec2(j->anchor_.x, j->anchor_.y));
-        def.maxForce = j->maxForce_;
+        def.target = body->GetWorldPoint(b2Vec2(j->anchor().x, j->anchor().y));
+        def.maxForce = j->maxForce();
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(j);
         j->joint_ = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
         j->jointBody_ = rb;
@@ -524,19 +565,19 @@ void PhysicsWorldImpl::UpdateJoint(TargetJoint2D* j) {
 }
 
 void PhysicsWorldImpl::Flush() {
-    if (flushing || world.IsLocked()) return;
-    flushing = true;
-    while (!pending.empty()) {
+    if (flushing_ || world.IsLocked()) return;
+    flushing_ = true;
+    while (!pendingColliders_.empty()) {
         std::vector<Collider2D*> list;
-        list.swap(pending);
+        list.swap(pendingColliders_);
         for (Collider2D* c : list) {
             c->pending_ = false;
             Attach(c);
         }
     }
-    if (!dirty.empty()) {
+    if (!dirtyBodies_.empty()) {
         std::vector<BodyRecord*> list;
-        list.swap(dirty);
+        list.swap(dirtyBodies_);
         for (BodyRecord* r : list) {
             r->dirty = false;
             if (r->dead || !r->body) continue;
@@ -545,99 +586,121 @@ void PhysicsWorldImpl::Flush() {
             ApplyMass(r);
         }
     }
-    if (std::uint64_t epoch = PhysicsMaterial2D::changeEpoch(); epoch != materialEpoch) {
-        materialEpoch = epoch;
-        for (BodyRecord* r : bodies) {
+    if (std::uint64_t epoch = PhysicsMaterial2D::changeEpoch(); epoch != materialEpoch_) {
+        materialEpoch_ = epoch;
+        for (BodyRecord* r : bodies_) {
             if (r->dead) continue;
             for (Collider2D* c : r->colliders)
-                if (c->material_ && c->material_->version() != c->materialVersion_) ApplyMaterial(c);
+                if (c->sharedMaterial() && c->sharedMaterial()->version() != c->materialVersion_) ApplyMaterial(c);
         }
     }
-    if (jointsDirty) {
-        jointsDirty = false;
-        for (TargetJoint2D* j : joints) UpdateJoint(j);
+    if (jointsDirty_) {
+        jointsDirty_ = false;
+        for (TargetJoint2D* j : joints_) UpdateJoint(j);
     }
-    if (deadBodies > 0) {
-        auto keep = std::remove_if(bodies.begin(), bodies.end(), [](BodyRecord* r) {
+    if (deadBodies_ > 0) {
+        auto keep = std::remove_if(bodies_.begin(), bodies_.end(), [](BodyRecord* r) {
             if (!r->dead) return false;
             delete r;
             return true;
         });
-        bodies.erase(keep, bodies.end());
-        deadBodies = 0;
+        bodies_.erase(keep, bodies_.end());
+        deadBodies_ = 0;
     }
-    flushing = false;
+    flushing_ = false;
 }
 
 void PhysicsWorldImpl::PushTransforms(float dt) {
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord* r = bodies[i];
+    // By index: none of the steps adds records, but a record may die.
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRecord* r = bodies_[i];
         if (r->dead || !r->body) continue;
-        GameObject* go = r->object;
-        b2Body* body = r->body;
-        if (go->physicsStamp() != r->stamp) {
-            r->stamp = go->physicsStamp();
-            Vec3 p = go->position();
-            float deg = go->rotation();
-            const bool placeable = WithinWorld(p.x) && WithinWorld(p.y) && std::isfinite(deg);
-            if (!placeable)
-                Log::Error("Physics: object '" + go->name() +
-                           "' was moved beyond the world; its body stays where it was");
-            if (placeable && (p.x != r->position.x || p.y != r->position.y || deg != r->rotation)) {
-                r->position = {p.x, p.y};
-                r->rotation = deg;
-                body->SetTransform(b2Vec2(p.x, p.y), deg * kDegToRad);
-                if (body->GetType() != b2_staticBody) body->SetAwake(true);
-                r->pulledPosition = body->GetPosition();
-                r->pulledAngle = body->GetAngle();
-            }
-            Vec3 s = go->lossyScale();
-            Vec2 scale{s.x, s.y};
-            if (scale != r->scale) {
-                r->scale = scale;
-                for (std::size_t k = 0; k < r->colliders.size(); ++k) RefreshFrame(r->colliders[k], r);
-            }
-            for (Collider2D* c : r->colliders)
-                if (c->gameObject() == go) CheckLayer(c);
-            // A static object moved under a Rigidbody2D joins that body.
-            if (!r->rigidbody && go->parent() && FindBodyAbove(go))
-                for (Collider2D* c : r->colliders) AddPending(c);
+        if (r->object->physicsStamp() != r->stamp) {
+            r->stamp = r->object->physicsStamp();
+            Teleport(r);
+            Rescale(r);
+            RefilterOwnColliders(r);
+            JoinBodyAbove(r);
         }
-        if (r->childColliders)
-            for (std::size_t k = 0; k < r->colliders.size(); ++k) {
-                Collider2D* c = r->colliders[k];
-                GameObject* cgo = c->gameObject();
-                if (cgo == go || c->stamp_ == cgo->physicsStamp()) continue;
-                c->stamp_ = cgo->physicsStamp();
-                RefreshFrame(c, r);
-                CheckLayer(c);
-            }
-        if (dt > 0.0f && (r->movePosition || r->moveRotation)) {
-            if (body->GetType() == b2_staticBody) {
-                b2Vec2 p = r->movePosition ? b2Vec2(r->moveTarget.x, r->moveTarget.y) : body->GetPosition();
-                body->SetTransform(p, r->moveRotation ? r->moveAngle : body->GetAngle());
-            } else {
-                r->savedVelocity = body->GetLinearVelocity();
-                r->savedAngularVelocity = body->GetAngularVelocity();
-                if (r->movePosition) {
-                    b2Vec2 d = b2Vec2(r->moveTarget.x, r->moveTarget.y) - body->GetPosition();
-                    body->SetLinearVelocity((1.0f / dt) * d);
-                }
-                if (r->moveRotation) {
-                    // The short way round, whatever turns the body made before.
-                    float turn = std::remainder(r->moveAngle - body->GetAngle(), 2.0f * b2_pi);
-                    body->SetAngularVelocity(turn / dt);
-                }
-                body->SetAwake(true);
-                r->moved = true;
-            }
-            r->movePosition = r->moveRotation = false;
-        }
+        if (r->childColliders) SyncChildColliders(r);
+        if (dt > 0.0f && (r->movePosition || r->moveRotation)) ApplyMoves(r, dt);
     }
 }
 
+void PhysicsWorldImpl::Teleport(BodyRecord* r) {
+    GameObject* go = r->object;
+    Vec3 p = go->position();
+    float deg = go->rotation();
+    if (!WithinWorld(p.x) || !WithinWorld(p.y) || !std::isfinite(deg)) {
+        Log::Error("Physics: object '" + go->name() + "' was moved beyond the world; its body stays where it was");
+        return;
+    }
+    if (p.x == r->position.x && p.y == r->position.y && deg == r->rotation) return;
+    r->position = {p.x, p.y};
+    r->rotation = deg;
+    b2Body* body = r->body;
+    body->SetTransform(b2Vec2(p.x, p.y), deg * kDegToRad);
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    r->pulledPosition = body->GetPosition();
+    r->pulledAngle = body->GetAngle();
+}
+
+void PhysicsWorldImpl::Rescale(BodyRecord* r) {
+    Vec3 s = r->object->lossyScale();
+    Vec2 scale{s.x, s.y};
+    if (scale == r->scale) return;
+    r->scale = scale;
+    for (std::size_t k = 0; k < r->colliders.size(); ++k) RefreshFrame(r->colliders[k], r);
+}
+
+void PhysicsWorldImpl::RefilterOwnColliders(BodyRecord* r) {
+    for (Collider2D* c : r->colliders)
+        if (c->gameObject() == r->object) CheckLayer(c);
+}
+
+void PhysicsWorldImpl::JoinBodyAbove(BodyRecord* r) {
+    if (r->rigidbody || !r->object->parent() || !FindBodyAbove(r->object)) return;
+    for (Collider2D* c : r->colliders) AddPending(c);
+}
+
+void PhysicsWorldImpl::SyncChildColliders(BodyRecord* r) {
+    for (std::size_t k = 0; k < r->colliders.size(); ++k) {
+        Collider2D* c = r->colliders[k];
+        GameObject* cgo = c->gameObject();
+        if (cgo == r->object || c->stamp_ == cgo->physicsStamp()) continue;
+        c->stamp_ = cgo->physicsStamp();
+        RefreshFrame(c, r);
+        CheckLayer(c);
+    }
+}
+
+void PhysicsWorldImpl::ApplyMoves(BodyRecord* r, float dt) {
+    b2Body* body = r->body;
+    if (body->GetType() == b2_staticBody) {
+        b2Vec2 p = r->movePosition ? b2Vec2(r->moveTarget.x, r->moveTarget.y) : body->GetPosition();
+        body->SetTransform(p, r->moveRotation ? r->moveAngle : body->GetAngle());
+    } else {
+        // Moved by velocity for one step, so that it pushes what it meets;
+        // PullTransforms gives the velocities back after the step.
+        r->savedVelocity = body->GetLinearVelocity();
+        r->savedAngularVelocity = body->GetAngularVelocity();
+        if (r->movePosition) {
+            b2Vec2 d = b2Vec2(r->moveTarget.x, r->moveTarget.y) - body->GetPosition();
+            body->SetLinearVelocity((1.0f / dt) * d);
+        }
+        if (r->moveRotation) {
+            // The short way round, whatever turns the body made before.
+            float turn = std::remainder(r->moveAngle - body->GetAngle(), 2.0f * b2_pi);
+            body->SetAngularVelocity(turn / dt);
+        }
+        body->SetAwake(true);
+        r->moved = true;
+    }
+    r->movePosition = r->moveRotation = false;
+}
+
 void PhysicsWorldImpl::PullTransforms() {
-    for (BodyRecord* r : bodies) {
+    for (BodyRecord* r : bodies_) {
         if (r->dead || !r->body) continue;
         b2Body* body = r->body;
         if (r->moved) {
@@ -692,9 +755,9 @@ void PhysicsWorldImpl::Deliver() {
     auto live = [](const std::weak_ptr<char>& life, const Collider2D* c) {
         return !life.expired() && c->attached_ != nullptr;
     };
-    if (!events.empty()) {
+    if (!events_.empty()) {
         std::vector<ContactEvent> list;
-        list.swap(events);
+        list.swap(events_);
         for (const ContactEvent& e : list) {
             for (int side = 0; side < 2; ++side) {
                 if (!live(e.lifeA, e.a) || !live(e.lifeB, e.b)) break;
@@ -722,11 +785,11 @@ void PhysicsWorldImpl::Deliver() {
             }
         }
     }
-    if (!activeTriggers.empty()) {
-        const std::vector<PairKey> keys = activeTriggers;
+    if (!activeTriggers_.empty()) {
+        const std::vector<PairKey> keys = activeTriggers_;
         for (const PairKey& key : keys) {
-            auto it = pairs.find(key);
-            if (it == pairs.end()) continue;
+            auto it = pairs_.find(key);
+            if (it == pairs_.end()) continue;
             Collider2D* a = it->second.a;
             Collider2D* b = it->second.b;
             std::weak_ptr<char> lifeA = a->Life(), lifeB = b->Life();
@@ -735,6 +798,79 @@ void PhysicsWorldImpl::Deliver() {
             SendToSide(b, b->attached_->rigidbody, a, [a](Component* comp) { comp->OnTriggerStay2D(a); });
         }
     }
+}
+
+// --- the books, checked ---
+
+void PhysicsWorldImpl::CheckInvariants() const {
+#if INK_CHECK_INVARIANTS
+    // The attach list and the colliders' pending_ flags.
+    std::set<const Collider2D*> waiting;
+    for (const Collider2D* c : pendingColliders_) {
+        INK_INVARIANT(waiting.insert(c).second, "a collider is twice in the attach list");
+        INK_INVARIANT(c->pending_, "a collider in the attach list is not marked pending");
+        INK_INVARIANT(c->world_ == owner_, "a collider of another world is in the attach list");
+    }
+    // The dirty list and the records' dirty flags.
+    std::set<const BodyRecord*> due;
+    for (const BodyRecord* r : dirtyBodies_) {
+        INK_INVARIANT(due.insert(r).second, "a body is twice in the dirty list");
+        INK_INVARIANT(r->dirty, "a body in the dirty list is not marked dirty");
+    }
+    // Pair records: each one touching, keyed by its two colliders, its
+    // triggers listed once; count how many name each collider.
+    std::map<const Collider2D*, int> named;
+    std::size_t triggers = 0;
+    for (const auto& [key, pair] : pairs_) {
+        INK_INVARIANT(pair.touching > 0, "a pair record with no touching fixtures");
+        INK_INVARIANT(KeyOf(pair.a, pair.b) == key, "a pair record filed under another pair's key");
+        INK_INVARIANT(pair.a->attached_ && pair.b->attached_, "a pair record names a collider on no body");
+        ++named[pair.a];
+        ++named[pair.b];
+        if (pair.trigger) ++triggers;
+    }
+    INK_INVARIANT(activeTriggers_.size() == triggers, "the active triggers are not the trigger pairs");
+    for (const PairKey& k : activeTriggers_) {
+        auto it = pairs_.find(k);
+        INK_INVARIANT(it != pairs_.end() && it->second.trigger, "an active trigger without its trigger pair");
+    }
+    // The records: dead ones counted and empty, live ones holding colliders
+    // that point back at them, in creation order.
+    int dead = 0;
+    std::size_t implicit = 0;
+    for (const BodyRecord* r : bodies_) {
+        INK_INVARIANT(r->dirty == (due.count(r) > 0), "a body's dirty flag disagrees with the dirty list");
+        if (r->dead) {
+            ++dead;
+            INK_INVARIANT(!r->body && r->colliders.empty(), "a dead body still holds its body or colliders");
+            continue;
+        }
+        if (r->rigidbody) {
+            INK_INVARIANT(r->rigidbody->record_ == r, "a rigidbody does not point at its body record");
+        } else {
+            ++implicit;
+            auto it = implicitBodies_.find(r->object->id());
+            INK_INVARIANT(it != implicitBodies_.end() && it->second == r, "a static body missing from its index");
+        }
+        const Collider2D* before = nullptr;
+        for (const Collider2D* c : r->colliders) {
+            INK_INVARIANT(c->attached_ == r, "a collider listed on a body is attached to another");
+            INK_INVARIANT(!before || before->order() < c->order(), "a body's colliders are out of creation order");
+            INK_INVARIANT(c->pending_ == (waiting.count(c) > 0), "a collider's pending flag disagrees with the list");
+            INK_INVARIANT(r->childColliders || c->gameObject() == r->object,
+                          "a collider on a child object of a body not marked as having such");
+            auto it = named.find(c);
+            INK_INVARIANT(c->touchingPairs_ == (it == named.end() ? 0 : it->second),
+                          "a collider's count of touching pairs disagrees with the pair records");
+            before = c;
+        }
+    }
+    INK_INVARIANT(dead == deadBodies_, "the count of dead bodies disagrees with the records");
+    INK_INVARIANT(implicitBodies_.size() == implicit, "the static bodies' index holds a record it should not");
+    // Colliders waiting on no body touch nothing.
+    for (const Collider2D* c : pendingColliders_)
+        INK_INVARIANT(c->attached_ || c->touchingPairs_ == 0, "a collider on no body is counted as touching");
+#endif
 }
 
 // --- PhysicsWorld ---
@@ -750,6 +886,7 @@ void PhysicsWorld::Step(float dt) {
     if (dt > 0.0f) w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.PullTransforms();
     w.Deliver();
+    w.CheckInvariants();
 }
 
 void PhysicsWorld::Flush() { impl_->Flush(); }

@@ -24,7 +24,7 @@ class b2World;
 
 namespace ink {
 
-struct PhysicsWorldImpl;
+class PhysicsWorldImpl;
 
 class PhysicsWorld {
   public:

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/world_limits.h"
 
 namespace ink {
 
@@ -110,7 +111,7 @@ void Rigidbody2D::SetMass(float mass) {
     // breaks the solver's tolerances.
     constexpr float kMaxMass = 1.0e9f;
     if (!(mass > 0.0f) || !(mass <= kMaxMass)) {
-        Log::Error("Rigidbody2D: mass must be a finite value > 0 and at most 1e9");
+        RefuseValue(*this, "Rigidbody2D", "mass", "expected a mass above 0 and at most 1e9");
         return;
     }
     mass_ = mass;
@@ -129,8 +130,8 @@ Vec2 Rigidbody2D::centerOfMass() const {
 }
 
 void Rigidbody2D::SetCenterOfMass(Vec2 local) {
-    if (!std::isfinite(local.x) || !std::isfinite(local.y)) {
-        Log::Error("Rigidbody2D: centerOfMass must be finite");
+    if (!WithinWorld(local)) {
+        RefuseValue(*this, "Rigidbody2D", "centerOfMass", "expected a place within 10000 units");
         return;
     }
     customCenter_ = true;
@@ -190,7 +191,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
 
 void Rigidbody2D::SetDrag(float drag) {
     if (!std::isfinite(drag) || drag < 0.0f) {
-        Log::Error("Rigidbody2D: drag must be a finite value >= 0");
+        RefuseValue(*this, "Rigidbody2D", "drag", "expected a finite number of at least 0");
         return;
     }
     drag_ = drag;
@@ -199,7 +200,7 @@ void Rigidbody2D::SetDrag(float drag) {
 
 void Rigidbody2D::SetAngularDrag(float drag) {
     if (!std::isfinite(drag) || drag < 0.0f) {
-        Log::Error("Rigidbody2D: angularDrag must be a finite value >= 0");
+        RefuseValue(*this, "Rigidbody2D", "angularDrag", "expected a finite number of at least 0");
         return;
     }
     angularDrag_ = drag;

@@ -26,7 +26,7 @@ namespace ink {
 
 class PhysicsWorld;
 struct BodyRecord;
-struct PhysicsWorldImpl;
+class PhysicsWorldImpl;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 const char* RigidbodyTypeName(RigidbodyType2D type);
@@ -102,7 +102,10 @@ class Rigidbody2D : public Component {
     void OnDisable() override;
 
   private:
-    friend struct PhysicsWorldImpl;
+    // The world reads the settings below for the mass data, writes the
+    // computed* results and massStale_, and forgets record_ and world_ when
+    // it goes first (see PhysicsWorldImpl).
+    friend class PhysicsWorldImpl;
     void CreateBody();
     void DestroyBody();
     void FlushWorld() const;

@@ -14,18 +14,12 @@ void TargetJoint2D::OnEnable() {
     PhysicsWorld* w = CurrentPhysicsWorld();
     if (!w || world_) return;
     world_ = w;
-    w->impl().joints.push_back(this);
-    w->impl().jointsDirty = true;
+    w->impl().AddJoint(this);
 }
 
 void TargetJoint2D::OnDisable() {
     if (!world_) return;
-    PhysicsWorldImpl& w = world_->impl();
-    if (joint_) w.world.DestroyJoint(joint_);
-    joint_ = nullptr;
-    jointBody_ = nullptr;
-    auto it = std::find(w.joints.begin(), w.joints.end(), this);
-    if (it != w.joints.end()) w.joints.erase(it);
+    world_->impl().RemoveJoint(this);
     world_ = nullptr;
 }
 
@@ -33,7 +27,7 @@ Rigidbody2D* TargetJoint2D::attachedRigidbody() const { return joint_ ? jointBod
 
 void TargetJoint2D::SetTarget(Vec2 p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        Log::Error("TargetJoint2D: target must be finite");
+        RefuseValue(*this, "TargetJoint2D", "target", "expected finite numbers");
         return;
     }
     target_ = p;
@@ -43,7 +37,7 @@ void TargetJoint2D::SetTarget(Vec2 p) {
 
 void TargetJoint2D::SetAnchor(Vec2 p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        Log::Error("TargetJoint2D: anchor must be finite");
+        RefuseValue(*this, "TargetJoint2D", "anchor", "expected finite numbers");
         return;
     }
     anchor_ = p;
@@ -52,13 +46,13 @@ void TargetJoint2D::SetAnchor(Vec2 p) {
         world_->impl().world.DestroyJoint(joint_);
         joint_ = nullptr;
         jointBody_ = nullptr;
-        world_->impl().jointsDirty = true;
+        world_->impl().JointsChanged();
     }
 }
 
 void TargetJoint2D::SetFrequency(float hz) {
     if (!std::isfinite(hz) || hz <= 0.0f) {
-        Log::Error("TargetJoint2D: frequency must be a finite value > 0");
+        RefuseValue(*this, "TargetJoint2D", "frequency", "expected a finite number above 0 (hertz)");
         return;
     }
     frequency_ = hz;
@@ -67,7 +61,7 @@ void TargetJoint2D::SetFrequency(float hz) {
 
 void TargetJoint2D::SetDampingRatio(float ratio) {
     if (!std::isfinite(ratio) || ratio < 0.0f) {
-        Log::Error("TargetJoint2D: dampingRatio must be a finite value >= 0");
+        RefuseValue(*this, "TargetJoint2D", "dampingRatio", "expected a finite number of at least 0");
         return;
     }
     dampingRatio_ = ratio;
@@ -76,7 +70,7 @@ void TargetJoint2D::SetDampingRatio(float ratio) {
 
 void TargetJoint2D::SetMaxForce(float force) {
     if (!std::isfinite(force) || force < 0.0f) {
-        Log::Error("TargetJoint2D: maxForce must be a finite value >= 0");
+        RefuseValue(*this, "TargetJoint2D", "maxForce", "expected a finite number of at least 0 (newtons)");
         return;
     }
     maxForce_ = force;

@@ -16,7 +16,7 @@ namespace ink {
 
 class PhysicsWorld;
 class Rigidbody2D;
-struct PhysicsWorldImpl;
+class PhysicsWorldImpl;
 class InkDestructionListener;
 
 class TargetJoint2D : public Component {
@@ -45,8 +45,7 @@ class TargetJoint2D : public Component {
     void OnDisable() override;
 
   private:
-    friend struct PhysicsWorldImpl;
-    friend class InkDestructionListener;
+    friend class PhysicsWorldImpl;
     void Apply();  // pushes the settings into the joint
 
     PhysicsWorld* world_ = nullptr;
