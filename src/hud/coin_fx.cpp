@@ -4,12 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "core/game_constant.h"
 #include "platform/assets.h"
 #include "platform/time.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "services/kiro_mobile_utils.h"
 
 namespace game {
 
@@ -93,23 +91,6 @@ void UICoinSpin::Update() {
     float width = std::max(minWidth, std::fabs(std::cos(_phase * 2.0f * ink::kPi)));
     ink::Vec3 s = gameObject()->localScale();
     gameObject()->SetLocalScale(ink::Vec3{width, s.y, s.z});
-}
-
-GoldCountUp::GoldCountUp(ink::Ref<ink::Text> label)
-    : label_(std::move(label)),
-      start_(label_ ? KiroMobileUtils::ParseCoin(label_->text) : 0),
-      target_(GameConstant::GOLD()) {}
-
-void GoldCountUp::Step(double dt) {
-    left_ -= dt;
-    double t = std::clamp(1.0 - left_ * 0.5, 0.0, 1.0);
-    double shown = static_cast<double>(start_) + (static_cast<double>(target_) - static_cast<double>(start_)) * t;
-    if (label_) label_->text = std::to_string(static_cast<long long>(std::trunc(shown)));
-}
-
-void GoldCountUp::Finish() {
-    left_ = 0.0;
-    if (label_) label_->text = std::to_string(target_);
 }
 
 }  // namespace game

@@ -9,14 +9,13 @@
 // UICoinSpin: a coin turning about its upright axis while it flies (its width
 // follows the cosine of the turn, never thinner than a sliver).
 //
-// GoldCountUp: the gold label counting up to the balance once the first coin
-// has landed (the level's counter after a collect, the shop's after free gold).
+// The gold label's count-up that follows a coin flight is GoldCountUp, beside
+// the flight in meta/effect_game_manager.h.
 #pragma once
 
 #include <vector>
 
 #include "platform/object.h"
-#include "platform/ui/text.h"
 
 namespace game {
 
@@ -61,37 +60,6 @@ class UICoinSpin : public ink::Component {
 
   private:
     float _phase = 0.0f;  // turns
-};
-
-// One count-up of a gold label, stepped by its owner's routine once per frame
-// end while running():
-//   GoldCountUp up(_goldText);
-//   while (up.running()) { up.Step(ink::Time::deltaTime()); co_await ink::WaitEndOfFrame{}; }
-//   up.Finish();
-// It starts from the number the label shows (KiroMobileUtils::ParseCoin; 0
-// when it does not parse) and ends on the balance. Each step shows, in plain
-// digits, start + (target - start) x clamp(1 - left x 0.5, 0, 1) truncated,
-// with `left` the seconds to go: the first step already shows about 40 % of
-// the way, and the label reaches the target as `left` reaches 0.
-class GoldCountUp {
-  public:
-    static constexpr double kSeconds = 1.2;
-
-    explicit GoldCountUp(ink::Ref<ink::Text> label);
-    bool running() const { return left_ > 0.0; }
-    void Step(double dt);
-    // Shows the target.
-    void Finish();
-    int start() const { return start_; }
-    int target() const { return target_; }
-
-  private:
-    ink::Ref<ink::Text> label_;
-    // Kept in double precision: the first step shows exactly 40 % of the way
-    // (a float 1.2 is a hair above 1.2), and balances beyond 2^24 count exactly.
-    double left_ = kSeconds;
-    int start_ = 0;
-    int target_ = 0;
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "core/toast_message.h"
-#include "hud/coin_fx.h"
 #include "level/ball_controller.h"
 #include "level/bomb_controller.h"
 #include "level/dog_controller.h"

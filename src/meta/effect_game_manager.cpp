@@ -1,12 +1,16 @@
 #include "meta/effect_game_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "core/game_constant.h"
 #include "meta/audio_manager.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "services/kiro_mobile_utils.h"
 
 namespace game {
 
@@ -128,6 +132,23 @@ void UIEffectPopup::EffectCollectGold(int /*gold*/) {}
 
 ink::Routine UIEffectPopup::IEGoldCollect(ink::Vec3 goldStartPos, float delay, std::function<void()> onDestination) {
     return FlyCoin(Flight(goldStartPos, delay, std::move(onDestination)));
+}
+
+GoldCountUp::GoldCountUp(ink::Ref<ink::Text> label)
+    : label_(std::move(label)),
+      start_(label_ ? KiroMobileUtils::ParseCoin(label_->text) : 0),
+      target_(GameConstant::GOLD()) {}
+
+void GoldCountUp::Step(double dt) {
+    left_ -= dt;
+    double t = std::clamp(1.0 - left_ * 0.5, 0.0, 1.0);
+    double shown = static_cast<double>(start_) + (static_cast<double>(target_) - static_cast<double>(start_)) * t;
+    if (label_) label_->text = std::to_string(static_cast<long long>(std::trunc(shown)));
+}
+
+void GoldCountUp::Finish() {
+    left_ = 0.0;
+    if (label_) label_->text = std::to_string(target_);
 }
 
 }  // namespace game

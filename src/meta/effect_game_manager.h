@@ -22,6 +22,7 @@
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/ui/text.h"
 
 namespace game {
 
@@ -55,6 +56,38 @@ CoinFlight MakeCoinFlight(const ink::Prefab& coin, const ink::Prefab& sparkle, i
 
 // The routine of one coin.
 ink::Routine FlyCoin(CoinFlight flight);
+
+// The gold label counting up to the balance once the first coin of a flight
+// has landed (the level's counter after a collect, the shop's after free
+// gold), stepped by its owner's routine once per frame end while running():
+//   GoldCountUp up(_goldText);
+//   while (up.running()) { up.Step(ink::Time::deltaTime()); co_await ink::WaitEndOfFrame{}; }
+//   up.Finish();
+// It starts from the number the label shows (KiroMobileUtils::ParseCoin; 0
+// when it does not parse) and ends on the balance. Each step shows, in plain
+// digits, start + (target - start) x clamp(1 - left x 0.5, 0, 1) truncated,
+// with `left` the seconds to go: the first step already shows about 40 % of
+// the way, and the label reaches the target as `left` reaches 0.
+class GoldCountUp {
+  public:
+    static constexpr double kSeconds = 1.2;
+
+    explicit GoldCountUp(ink::Ref<ink::Text> label);
+    bool running() const { return left_ > 0.0; }
+    void Step(double dt);
+    // Shows the target.
+    void Finish();
+    int start() const { return start_; }
+    int target() const { return target_; }
+
+  private:
+    ink::Ref<ink::Text> label_;
+    // Kept in double precision: the first step shows exactly 40 % of the way
+    // (a float 1.2 is a hair above 1.2), and balances beyond 2^24 count exactly.
+    double left_ = kSeconds;
+    int start_ = 0;
+    int target_ = 0;
+};
 
 // The settings of a coin-flying component, as its asset sets them, and the
 // flight of one coin made from them.

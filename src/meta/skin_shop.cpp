@@ -6,9 +6,9 @@
 
 #include "core/game_constant.h"
 #include "core/toast_message.h"
-#include "hud/coin_fx.h"
 #include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
+#include "meta/effect_game_manager.h"
 #include "meta/skin_picture.h"
 #include "platform/log.h"
 #include "platform/store.h"
