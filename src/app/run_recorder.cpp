@@ -1,5 +1,7 @@
 #include "app/run_recorder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/game_constant.h"
 #include "hud/ui_manager.h"
 #include "level/bee_cellular.h"

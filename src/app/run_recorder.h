@@ -2,7 +2,7 @@
 // and reports their outcomes, for the headless JSON line and for tests.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

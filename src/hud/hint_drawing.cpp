@@ -1,6 +1,7 @@
 #include "hud/hint_drawing.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 

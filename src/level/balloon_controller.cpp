@@ -1,6 +1,7 @@
 #include "level/balloon_controller.h"
 
 #include "core/game_layers.h"
+#include "platform/assets.h"
 #include "platform/physics/collider2d.h"
 #include "platform/scene.h"
 

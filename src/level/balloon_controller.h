@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 namespace game {

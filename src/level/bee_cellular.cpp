@@ -2,6 +2,7 @@
 
 #include "level/bee_controller.h"
 #include "level/game_controller.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"

@@ -2,7 +2,7 @@
 // time, a short random interval apart, until all of them are out.
 #pragma once
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 namespace game {

@@ -9,6 +9,7 @@
 #include "level/level.h"
 #include "level/level_hud.h"
 #include "meta/audio_manager.h"
+#include "platform/assets.h"
 #include "platform/physics/physics2d.h"
 #include "platform/random.h"
 #include "platform/scene.h"

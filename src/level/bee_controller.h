@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/event.h"
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/audio_source.h"
 #include "platform/object.h"
 #include "platform/physics/rigidbody2d.h"

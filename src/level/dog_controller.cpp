@@ -6,6 +6,7 @@
 #include "core/game_layers.h"
 #include "level/game_controller.h"
 #include "meta/audio_manager.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/object.h"
 

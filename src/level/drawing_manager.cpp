@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/game_layers.h"
@@ -11,6 +12,7 @@
 #include "level/level_hud.h"
 #include "level/line_shape.h"
 #include "level/target.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/input.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "level/line_outline.h"
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/graphics/line_renderer.h"
 #include "platform/object.h"
 #include "platform/physics/collider2d.h"

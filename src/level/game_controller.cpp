@@ -19,6 +19,7 @@
 #include "meta/effect_game_manager.h"
 #include "meta/scene_fader.h"
 #include "meta/ui_localized_text.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"

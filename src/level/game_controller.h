@@ -10,7 +10,7 @@
 
 #include "core/event.h"
 #include "meta/effect_game_manager.h"
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/localization.h"
 #include "platform/object.h"

@@ -1,6 +1,7 @@
 #include "level/world_theme.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
 #include "platform/log.h"

@@ -6,6 +6,7 @@
 
 #include "core/game_constant.h"
 #include "meta/audio_manager.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/object.h"
 #include "platform/routine.h"

@@ -10,6 +10,7 @@
 #include "meta/dont_destroy_manager.h"
 #include "meta/effect_game_manager.h"
 #include "meta/skin_picture.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/time.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
 
@@ -105,6 +106,20 @@ std::string FieldCodec<int>::Read(const Json& j, int& out, LoadContext&) {
     }
     return kWant;
 }
+
+namespace json_steps {
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsInteger(const Json& j) { return j.is_number_integer(); }
+std::ptrdiff_t ArraySize(const Json& j) { return j.is_array() ? static_cast<std::ptrdiff_t>(j.size()) : -1; }
+const Json& Item(const Json& array, std::size_t i) { return array[i]; }
+bool ReferenceId(const Json& j, std::string* id) {
+    if (!j.is_string()) return false;
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s.empty() || s[0] != '@') return false;
+    *id = s.substr(1);
+    return true;
+}
+}  // namespace json_steps
 
 bool ReadFiniteFloat(const Json& j, float& out) {
     if (!j.is_number()) return false;

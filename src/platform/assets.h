@@ -26,27 +26,21 @@
 // JSON pointer) and the problem; loading goes on where it can.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "platform/asset_fields.h"
 #include "platform/layers.h"
 #include "platform/object.h"
 
 namespace ink {
-
-using Json = nlohmann::json;
-
-// A reference to an asset by path, used as a template to instantiate.
-struct Prefab {
-    std::string path;
-    bool empty() const { return path.empty(); }
-};
 
 struct AssetError {
     std::string file;
@@ -77,11 +71,20 @@ class LoadContext {
     std::vector<std::function<void(LoadContext&)>> deferred_;
 };
 
-// How a field of type T is read from JSON. Returns "" or a problem text.
-// Specialise for your own types.
-template <class T, class Enable = void>
-struct FieldCodec;
+// The JSON-touching steps of the template readers below, out of line: this
+// header needs only the JSON library's declarations, and only the sources
+// that look into JSON values themselves include the library.
+namespace json_steps {
+bool IsNull(const Json& j);
+bool IsInteger(const Json& j);
+// The number of items of an array, or -1 when `j` is not an array.
+std::ptrdiff_t ArraySize(const Json& j);
+const Json& Item(const Json& array, std::size_t i);
+// A reference "@id": true with the id, or false when `j` is not one.
+bool ReferenceId(const Json& j, std::string* id);
+}  // namespace json_steps
 
+// The readers of the basic field types (FieldCodec: see platform/asset_fields.h).
 template <>
 struct FieldCodec<bool> {
     static std::string Read(const Json& j, bool& out, LoadContext&);
@@ -118,7 +121,7 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string Read(const Json& j, E& out, LoadContext& ctx) {
         int v = 0;
-        if (!j.is_number_integer() || !FieldCodec<int>::Read(j, v, ctx).empty())
+        if (!json_steps::IsInteger(j) || !FieldCodec<int>::Read(j, v, ctx).empty())
             return "expected an integer (enumeration value)";
         out = static_cast<E>(v);
         return "";
@@ -127,13 +130,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) return "expected an array";
+        const std::ptrdiff_t n = json_steps::ArraySize(j);
+        if (n < 0) return "expected an array";
         out.clear();
-        out.resize(j.size());
+        out.resize(static_cast<std::size_t>(n));
         std::string base = ctx.where;
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
             ctx.where = base + "/" + std::to_string(i);
-            std::string e = FieldCodec<T>::Read(j[i], out[i], ctx);
+            std::string e = FieldCodec<T>::Read(json_steps::Item(j, i), out[i], ctx);
             // The error's place is the item (ctx.where stays on it).
             if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
         }
@@ -144,9 +148,10 @@ struct FieldCodec<std::vector<T>> {
 template <class T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
     static std::string Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != N) return "expected an array of " + std::to_string(N);
+        if (json_steps::ArraySize(j) != static_cast<std::ptrdiff_t>(N))
+            return "expected an array of " + std::to_string(N);
         for (std::size_t i = 0; i < N; ++i) {
-            std::string e = FieldCodec<T>::Read(j[i], out[i], ctx);
+            std::string e = FieldCodec<T>::Read(json_steps::Item(j, i), out[i], ctx);
             if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
         }
         return "";
@@ -156,13 +161,12 @@ struct FieldCodec<std::array<T, N>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (json_steps::IsNull(j)) {
             out.Reset();
             return "";
         }
-        if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
-            return "expected a reference \"@id\" or null";
-        std::string id = j.get<std::string>().substr(1);
+        std::string id;
+        if (!json_steps::ReferenceId(j, &id)) return "expected a reference \"@id\" or null";
         Ref<T>* slot = &out;
         std::string where = ctx.where;
         ctx.Defer([slot, id, where](LoadContext& c) {

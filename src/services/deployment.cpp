@@ -1,5 +1,6 @@
 #include "services/deployment.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/assets.h"

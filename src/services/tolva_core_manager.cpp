@@ -1,6 +1,7 @@
 #include "services/tolva_core_manager.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/application.h"

@@ -8,6 +8,7 @@
 
 #include "creature_scene.h"
 #include "hud/ui_manager.h"
+#include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/random.h"
 

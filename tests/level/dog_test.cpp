@@ -8,6 +8,7 @@
 
 #include "creature_scene.h"
 #include "level/fx_handler.h"
+#include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/random.h"

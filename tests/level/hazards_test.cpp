@@ -17,6 +17,7 @@
 #include "level/spider.h"
 #include "level/text_renderer.h"
 #include "level/wind_zone.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"

@@ -12,6 +12,7 @@
 #include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/effect_game_manager.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/ui/rect_transform.h"
 

@@ -2,6 +2,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstring>
 #include <functional>

@@ -3,6 +3,8 @@
 // format of animations.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"

@@ -2,6 +2,8 @@
 // recycling scroll list, driven through Input and engine frames.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <set>
 

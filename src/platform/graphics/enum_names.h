@@ -2,6 +2,7 @@
 // with the integer value accepted too.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <utility>

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/assets.h"
 #include "platform/graphics/renderer.h"
 #include "platform/log.h"
 #include "platform/time.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 namespace ink {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/enum_names.h"
 #include "platform/render/canvas2d.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/graphics/renderer.h"
 
 namespace ink {

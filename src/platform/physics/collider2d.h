@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 #include "platform/physics/decompose.h"
 #include "platform/physics/physics_material2d.h"

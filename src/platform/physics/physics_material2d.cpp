@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 
 namespace ink {

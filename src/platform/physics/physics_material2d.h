@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 
 namespace ink {
 

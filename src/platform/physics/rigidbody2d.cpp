@@ -1,8 +1,10 @@
 #include "platform/physics/rigidbody2d.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/world_limits.h"

@@ -17,7 +17,7 @@
 // Units: world units, seconds, degrees (rotation and angular velocity).
 #pragma once
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 class b2Body;

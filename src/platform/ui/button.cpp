@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"

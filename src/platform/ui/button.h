@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 namespace ink {

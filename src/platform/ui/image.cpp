@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/enum_names.h"
 #include "platform/log.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets.h"
 #include "platform/screen.h"
 #include "platform/ui/button.h"

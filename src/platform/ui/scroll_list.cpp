@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/asset_fields.h"
 #include "platform/object.h"
 
 namespace ink {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/enum_names.h"
 #include "platform/log.h"
