@@ -13,18 +13,27 @@
 
 namespace game {
 
-AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
+bool OpenLevelScene(int level, std::uint64_t seed, const std::string& assetsDir) {
     ink::EngineConfig cfg;
     cfg.headless = true;
-    cfg.seed = setup.seed;
-    cfg.assetsDir = setup.assetsDir;
+    cfg.seed = seed;
+    cfg.assetsDir = assetsDir;
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     ink::Store::OpenInMemory();
     if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
     RegisterGame();
     RunRecorder::Get().Reset();
-    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, setup.level - 1);
+    ink::Store::SetInt(GameConstant::CURRENT_LEVEL, level - 1);
+    if (engine.LoadSceneNow("Level")) return true;
+    engine.Shutdown();
+    return false;
+}
+
+AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
+    ink::Engine& engine = ink::Engine::Get();
+    AttemptOutcome out;
+    if (!OpenLevelScene(setup.level, setup.seed, setup.assetsDir)) return out;
 
     InputScript script;
     if (!setup.stroke.empty()) {
@@ -38,11 +47,6 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
     }
     engine.onPollDevice = [&] { script.Feed(ink::Time::time(), {}); };
 
-    AttemptOutcome out;
-    if (!engine.LoadSceneNow("Level")) {
-        engine.Shutdown();
-        return out;
-    }
     const int maxFrames = static_cast<int>(setup.seconds * ink::Time::kDesignFrameRate + 0.5f);
     for (int f = 0; f < maxFrames; ++f) {
         engine.Frame();

@@ -35,6 +35,13 @@ struct AttemptOutcome {
     int frames = 0;
 };
 
+// Starts a fresh engine (headless, seeded, an in-memory store) and loads the
+// level scene set to play `level` (one-based), as the game does when the
+// player opens that level; nothing has run but the objects' Awake. False
+// (with the engine shut down again) when the scene cannot be loaded. The
+// caller shuts the engine down when done.
+bool OpenLevelScene(int level, std::uint64_t seed, const std::string& assetsDir);
+
 // Runs one attempt from a fresh engine, store (in memory) and level scene.
 // Stops as soon as the attempt is won or lost, or after `seconds`.
 AttemptOutcome PlayAttempt(const AttemptSetup& setup);

@@ -290,12 +290,14 @@ bool DrawingManager::canPassWhenDraw(Vec2 begin, Vec2 end) {
     for (const ink::RaycastHit2D& hit : ink::Physics2D::RaycastAll(begin, d.Normalized(), len)) {
         if (!hit.collider) continue;
         const GameObject* go = hit.collider->gameObject();
-        if (go == pen) continue;
-        if (go->name().find("Drawing") != std::string::npos) continue;
-        if (go->GetComponent<Target>()) continue;
+        if (go == pen || StrokeMayCross(*go)) continue;
         return false;
     }
     return true;
+}
+
+bool DrawingManager::StrokeMayCross(const GameObject& go) {
+    return go.name().find("Drawing") != std::string::npos || go.GetComponent<Target>() != nullptr;
 }
 
 void DrawingManager::setBlockLine(Vec3 begin, Vec3 end) {

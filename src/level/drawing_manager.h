@@ -75,9 +75,13 @@ class DrawingManager : public ink::Component {
     ink::Vec2 touchDownPosition;
     int UILayer = 0;
 
-    // True when the segment may be drawn: it crosses nothing but the pen,
-    // strokes ("Drawing" in the name) and objects carrying Target.
+    // True when the segment may be drawn: it crosses nothing but the pen and
+    // what StrokeMayCross lets through.
     bool canPassWhenDraw(ink::Vec2 begin, ink::Vec2 end);
+    // Whether a stroke may be drawn across this object's colliders: other
+    // strokes ("Drawing" in the name) and objects carrying Target. The level
+    // solver plans its strokes by the same rule.
+    static bool StrokeMayCross(const ink::GameObject& go);
     // Moves the warning segment, keeping its z.
     void setBlockLine(ink::Vec3 begin, ink::Vec3 end);
     void setBlockLineVisiable(bool visiable);

@@ -467,9 +467,10 @@ void ApplyTransformAndIdentity(const Json& obj, GameObject* go, LoadContext& ctx
     }
     if (auto it = obj.find("id"); it != obj.end()) {
         field("id");
-        if (it->is_string())
+        if (it->is_string()) {
             ctx.RegisterId(it->get<std::string>(), go);
-        else
+            go->SetAssetId(it->get<std::string>());
+        } else
             ctx.Error(ctx.where, "expected a string");
     }
     ctx.where = base;

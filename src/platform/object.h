@@ -74,6 +74,10 @@ class GameObject final : public Object {
     Scene* scene() const { return scene_; }
     // Monotonic creation number: the engine's deterministic ordering key.
     std::uint64_t id() const { return id_; }
+    // The "id" its asset gave it (what references in the asset point at), or
+    // "" for an object made in code or left without one.
+    const std::string& assetId() const { return assetId_; }
+    void SetAssetId(std::string id) { assetId_ = std::move(id); }
 
     // --- activity ---
     bool activeSelf() const { return activeSelf_; }
@@ -176,6 +180,7 @@ class GameObject final : public Object {
     std::uint64_t id_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string assetId_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -79,6 +79,10 @@ TEST_F(AssetsTest, BuildsTheTreeWithFieldsReferencesAndTransform) {
     ASSERT_EQ(p->others.size(), 2u);
     EXPECT_EQ(p->others[1].get(), root);
     EXPECT_EQ(p->part.get(), kid->GetComponent<AssetPart>());
+    // Each object keeps the id its asset gave it (tools name objects by it).
+    EXPECT_EQ(root->assetId(), "root");
+    EXPECT_EQ(kid->assetId(), "kid");
+    EXPECT_EQ(root->Find("Hidden")->assetId(), "");
     // Awake ran once the fields and references were set; the inactive child never woke.
     EXPECT_EQ(p->countAtAwake, 3);
     EXPECT_TRUE(p->otherAtAwake);

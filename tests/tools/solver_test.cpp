@@ -10,12 +10,17 @@
 #include <regex>
 #include <set>
 
+#include "app/app.h"
 #include "app/attempt.h"
 #include "app/solver/attempt_codec.h"
 #include "app/solver/candidates.h"
 #include "app/solver/level_reader.h"
 #include "app/solver/search.h"
 #include "app/solver/star_budget.h"
+#include "level/drawing_manager.h"
+#include "level/level.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace {
@@ -107,10 +112,48 @@ TEST(SolverLevelReader, TheDogsOfTheFirstGroupStandOnSomething) {
     }
 }
 
+// What the level builds as it loads is there too: the rope's collider that
+// HangingRope fits to the rope's picture, and the screen-edge walls that
+// SetPosition moves beside the view.
+TEST(SolverLevelReader, SeesWhatTheLevelBuildsAsItLoads) {
+    const LevelInfo rope = Level(18);
+    const ColliderBox* swing = nullptr;
+    const ColliderBox* log = nullptr;
+    for (const ColliderBox& c : rope.colliders) {
+        if (c.object == "Swing") swing = &c;
+        if (c.object == "Log") log = &c;
+    }
+    ASSERT_NE(swing, nullptr) << "the rope has a collider from its first frame";
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(swing->moving) << "it swings with the log";
+    EXPECT_FALSE(swing->passable || swing->trigger);
+    EXPECT_GT(swing->bounds.height(), 1.0f);
+    EXPECT_LT(swing->bounds.width(), 0.2f);
+    EXPECT_NEAR(swing->bounds.min.y, log->centre.y, 0.05f) << "the rope reaches down to the log";
+    // A stroke across the rope is refused, as the drawing refuses it.
+    const Vec2 mid = swing->bounds.centre();
+    const std::string problem =
+        game::solver::StrokeProblem(game::solver::Polyline({{mid.x - 0.6f, mid.y}, {mid.x + 0.6f, mid.y}}), rope);
+    EXPECT_NE(problem.find("Swing"), std::string::npos) << problem;
+
+    const LevelInfo edges = Level(13);
+    const game::solver::Playfield view;
+    int walls = 0;
+    for (const ColliderBox& c : edges.colliders) {
+        if (c.object == "EdgeLeft") {
+            ++walls;
+            EXPECT_LE(c.bounds.max.x, view.left + 1e-4f) << "left of the view";
+        } else if (c.object == "EdgeRight") {
+            ++walls;
+            EXPECT_GE(c.bounds.min.x, view.right - 1e-4f) << "right of the view";
+        }
+    }
+    EXPECT_EQ(walls, 2);
+}
+
+// A level tree built by the engine's own loader from JSON in memory, with a
+// template from the test assets (Test/Crate: a dynamic box tagged "Box").
 TEST(SolverLevelReader, ComposesTransformsTemplatesAndFlags) {
-    const Json tpl = Json::parse(R"({"name": "Crate", "tag": "Box", "components": [
-        {"type": "Rigidbody2D", "bodyType": "Dynamic"},
-        {"type": "BoxCollider2D", "size": [1, 1]}]})");
     const Json root = Json::parse(R"({
       "name": "L", "position": [0, 0],
       "components": [{"type": "Level", "numberPointStar": 42, "dogList": ["@pup"]}],
@@ -118,8 +161,10 @@ TEST(SolverLevelReader, ComposesTransformsTemplatesAndFlags) {
         {"name": "Shelf", "position": [1, 2], "rotation": 90, "scale": 2,
          "components": [{"type": "BoxCollider2D", "size": [2, 0.5], "offset": [0.5, 0]}]},
         {"name": "Ledge", "position": [-2, -1], "components": [{"type": "BoxCollider2D", "size": [2, 0.4]}]},
-        {"prefab": "Prefabs/Crate", "name": "Crate", "position": [3, 3]},
-        {"name": "Ghost", "components": [{"type": "BoxCollider2D", "size": [1, 1]}, {"type": "Target"}]},
+        {"prefab": "Test/Crate", "name": "Crate", "position": [3, 3]},
+        {"name": "Ghost", "components": [{"type": "BoxCollider2D", "size": [1, 1]}, {"type": "Target"}], "children": [
+            {"name": "GhostFoot", "position": [0, -2], "components": [{"type": "BoxCollider2D", "size": [1, 1]}]}]},
+        {"name": "Drawing 2", "position": [0, -3], "components": [{"type": "BoxCollider2D", "size": [1, 0.2]}]},
         {"name": "Gate", "components": [{"type": "Forbid"}], "children": [
             {"name": "Bar", "position": [0, 1], "components": [{"type": "CircleCollider2D", "radius": 0.25}]}]},
         {"name": "Off", "active": false, "components": [{"type": "BoxCollider2D", "size": [9, 9]}]},
@@ -128,15 +173,34 @@ TEST(SolverLevelReader, ComposesTransformsTemplatesAndFlags) {
             {"type": "BoxCollider2D", "size": [1, 0.6]}]},
         {"name": "Nest", "position": [0, 4], "components": [{"type": "BeeCellular"}]}
       ]})");
-    auto load = [&](const std::string& path) -> const Json* { return path == "Prefabs/Crate" ? &tpl : nullptr; };
-    const LevelInfo info = game::solver::ParseLevel(root, load);
+    ink::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.assetsDir = std::string(INK_TEST_DATA) + "/assets";
+    ink::Engine::Get().Init(cfg);
+    game::RegisterGame();
+    ink::Assets::ClearErrors();
+    ink::GameObject* go = ink::Assets::InstantiateJson(root, ink::Engine::Get().scene(), nullptr, "Levels/Test.json");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(ink::Assets::Errors().empty()) << ink::Assets::Errors().front().Message();
+    const game::Level* level = go->GetComponent<game::Level>();
+    ASSERT_NE(level, nullptr);
+    // The solver lets strokes through exactly what the drawing lets through.
+    std::map<std::string, bool> mayCross;
+    for (const ink::GameObject* o : ink::Engine::Get().scene().objects())
+        mayCross[o->name()] = game::DrawingManager::StrokeMayCross(*o);
+    const LevelInfo info = game::solver::ReadLevelTree(*level);
+    ink::Engine::Get().Shutdown();
+
     EXPECT_EQ(info.numberPointStar, 42);
     ASSERT_EQ(info.hives.size(), 1u);
     EXPECT_FLOAT_EQ(info.hives[0].position.y, 4.0f);
     std::map<std::string, const ColliderBox*> byName;
     for (const ColliderBox& c : info.colliders) byName[c.object] = &c;
-    ASSERT_EQ(byName.size(), 5u) << "the inactive object is left out, the dog's collider goes to the dog";
+    ASSERT_EQ(byName.size(), 7u) << "the inactive object is left out, the dog's collider goes to the dog";
     EXPECT_FALSE(byName.count("Off"));
+    for (const auto& [name, box] : byName) EXPECT_EQ(box->passable, mayCross.at(name)) << name;
+    EXPECT_TRUE(byName["Drawing 2"]->passable) << "another stroke";
+    EXPECT_FALSE(byName["GhostFoot"]->passable) << "only the object carrying Target itself";
 
     // Rotated a quarter turn and doubled: the offset turns and grows with it.
     const ColliderBox& shelf = *byName["Shelf"];
@@ -463,6 +527,11 @@ TEST(SolverProtocol, AttemptsAndOutcomesSurviveTheTextExactly) {
     EXPECT_EQ(back.seconds, s.seconds);
     EXPECT_EQ(back.drawAt, s.drawAt);
     EXPECT_FALSE(back.tap);
+    EXPECT_EQ(back.assetsDir, "");
+    s.assetsDir = "/tmp/scratch assets";
+    EXPECT_EQ(game::solver::AttemptFromJson(Json::parse(game::solver::AttemptToJson(s, 42).dump())).assetsDir,
+              s.assetsDir)
+        << "a worker plays the levels of the folder the solver reads";
 
     game::AttemptOutcome o;
     o.ended = true;

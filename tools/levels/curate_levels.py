@@ -1,8 +1,17 @@
 #!/usr/bin/env python3
 """Plays the generated levels with the level solver and keeps only good ones.
 
-    python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--solver PATH] [--game PATH]
-                                          [--fresh] [--lenient] [--recheck] [--harder]
+    python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--build DIR] [--solver PATH] [--game PATH]
+                                          [--out ASSETS] [--fresh] [--lenient] [--recheck] [--harder]
+
+The solver and the game are taken from the build folder DIR (default: build/
+of this source tree; DIR/tools/solver/inkshield_solver and DIR/inkshield), or
+given one by one with --solver and --game. A Release build is much faster:
+    cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DINK_TESTS=OFF && cmake --build build-release
+    python3 tools/levels/curate_levels.py 21-30 --build build-release
+--out curates the levels of another assets folder (a whole copy of assets/:
+the level scene and the templates are read from it too) instead of the
+source tree's.
 
 --fresh forgets what was curated before; --recheck plays the kept levels
 again under the test seeds and holds them to the group windows, moving on the
@@ -16,7 +25,8 @@ best under 20 seeds, checks that a bare tap loses and writes the hint. A level
 is kept when a stroke wins at least 18 of 20 seeds and a tap loses at least 19
 of 20; it then gets the ink budget the solver suggests (numberPointStar), so
 that a careful line earns three stars. A level that fails moves on to its next
-variant and is played again. Every try is logged in tools/levels/curation_log.json;
+variant and is played again. Every try is logged in tools/levels/curation_log.json
+with the solver that judged it (its source commit and build type);
 the chosen variants and budgets go to tools/levels/curated.json, from which
 generate_levels.py writes the same levels again.
 """
@@ -30,11 +40,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import generate_levels as gen  # noqa: E402
+import outdir  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOG = os.path.join(HERE, "curation_log.json")
-DEFAULT_SOLVER = "/work/build-levelgen/tools/solver/inkshield_solver"
-DEFAULT_GAME = "/work/build-levelgen/inkshield"
+SOURCE_ROOT = os.path.dirname(outdir.SOURCE_ASSETS)
+DEFAULT_BUILD = os.path.join(SOURCE_ROOT, "build")
 MIN_WINS = 18
 MIN_TAP_LOSSES = 19
 # The game's own level tests play every hint and a tap under these seeds and
@@ -67,11 +78,58 @@ def save_json(path, data):
     os.replace(tmp, path)
 
 
+def binaries(build):
+    """The solver and the game of a build folder."""
+    return os.path.join(build, "tools", "solver", "inkshield_solver"), os.path.join(build, "inkshield")
+
+
+def cmake_cache(path):
+    """{name: value} of the CMake cache of the build folder that holds `path`, or {}."""
+    d = os.path.dirname(os.path.abspath(path))
+    while True:
+        cache = os.path.join(d, "CMakeCache.txt")
+        if os.path.exists(cache):
+            out = {}
+            with open(cache) as f:
+                for line in f:
+                    name, sep, value = line.rstrip("\n").partition("=")
+                    if sep and not line.startswith(("#", "//")):
+                        out[name.split(":")[0]] = value
+            return out
+        parent = os.path.dirname(d)
+        if parent == d:
+            return {}
+        d = parent
+
+
+def solver_identity(solver):
+    """What the curation log records of the solver: the commit of the source
+    tree it was built from ("+changes" when that tree had uncommitted edits)
+    and its build type."""
+    cache = cmake_cache(solver)
+    source = cache.get("CMAKE_HOME_DIRECTORY", "")
+    commit = "unknown"
+    if source:
+        try:
+            commit = subprocess.run(["git", "-C", source, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True, check=True).stdout.strip()
+            changes = subprocess.run(["git", "-C", source, "status", "--porcelain", "--untracked-files=no"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
+            if changes:
+                commit += "+changes"
+        except (OSError, subprocess.CalledProcessError):
+            pass
+    return {"commit": commit, "buildType": cache.get("CMAKE_BUILD_TYPE") or "unknown"}
+
+
 def run_solver(solver, levels, extra=()):
     fd, report = tempfile.mkstemp(suffix=".json", prefix="curate_")
     os.close(fd)
     wanted = ",".join(str(n) for n in levels)
-    cmd = [solver, "--levels", wanted, "--seeds", "20", "--write-hints", "--report", report] + list(extra)
+    cmd = [solver, "--levels", wanted, "--seeds", "20", "--write-hints", "--report", report]
+    if os.path.abspath(gen.ASSETS) != outdir.SOURCE_ASSETS:
+        cmd += ["--assets", gen.ASSETS]
+    cmd += list(extra)
     t0 = time.time()
     proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if proc.returncode not in (0, 1):
@@ -87,6 +145,8 @@ def run_solver(solver, levels, extra=()):
 def play(game, n, seed, how):
     with tempfile.TemporaryDirectory(prefix="curate_store_") as store:
         cmd = [game, "--headless", "--data-dir", store, "--seed", str(seed), "--level", str(n), "--seconds", "20"]
+        if os.path.abspath(gen.ASSETS) != outdir.SOURCE_ASSETS:
+            cmd += ["--assets", gen.ASSETS]
         cmd += ["--draw", "hint"] if how == "hint" else ["--tap"]
         out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     try:
@@ -173,6 +233,7 @@ def write_files(n, files):
 def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False):
     curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
     log = load_json(LOG, {})
+    judge = solver_identity(solver)
     todo = []
     # --harder: the kept variants, their files, and what a replacement must beat.
     replaced = {}
@@ -195,7 +256,7 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
             why = played[n] or (difficulty_problem(n, c.get("fewestPoints"), c.get("winShare")) if strict else "")
             if why:
                 print("  %d: variant %d dropped: %s" % (n, c["variant"], why), flush=True)
-                log.setdefault(str(n), []).append({"variant": c["variant"], "kept": False, "why": why})
+                log.setdefault(str(n), []).append({"variant": c["variant"], "kept": False, "why": why, "solver": judge})
                 del curated[n]
                 todo.append(n)
     variant = {n: (log.get(str(n), [{}])[-1].get("variant", -1) + 1 if not fresh and str(n) in log else 0)
@@ -215,12 +276,13 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
                 why = harder_problem(replaced[n][0], e.get("fewestPointsWon"), e.get("screenWinShare"))
             rec = {"variant": variant[n], "kept": not why, "why": why}
             rec.update(summary(e))
+            rec["solver"] = judge
             log.setdefault(str(n), []).append(rec)
             if not why:
                 budget = e["suggestedNumberPointStar"]
                 gen.write_level(n, variant[n], budget)
                 curated[n] = dict(rec, budget=budget)
-                del curated[n]["kept"], curated[n]["why"]
+                del curated[n]["kept"], curated[n]["why"], curated[n]["solver"]
                 print("  %d: kept variant %d, %s %d points, share %.2f, budget %d" % (
                     n, variant[n], rec["hintFamily"], rec["hintPoints"], rec["winShare"], budget), flush=True)
             else:
@@ -244,8 +306,12 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
 
 
 def main(argv):
-    solver = DEFAULT_SOLVER
-    game = DEFAULT_GAME
+    gen.ASSETS, argv = outdir.split_out(argv)
+    if not os.path.exists(os.path.join(gen.ASSETS, "Scenes", "Level.json")):
+        raise SystemExit("%s is no whole assets folder (no Scenes/Level.json): the solver plays the levels in it"
+                         % gen.ASSETS)
+    build = DEFAULT_BUILD
+    solver = game = None
     strict = True
     recheck = False
     harder = False
@@ -254,7 +320,9 @@ def main(argv):
     levels = []
     it = iter(argv)
     for a in it:
-        if a == "--solver":
+        if a == "--build":
+            build = next(it)
+        elif a == "--solver":
             solver = next(it)
         elif a == "--max-variants":
             max_variants = int(next(it))
@@ -270,6 +338,12 @@ def main(argv):
             harder = True
         else:
             levels.extend(gen.parse_levels([a]))
+    default_solver, default_game = binaries(os.path.abspath(build))
+    solver, game = solver or default_solver, game or default_game
+    for what, path in (("solver", solver), ("game", game)):
+        if not os.access(path, os.X_OK):
+            raise SystemExit("no %s at %s: build it (cmake --build %s) or pass --build, --solver or --game"
+                             % (what, path, build))
     return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck,
                   harder)
 

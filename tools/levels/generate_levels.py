@@ -4,6 +4,10 @@
     python3 tools/levels/generate_levels.py              # every level 21-230
     python3 tools/levels/generate_levels.py 21-30 45     # some of them
     python3 tools/levels/generate_levels.py --check      # only the layout check
+    python3 tools/levels/generate_levels.py --out DIR    # into another assets folder
+
+--out writes DIR/Levels and DIR/Hint instead of the source tree's assets (a
+hint already there is kept), and the layout check reads DIR/Levels.
 
 Each level is drawn from its group's archetypes with a random generator
 seeded by the level number and the level's variant. The curation
@@ -46,10 +50,11 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import levelkit as lk  # noqa: E402
 import levelkit_more as lm  # noqa: E402
+import outdir  # noqa: E402
 import worlds  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.join(HERE, "..", "..", "assets")
+ASSETS = outdir.SOURCE_ASSETS  # where the levels are written and read back (--out)
 CURATED = os.path.join(HERE, "curated.json")
 FIRST, LAST = 21, 230
 
@@ -395,7 +400,7 @@ def h_bomb(b, dog, where=None):
         x1 = dx + s * u(rng, 1.1, 1.5)
         y0 = ds + u(rng, 1.2, 2.2)
         y1 = ds + u(rng, 0.4, 0.7)
-        if abs(x0) > 4.4 or not b.free(min(x0, x1), ds + 0.2, max(x0, x1), y0 + 0.9, margin=0.1):
+        if abs(x0) > lk.HALF_W - 0.1 or not b.free(min(x0, x1), ds + 0.2, max(x0, x1), y0 + 0.9, margin=0.1):
             raise Retry("bomb")
         b.add(lm.slope(x0, y0, x1, y1, name="Chute"))
         b.add(hang(b, x0 - s * 0.1, lm.slope_top(x0, y0, x1, y1, x0 - s * 0.1) - 0.05),
@@ -491,11 +496,11 @@ def h_ball(b, dog):
     s = side(rng)
     x0 = dx + s * u(rng, 2.6, 3.6)
     x1 = dx + s * u(rng, 1.2, 1.6)
-    if abs(x0) > 4.4:
+    if abs(x0) > lk.HALF_W - 0.1:
         s = -s
         x0 = dx + s * u(rng, 2.6, 3.6)
         x1 = dx + s * u(rng, 1.2, 1.6)
-        if abs(x0) > 4.4:
+        if abs(x0) > lk.HALF_W - 0.1:
             raise Retry("ball")
     y0 = ds + u(rng, 1.4, 2.4)
     y1 = ds + u(rng, 0.5, 0.8)
@@ -533,7 +538,7 @@ def h_crates(b, dog):
         s = side(rng)
         x0 = dx + s * u(rng, 2.6, 3.4)
         x1 = dx + s * u(rng, 1.2, 1.6)
-        if abs(x0) > 4.4:
+        if abs(x0) > lk.HALF_W - 0.1:
             raise Retry("wheel")
         y0 = ds + u(rng, 1.4, 2.3)
         y1 = ds + u(rng, 0.5, 0.8)
@@ -859,6 +864,8 @@ def write_json(path, data):
 def write_level(n, variant, budget=90, with_hint=False):
     b = build(n, variant)
     lvl = b.level(budget)
+    for kind in ("Levels", "Hint"):
+        os.makedirs(os.path.join(ASSETS, kind), exist_ok=True)
     write_json(os.path.join(ASSETS, "Levels", "Level%d.json" % n), lvl)
     hint_path = os.path.join(ASSETS, "Hint", "Level%d.json" % n)
     if with_hint or not os.path.exists(hint_path):
@@ -888,6 +895,8 @@ def all_shipped_levels():
 
 
 def main(argv):
+    global ASSETS
+    ASSETS, argv = outdir.split_out(argv)
     check_only = "--check" in argv
     args = [a for a in argv if not a.startswith("--")]
     if not check_only:

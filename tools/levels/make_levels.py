@@ -2,7 +2,11 @@
 """Writes the level assets (assets/Levels/LevelN.json) and their hint drawings
 (assets/Hint/LevelN.json) from the descriptions below.
 
-    python3 tools/levels/make_levels.py
+    python3 tools/levels/make_levels.py [--out ASSETS] [--hints] [N ...]
+
+--out writes into another assets folder (default: the source tree's); a
+hint already in that folder is kept unless --hints is given. The worlds'
+assets (Worlds/*.json) are written beside the levels.
 """
 
 import json
@@ -12,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from levelkit import *  # noqa: E402,F401,F403
+import outdir  # noqa: E402
 import worlds  # noqa: E402
 
 FLOOR = -4.0  # top of the usual ground
@@ -258,12 +263,12 @@ def level20():
             dome(-1.0, FLOOR, 1.55))
 
 
-def main():
-    root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+def main(argv):
+    root, args = outdir.split_out(argv)
     os.makedirs(os.path.join(root, "Levels"), exist_ok=True)
     os.makedirs(os.path.join(root, "Hint"), exist_ok=True)
-    write_hints = "--hints" in sys.argv[1:]
-    only = set(int(a) for a in sys.argv[1:] if a.isdigit())
+    write_hints = "--hints" in args
+    only = set(int(a) for a in args if a.isdigit())
     for n, fn in sorted(LEVELS.items()):
         if only and n not in only:
             continue
@@ -284,4 +289,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -3,7 +3,9 @@
 assets/Prefabs/Bomb.json, Spider.json, Balloon.json, BalloonPop.json, Fan.json,
 Rope.json, Glass.json, Ball.json, Box.json, Wheel.json and EdgeBlock.json.
 
-    python3 tools/levels/make_props.py
+    python3 tools/levels/make_props.py [--out ASSETS]
+
+--out writes the templates into ASSETS/Prefabs (default: the source tree's assets).
 
 Flat, bright shapes with dark outlines, like the rest of the level: each piece
 should say what it does at a glance. A bomb is round and black with a lit
@@ -17,7 +19,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "skins"))
+import outdir  # noqa: E402
 from shapes import clip, move, node, rgba, rot, scale, shape  # noqa: E402
 
 INK = "#2B2118"
@@ -409,8 +413,9 @@ TEMPLATES = [("Bomb", bomb), ("Spider", spider), ("Balloon", balloon), ("Balloon
              ("EdgeBlock", edge_block)]
 
 
-def main():
-    root = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Prefabs")
+def main(argv):
+    out, _ = outdir.split_out(argv)
+    root = os.path.join(out, "Prefabs")
     os.makedirs(root, exist_ok=True)
     for name, fn in TEMPLATES:
         with open(os.path.join(root, name + ".json"), "w") as f:
@@ -420,4 +425,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

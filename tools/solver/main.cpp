@@ -4,7 +4,12 @@
 //
 //   inkshield_solver [--levels 1-10 | --level N] [--jobs N] [--seeds 20]
 //                    [--budget CANDIDATES] [--report FILE.json] [--write-hints] [--quick]
+//                    [--assets DIR]
 //   inkshield_solver --sturdy-hints --report FILE.json [--write-hints] [--levels ...]
+//
+// Levels are read as the game loads them (the level scene instantiated
+// headless, see app/solver/level_reader.h) from the source tree's assets, or
+// from DIR, where the hints are then written too.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -512,6 +517,10 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
     cli.add_flag("--describe", describe, "print what the solver reads of each level and its candidates, play nothing");
+    std::string assetsDir;
+    cli.add_option("--assets", assetsDir,
+                   "read the levels from this assets folder and write hints there (default: the source tree's)")
+        ->check(CLI::ExistingDirectory);
     bool minWinsGiven = false;
     try {
         cli.parse(argc, argv);
@@ -535,7 +544,7 @@ int main(int argc, char** argv) {
         opt.maxVerified = 48;
     }
 
-    const std::string assets = game::solver::DefaultAssetsDir();
+    const std::string assets = assetsDir.empty() ? game::solver::DefaultAssetsDir() : assetsDir;
     std::vector<int> levels;
     if (level > 0) {
         levels = {level};
@@ -559,7 +568,7 @@ int main(int argc, char** argv) {
 
     opt.verifySeed = firstSeed;
     ink::Log::SetEcho(false);
-    solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs);
+    solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs, assetsDir);
     game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
     if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
     if (sturdyHints) {

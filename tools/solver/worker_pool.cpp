@@ -64,7 +64,8 @@ int RunWorker() {
     return 0;
 }
 
-WorkerPool::WorkerPool(const std::string& exe, int jobs) : exe_(exe) {
+WorkerPool::WorkerPool(const std::string& exe, int jobs, std::string assetsDir)
+    : exe_(exe), assetsDir_(std::move(assetsDir)) {
     ::signal(SIGPIPE, SIG_IGN);
     workers_.resize(static_cast<std::size_t>(std::max(1, jobs)));
     for (Worker& w : workers_) Start(w);
@@ -133,7 +134,9 @@ std::vector<game::AttemptOutcome> WorkerPool::Play(const std::vector<game::Attem
                 queue.push_front(job);
                 return;
             }
-            if (WriteAll(w.toChild, AttemptToJson(setups[static_cast<std::size_t>(job)], job).dump() + "\n")) {
+            game::AttemptSetup setup = setups[static_cast<std::size_t>(job)];
+            if (setup.assetsDir.empty()) setup.assetsDir = assetsDir_;
+            if (WriteAll(w.toChild, AttemptToJson(setup, job).dump() + "\n")) {
                 w.job = job;
             } else {
                 queue.push_front(job);

@@ -19,8 +19,9 @@ int RunWorker();
 
 class WorkerPool {
   public:
-    // Starts `jobs` workers running `exe --worker`.
-    WorkerPool(const std::string& exe, int jobs);
+    // Starts `jobs` workers running `exe --worker`. Attempts that name no
+    // assets folder are played from `assetsDir` ("" = the game's own).
+    WorkerPool(const std::string& exe, int jobs, std::string assetsDir = {});
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -43,6 +44,7 @@ class WorkerPool {
     bool Start(Worker& w);
     void Stop(Worker& w);
     std::string exe_;
+    std::string assetsDir_;
     std::vector<Worker> workers_;
     long failures_ = 0;
 };

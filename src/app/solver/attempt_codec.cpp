@@ -7,8 +7,10 @@ using Json = nlohmann::json;
 Json AttemptToJson(const AttemptSetup& s, long id) {
     Json pts = Json::array();
     for (ink::Vec2 p : s.stroke) pts.push_back({p.x, p.y});
-    return Json{{"id", id},     {"level", s.level},     {"seed", s.seed},    {"stroke", pts},
-                {"tap", s.tap}, {"seconds", s.seconds}, {"drawAt", s.drawAt}};
+    Json j{{"id", id},     {"level", s.level},     {"seed", s.seed},    {"stroke", pts},
+           {"tap", s.tap}, {"seconds", s.seconds}, {"drawAt", s.drawAt}};
+    if (!s.assetsDir.empty()) j["assetsDir"] = s.assetsDir;  // "" (the game's own) stays off the line
+    return j;
 }
 
 AttemptSetup AttemptFromJson(const Json& j) {
@@ -18,6 +20,7 @@ AttemptSetup AttemptFromJson(const Json& j) {
     s.tap = j.value("tap", false);
     s.seconds = j.value("seconds", 14.0f);
     s.drawAt = j.value("drawAt", 0.5f);
+    s.assetsDir = j.value("assetsDir", std::string{});
     if (j.contains("stroke") && j["stroke"].is_array())
         for (const Json& p : j["stroke"])
             if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())

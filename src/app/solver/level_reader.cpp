@@ -2,15 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
+
+#include "app/attempt.h"
+#include "hud/ui_manager.h"
+#include "level/bee_cellular.h"
+#include "level/drawing_manager.h"
+#include "level/forbid.h"
+#include "level/game_controller.h"
+#include "level/level.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/layers.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene.h"
+#include "platform/time.h"
 
 namespace game::solver {
 
+using ink::GameObject;
 using ink::Vec2;
-using Json = nlohmann::json;
 
 // --- boxes --------------------------------------------------------------------
 
@@ -109,176 +120,89 @@ const DogInfo* LevelInfo::DogById(const std::string& id) const {
     return nullptr;
 }
 
-// --- reading the tree -----------------------------------------------------------
+// --- reading the instantiated level ------------------------------------------------
 
 namespace {
 
-// How far beyond the view's edge SetPosition puts its object.
-constexpr float kEdgeMargin = 0.5f;
-
-struct Transform {
-    Vec2 position;
-    float rotation = 0.0f;
-    Vec2 scale{1.0f, 1.0f};
-    Vec2 Apply(Vec2 local) const { return position + ink::Rotate({local.x * scale.x, local.y * scale.y}, rotation); }
-};
-
-Vec2 ReadVec2(const Json& j, Vec2 fallback) {
-    if (j.is_array() && j.size() >= 2 && j[0].is_number() && j[1].is_number())
-        return {j[0].get<float>(), j[1].get<float>()};
-    if (j.is_number()) return {j.get<float>(), j.get<float>()};
-    return fallback;
-}
-
-std::string ReadString(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string{};
-}
-
-bool HasComponent(const Json& components, const char* type) {
-    for (const Json& c : components)
-        if (c.is_object() && ReadString(c, "type") == type) return true;
-    return false;
+// World box of a collider's shape, from its object's world transform, as the
+// physics places it (scale along the object's axes, then its rotation).
+std::optional<ColliderBox> BoxOf(const ink::Collider2D& c) {
+    const GameObject& go = *c.gameObject();
+    const ink::Vec3 scale = go.lossyScale();
+    Vec2 offset = c.offset();
+    Vec2 half;
+    bool circle = false;
+    if (const auto* box = dynamic_cast<const ink::BoxCollider2D*>(&c)) {
+        half = box->size() * 0.5f;
+    } else if (const auto* round = dynamic_cast<const ink::CircleCollider2D*>(&c)) {
+        half = {round->radius(), round->radius()};
+        circle = true;
+    } else {
+        Bounds local;
+        if (const auto* poly = dynamic_cast<const ink::PolygonCollider2D*>(&c))
+            for (Vec2 p : poly->path()) local.Add(p);
+        else if (const auto* edge = dynamic_cast<const ink::EdgeCollider2D*>(&c))
+            for (Vec2 p : edge->points()) local.Add(p);
+        if (local.empty()) return std::nullopt;
+        offset = offset + local.centre();
+        half = {local.width() * 0.5f, local.height() * 0.5f};
+    }
+    ColliderBox b;
+    b.centre = go.TransformPoint(ink::Vec3{offset, 0.0f}).xy();
+    b.half = {half.x * std::abs(scale.x), half.y * std::abs(scale.y)};
+    b.circle = circle;
+    if (circle) b.half.x = b.half.y = std::max(b.half.x, b.half.y);
+    b.angle = go.rotation();
+    b.trigger = c.isTrigger();
+    if (circle) {
+        b.bounds.Add(b.centre - b.half);
+        b.bounds.Add(b.centre + b.half);
+    } else {
+        for (Vec2 p : Corners(b)) b.bounds.Add(p);
+    }
+    return b;
 }
 
 class TreeReader {
   public:
-    TreeReader(LevelInfo& info, const std::function<const Json*(const std::string&)>& loadPrefab,
-               const std::set<std::string>& dogIds)
-        : info_(info), loadPrefab_(loadPrefab), dogIds_(dogIds) {}
+    // `dogs`: the objects of info.dogs, in its order.
+    TreeReader(LevelInfo& info, std::vector<const GameObject*> dogs) : info_(info), dogs_(std::move(dogs)) {}
 
-    void Walk(const Json& obj, const Transform& parent, bool parentMoving, bool parentTransient,
-              const std::string& dogOwner, int depth) {
-        if (!obj.is_object() || depth > 32) return;
-        // A template instance: the template's tree with the instance's identity and transform.
-        Json merged = obj;
-        if (auto pf = obj.find("prefab"); pf != obj.end() && pf->is_string()) {
-            const Json* tpl = loadPrefab_ ? loadPrefab_(pf->get<std::string>()) : nullptr;
-            if (tpl && tpl->is_object()) {
-                merged = *tpl;
-                for (const char* key : {"name", "id", "tag", "layer", "position", "rotation", "scale", "active"})
-                    if (obj.contains(key)) merged[key] = obj[key];
-                for (const char* key : {"components", "children"}) {
-                    if (!obj.contains(key) || !obj[key].is_array()) continue;
-                    if (!merged.contains(key) || !merged[key].is_array()) merged[key] = Json::array();
-                    for (const Json& e : obj[key]) merged[key].push_back(e);
-                }
-            }
-        }
-        if (merged.contains("active") && merged["active"].is_boolean() && !merged["active"].get<bool>()) return;
-        // Per-component overrides of a template instance: {"set": {"Type": {field: value}}}.
-        if (auto set = obj.find("set"); set != obj.end() && set->is_object() && merged.contains("components")) {
-            for (Json& c : merged["components"]) {
-                if (!c.is_object()) continue;
-                auto fields = set->find(ReadString(c, "type"));
-                if (fields == set->end() || !fields->is_object()) continue;
-                for (auto it = fields->begin(); it != fields->end(); ++it) c[it.key()] = it.value();
-            }
-        }
+    void Walk(const GameObject& go, bool parentMoving, bool parentTransient, DogInfo* dog) {
+        if (!go.activeSelf() || go.pendingDestroy()) return;
+        for (std::size_t i = 0; i < dogs_.size(); ++i)
+            if (dogs_[i] == &go) dog = &info_.dogs[i];
+        const auto* body = go.GetComponent<ink::Rigidbody2D>();
+        const bool moving = parentMoving || (body && body->bodyType() != ink::RigidbodyType2D::Static);
+        // Forbid objects leave when play starts, and everything under them with them.
+        const bool transient = parentTransient || go.GetComponent<Forbid>() != nullptr;
+        const bool passable = DrawingManager::StrokeMayCross(go);
+        if (go.GetComponent<BeeCellular>()) info_.hives.push_back({go.name(), go.position().xy()});
 
-        Transform xf;
-        const Vec2 local = merged.contains("position") ? ReadVec2(merged["position"], {}) : Vec2{};
-        xf.position = parent.Apply(local);
-        xf.rotation =
-            parent.rotation +
-            (merged.contains("rotation") && merged["rotation"].is_number() ? merged["rotation"].get<float>() : 0.0f);
-        const Vec2 s = merged.contains("scale") ? ReadVec2(merged["scale"], {1, 1}) : Vec2{1, 1};
-        xf.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-
-        for (const Json& c :
-             merged.contains("components") && merged["components"].is_array() ? merged["components"] : Json::array()) {
-            // SetPosition puts its object just beyond the left or right edge of the view when play loads.
-            if (c.is_object() && ReadString(c, "type") == "SetPosition") {
-                const float side = c.contains("side") && c["side"].is_number() ? c["side"].get<float>() : 1.0f;
-                xf.position = {side * (Playfield{}.right + kEdgeMargin), 0.0f};
-            }
-        }
-
-        const std::string name = ReadString(merged, "name");
-        const std::string id = ReadString(merged, "id");
-        const std::string tag = ReadString(merged, "tag");
-        const std::string layer = ReadString(merged, "layer");
-        const Json components =
-            merged.contains("components") && merged["components"].is_array() ? merged["components"] : Json::array();
-
-        std::string owner = dogOwner;
-        if (!id.empty() && dogIds_.count(id)) {
-            owner = id;
-            DogInfo d;
-            d.id = id;
-            d.position = xf.position;
-            info_.dogs.push_back(d);
-        }
-        const bool moving = parentMoving || [&] {
-            for (const Json& c : components)
-                if (c.is_object() && ReadString(c, "type") == "Rigidbody2D" && ReadString(c, "bodyType") != "Static")
-                    return true;
-            return false;
-        }();
-        const bool transient = parentTransient || HasComponent(components, "Forbid");
-        const bool passable = HasComponent(components, "Target") || name.find("Drawing") != std::string::npos;
-
-        if (HasComponent(components, "BeeCellular")) info_.hives.push_back({name, xf.position});
-
-        for (const Json& c : components) {
-            if (!c.is_object()) continue;
-            const std::string type = ReadString(c, "type");
-            Vec2 offset = c.contains("offset") ? ReadVec2(c["offset"], {}) : Vec2{};
-            Vec2 half;
-            bool circle = false;
-            if (type == "BoxCollider2D") {
-                half = (c.contains("size") ? ReadVec2(c["size"], {1, 1}) : Vec2{1, 1}) * 0.5f;
-            } else if (type == "CircleCollider2D") {
-                float r = c.contains("radius") && c["radius"].is_number() ? c["radius"].get<float>() : 0.5f;
-                half = {r, r};
-                circle = true;
-            } else if (type == "PolygonCollider2D" || type == "EdgeCollider2D") {
-                Bounds local;
-                if (c.contains("points") && c["points"].is_array())
-                    for (const Json& p : c["points"]) local.Add(ReadVec2(p, {}));
-                if (local.empty()) continue;
-                offset = offset + local.centre();
-                half = {local.width() * 0.5f, local.height() * 0.5f};
+        for (const auto& comp : go.components()) {
+            const auto* collider = dynamic_cast<const ink::Collider2D*>(comp.get());
+            if (!collider || !collider->IsAlive()) continue;
+            std::optional<ColliderBox> box = BoxOf(*collider);
+            if (!box) continue;
+            box->moving = moving;
+            box->passable = passable;
+            box->transient = transient;
+            box->object = go.name();
+            box->tag = go.tag() == "Untagged" ? std::string{} : go.tag();
+            box->layer = ink::Layers::LayerToName(go.layer());
+            if (dog) {
+                dog->body.Add(box->bounds);
+                dog->parts.push_back(*box);
             } else {
-                continue;
-            }
-            ColliderBox box;
-            box.centre = xf.Apply(offset);
-            box.half = {half.x * std::abs(xf.scale.x), half.y * std::abs(xf.scale.y)};
-            box.circle = circle;
-            if (circle) box.half.x = box.half.y = std::max(box.half.x, box.half.y);
-            box.angle = xf.rotation;
-            box.trigger = c.contains("isTrigger") && c["isTrigger"].is_boolean() && c["isTrigger"].get<bool>();
-            box.moving = moving;
-            box.passable = passable;
-            box.transient = transient;
-            box.object = name;
-            box.tag = tag;
-            box.layer = layer;
-            if (circle) {
-                box.bounds.Add(box.centre - box.half);
-                box.bounds.Add(box.centre + box.half);
-            } else {
-                for (Vec2 p : Corners(box)) box.bounds.Add(p);
-            }
-            if (!owner.empty()) {
-                for (DogInfo& d : info_.dogs) {
-                    if (d.id != owner) continue;
-                    d.body.Add(box.bounds);
-                    d.parts.push_back(box);
-                }
-            } else {
-                info_.colliders.push_back(box);
+                info_.colliders.push_back(*box);
             }
         }
-        if (merged.contains("children") && merged["children"].is_array())
-            for (const Json& child : merged["children"]) Walk(child, xf, moving, transient, owner, depth + 1);
+        for (const GameObject* child : go.children()) Walk(*child, moving, transient, dog);
     }
 
   private:
     LevelInfo& info_;
-    const std::function<const Json*(const std::string&)>& loadPrefab_;
-    const std::set<std::string>& dogIds_;
+    std::vector<const GameObject*> dogs_;
 };
 
 // The highest solid surface under the dog's feet.
@@ -305,66 +229,41 @@ void FindFloor(LevelInfo& info, DogInfo& dog) {
     dog.floor = best ? *best : feet;
 }
 
+// The boxes of the in-level interface areas: colliders on the "UIIgnorge"
+// layer (or under an object on it), where a touch belongs to the HUD.
+void ReadInterfaceAreas(const GameObject& go, bool onUi, int uiLayer, LevelInfo& info) {
+    onUi = onUi || go.layer() == uiLayer;
+    if (onUi)
+        for (const auto& comp : go.components())
+            if (const auto* box = dynamic_cast<const ink::BoxCollider2D*>(comp.get()))
+                if (std::optional<ColliderBox> b = BoxOf(*box)) info.interfaceAreas.push_back(b->bounds);
+    for (const GameObject* child : go.children()) ReadInterfaceAreas(*child, onUi, uiLayer, info);
+}
+
 }  // namespace
 
-LevelInfo ParseLevel(const Json& root, const std::function<const Json*(const std::string&)>& loadPrefab) {
+LevelInfo ReadLevelTree(const Level& level) {
     LevelInfo info;
-    std::set<std::string> dogIds;
-    std::vector<std::string> dogOrder;
-    if (root.contains("components") && root["components"].is_array()) {
-        for (const Json& c : root["components"]) {
-            if (!c.is_object() || ReadString(c, "type") != "Level") continue;
-            if (c.contains("numberPointStar") && c["numberPointStar"].is_number_integer())
-                info.numberPointStar = c["numberPointStar"].get<int>();
-            if (c.contains("dogList") && c["dogList"].is_array()) {
-                for (const Json& d : c["dogList"]) {
-                    if (!d.is_string()) continue;
-                    std::string ref = d.get<std::string>();
-                    if (!ref.empty() && ref[0] == '@') ref = ref.substr(1);
-                    dogIds.insert(ref);
-                    dogOrder.push_back(ref);
-                }
-            }
-        }
+    info.numberPointStar = level.numberPointStar;
+    std::vector<const GameObject*> dogs;
+    for (const ink::Ref<GameObject>& ref : level.dogList) {
+        const GameObject* go = ref.get();
+        if (!go) continue;
+        DogInfo d;
+        d.id = go->assetId();
+        d.position = go->position().xy();
+        info.dogs.push_back(d);
+        dogs.push_back(go);
     }
-    TreeReader reader(info, loadPrefab, dogIds);
-    reader.Walk(root, Transform{}, false, false, "", 0);
-    // The dogs in the order the level lists them.
-    std::vector<DogInfo> ordered;
-    for (const std::string& id : dogOrder)
-        for (const DogInfo& d : info.dogs)
-            if (d.id == id) ordered.push_back(d);
-    info.dogs = std::move(ordered);
+    TreeReader(info, std::move(dogs)).Walk(*level.gameObject(), false, false, nullptr);
     for (DogInfo& d : info.dogs) FindFloor(info, d);
     return info;
 }
 
-void ParseLevelScene(const Json& scene, LevelInfo& info) {
-    std::function<void(const Json&, Vec2, bool)> walk = [&](const Json& obj, Vec2 parent, bool ui) {
-        if (!obj.is_object()) return;
-        const Vec2 pos = parent + (obj.contains("position") ? ReadVec2(obj["position"], {}) : Vec2{});
-        const bool onUi = ui || ReadString(obj, "layer") == "UIIgnorge";
-        if (obj.contains("components") && obj["components"].is_array()) {
-            for (const Json& c : obj["components"]) {
-                if (!c.is_object()) continue;
-                const std::string type = ReadString(c, "type");
-                if (type == "UIManager" && c.contains("timerMax") && c["timerMax"].is_number())
-                    info.levelTime = c["timerMax"].get<float>();
-                if (onUi && type == "BoxCollider2D") {
-                    const Vec2 half = (c.contains("size") ? ReadVec2(c["size"], {1, 1}) : Vec2{1, 1}) * 0.5f;
-                    const Vec2 at = pos + (c.contains("offset") ? ReadVec2(c["offset"], {}) : Vec2{});
-                    Bounds b;
-                    b.Add(at - half);
-                    b.Add(at + half);
-                    info.interfaceAreas.push_back(b);
-                }
-            }
-        }
-        if (obj.contains("children") && obj["children"].is_array())
-            for (const Json& child : obj["children"]) walk(child, pos, onUi);
-    };
-    if (scene.contains("objects") && scene["objects"].is_array())
-        for (const Json& o : scene["objects"]) walk(o, {}, false);
+void ReadLevelHud(const ink::Scene& scene, LevelInfo& info) {
+    if (const UIManager* hud = scene.FindObjectOfType<UIManager>(true)) info.levelTime = hud->timerMax;
+    const int uiLayer = ink::Layers::NameToLayer("UIIgnorge");
+    for (const GameObject* root : scene.RootObjects()) ReadInterfaceAreas(*root, false, uiLayer, info);
 }
 
 std::string DefaultAssetsDir() {
@@ -375,40 +274,36 @@ std::string DefaultAssetsDir() {
 #endif
 }
 
-namespace {
-
-std::optional<Json> ReadJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
-
-}  // namespace
-
 std::optional<LevelInfo> ReadLevel(const std::string& assetsDir, int level, std::string* error) {
-    const std::string path = assetsDir + "/Levels/Level" + std::to_string(level) + ".json";
-    std::optional<Json> root = ReadJsonFile(path);
-    if (!root) {
-        if (error) *error = "cannot read the level asset '" + path + "'";
+    auto fail = [&](const std::string& why) -> std::optional<LevelInfo> {
+        if (error) *error = why;
         return std::nullopt;
-    }
-    std::map<std::string, std::optional<Json>> cache;
-    auto loadPrefab = [&](const std::string& asset) -> const Json* {
-        auto it = cache.find(asset);
-        if (it == cache.end()) it = cache.emplace(asset, ReadJsonFile(assetsDir + "/" + asset + ".json")).first;
-        return it->second ? &*it->second : nullptr;
     };
-    LevelInfo info = ParseLevel(*root, loadPrefab);
-    info.number = level;
-    if (std::optional<Json> scene = ReadJsonFile(assetsDir + "/Scenes/Level.json")) ParseLevelScene(*scene, info);
-    if (info.dogs.empty()) {
-        if (error) *error = "level " + std::to_string(level) + " lists no dog";
-        return std::nullopt;
+    const std::string asset = "Levels/Level" + std::to_string(level);
+    if (!OpenLevelScene(level, 0, assetsDir))
+        return fail("cannot load the level scene to read level " + std::to_string(level));
+    ink::Engine& engine = ink::Engine::Get();
+    // The first frame's Start calls place what the level moves at load (the
+    // screen-edge walls beside the view, the dogs' looks). A Start runs in the
+    // frame after its object was made: enter the first frame and run its Start
+    // phase only, before any physics step or Update has moved anything.
+    ink::Time::MutableState().frameCount += 1;
+    engine.scene().RunStarts();
+    const GameController* gc = GameController::instance;
+    const Level* root = gc ? gc->currentLevel.get() : nullptr;
+    std::optional<LevelInfo> info;
+    std::string why;
+    if (!root) {
+        why = ink::Assets::Exists(asset) ? "the level asset '" + ink::Assets::FilePath(asset) + "' has no Level to play"
+                                         : "cannot read the level asset '" + ink::Assets::FilePath(asset) + "'";
+    } else {
+        info = ReadLevelTree(*root);
+        info->number = level;
+        ReadLevelHud(engine.scene(), *info);
+        if (info->dogs.empty()) why = "level " + std::to_string(level) + " lists no dog";
     }
+    engine.Shutdown();
+    if (!why.empty()) return fail(why);
     return info;
 }
 

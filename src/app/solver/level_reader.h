@@ -1,16 +1,23 @@
 // What the level solver knows of a level before it plays it: the dogs and the
 // surfaces they stand on, the hives, and the boxes of every collider a stroke
-// could run into, all in world units. Read straight from the level asset and
-// the level scene, without starting the engine.
+// could run into, all in world units. Taken from the level scene as the game
+// instantiates it (the engine's own asset loader, headless), never from the
+// level files themselves, so the solver sees what the player plays.
 #pragma once
 
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+
+namespace ink {
+class Scene;
+}  // namespace ink
+
+namespace game {
+class Level;
+}
 
 namespace game::solver {
 
@@ -35,7 +42,7 @@ struct ColliderBox {
     float angle = 0.0f;   // degrees
     bool trigger = false;
     bool moving = false;     // belongs to a body with a rigid body (dog, bomb, loose prop)
-    bool passable = false;   // strokes may cross it (objects carrying Target)
+    bool passable = false;   // strokes may cross it (DrawingManager::StrokeMayCross)
     bool transient = false;  // under a Forbid object: gone when play starts
     std::string object;      // name of the object that carries it
     std::string tag;
@@ -51,7 +58,7 @@ struct ColliderBox {
 };
 
 struct DogInfo {
-    std::string id;
+    std::string id;                  // the dog's id in the level asset ("dog", "dog2")
     ink::Vec2 position;              // the dog object's position
     Bounds body;                     // box around its colliders
     std::vector<ColliderBox> parts;  // its colliders
@@ -85,17 +92,18 @@ struct Playfield {
     bool Contains(ink::Vec2 p, float margin = 0.0f) const;
 };
 
-// Loads assets/Levels/Level<n>.json (prefabs from the same assets folder) and
-// the interface areas and level time of assets/Scenes/Level.json.
+// Opens the level scene of level `level` headless from `assetsDir` ("" = the
+// game's own assets), runs the first frame's Start calls (no physics step),
+// reads the level and shuts the engine down again.
 std::optional<LevelInfo> ReadLevel(const std::string& assetsDir, int level, std::string* error = nullptr);
 
-// Reads a level tree that is already parsed; `loadPrefab` returns the JSON of
-// a template by asset path ("Prefabs/Dog"), or null.
-LevelInfo ParseLevel(const nlohmann::json& root,
-                     const std::function<const nlohmann::json*(const std::string&)>& loadPrefab);
+// Reads an instantiated level tree: its Level component's dogs and ink
+// budget, every active collider under it, the hives.
+LevelInfo ReadLevelTree(const Level& level);
 
-// Interface areas (objects on the "UIIgnorge" layer) and the level time of a level scene.
-void ParseLevelScene(const nlohmann::json& scene, LevelInfo& info);
+// The clock (UIManager's timerMax) and the interface areas (colliders on the
+// "UIIgnorge" layer) of a level scene.
+void ReadLevelHud(const ink::Scene& scene, LevelInfo& info);
 
 // The assets folder of the source tree.
 std::string DefaultAssetsDir();
