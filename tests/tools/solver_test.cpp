@@ -112,6 +112,28 @@ TEST(SolverLevelReader, TheDogsOfTheFirstGroupStandOnSomething) {
     }
 }
 
+// A level the game does not have is refused, never read as another one (the
+// level controller would play the nearest level there is).
+TEST(SolverLevelReader, RefusesLevelsTheGameDoesNotHave) {
+    struct Case {
+        std::string assets;
+        int level;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Assets(), 0, "there is no level 0"},
+        {Assets(), 231, "there is no level 231"},
+        {std::string(INK_TEST_DATA) + "/assets", 1, "Levels/Level1"},  // a folder without levels
+    };
+    ink::Log::SetEcho(false);
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(game::solver::ReadLevel(c.assets, c.level, &error).has_value()) << c.level;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    ink::Log::SetEcho(true);
+}
+
 // What the level builds as it loads is there too: the rope's collider that
 // HangingRope fits to the rope's picture, and the screen-edge walls that
 // SetPosition moves beside the view.

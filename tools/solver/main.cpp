@@ -561,13 +561,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The game's own log lines (its start-up, each level scene's load) are not
+    // the solver's output.
+    ink::Log::SetEcho(false);
     if (describe) {
         for (int n : levels) Describe(assets, n);
         return 0;
     }
 
     opt.verifySeed = firstSeed;
-    ink::Log::SetEcho(false);
     solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs, assetsDir);
     game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
     if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);

@@ -293,7 +293,10 @@ std::optional<LevelInfo> ReadLevel(const std::string& assetsDir, int level, std:
     const Level* root = gc ? gc->currentLevel.get() : nullptr;
     std::optional<LevelInfo> info;
     std::string why;
-    if (!root) {
+    if (gc && gc->levelIndex + 1 != level) {
+        // The controller plays the nearest level there is instead of a number outside the game.
+        why = "there is no level " + std::to_string(level);
+    } else if (!root) {
         why = ink::Assets::Exists(asset) ? "the level asset '" + ink::Assets::FilePath(asset) + "' has no Level to play"
                                          : "cannot read the level asset '" + ink::Assets::FilePath(asset) + "'";
     } else {
