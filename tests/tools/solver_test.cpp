@@ -123,7 +123,7 @@ TEST(SolverLevelReader, RefusesLevelsTheGameDoesNotHave) {
     const Case cases[] = {
         {Assets(), 0, "there is no level 0"},
         {Assets(), 231, "there is no level 231"},
-        {std::string(INK_TEST_DATA) + "/assets", 1, "Levels/Level1"},  // a folder without levels
+        {std::string(INK_TEST_DATA) + "/assets", 1, "cannot load the level scene from"},  // no game here
     };
     ink::Log::SetEcho(false);
     for (const Case& c : cases) {

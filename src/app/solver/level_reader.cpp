@@ -281,7 +281,9 @@ std::optional<LevelInfo> ReadLevel(const std::string& assetsDir, int level, std:
     };
     const std::string asset = "Levels/Level" + std::to_string(level);
     if (!OpenLevelScene(level, 0, assetsDir))
-        return fail("cannot load the level scene to read level " + std::to_string(level));
+        return fail("cannot load the level scene from " +
+                    (assetsDir.empty() ? std::string("the game's assets") : "'" + assetsDir + "'") + " to read level " +
+                    std::to_string(level));
     ink::Engine& engine = ink::Engine::Get();
     // The first frame's Start calls place what the level moves at load (the
     // screen-edge walls beside the view, the dogs' looks). A Start runs in the
