@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "core/game_layers.h"
 #include "core/toast_message.h"
+#include "hud/shipped_level_scene.h"
 #include "level/game_controller.h"
 #include "meta/skin_shop.h"
 #include "meta/ui_localized_text.h"
@@ -42,25 +43,14 @@ namespace {
 namespace fs = std::filesystem;
 namespace L = ink::Localization;
 
-class PhraseWalk : public ::testing::Test {
+// The shipped scenes as the game runs them headless, with the phrase tables
+// loaded and the start language chosen.
+class PhraseWalk : public ShippedLevelScene {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 1;
-        cfg.assetsDir = INK_SOURCE_ASSETS;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-        if (!ink::Audio::IsInitialised()) ink::Audio::Init(true);
-        echo_ = ink::Log::IsEchoing();
-        ink::Log::SetEcho(false);
+        ShippedLevelScene::SetUp();
         ASSERT_TRUE(L::EnsureLoaded());
         L::ChooseStartLanguage({});
-    }
-    void TearDown() override {
-        ink::Engine::Get().Shutdown();
-        ink::Log::SetEcho(echo_);
     }
 
     static std::vector<std::string> AssetsUnder(const std::string& dir) {
@@ -193,7 +183,6 @@ class PhraseWalk : public ::testing::Test {
 
     std::set<std::string> codePhrasesSeen_;
     int captionsSeen_ = 0;
-    bool echo_ = true;
 };
 
 TEST_F(PhraseWalk, EveryLanguageTranslatesExactlyTheEnglishTerms) {
