@@ -195,7 +195,7 @@ void DesktopNotifications::RegisterChannel(const NotificationChannel& channel) {
     channels_.push_back(channel);
 }
 
-std::string DesktopNotifications::CalendarSpec(LocalTime t) { return LocalClock::Format(t); }
+std::string DesktopNotifications::OnCalendarTime(LocalTime t) { return LocalClock::Format(t); }
 
 bool DesktopNotifications::HasServiceManager() {
     Message reply;
@@ -275,7 +275,7 @@ bool DesktopNotifications::IsReminderId(const std::string& text) {
 
 bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::string& id, const LocalNotification& n) {
     const std::string timer = unitBase + ".timer", service = unitBase + ".service";
-    const std::string spec = CalendarSpec(n.fireTime);
+    const std::string calendar = OnCalendarTime(n.fireTime);
     std::vector<std::string> argv;
     for (const std::string& a : options_.notifierCommand) argv.push_back(EscapeForExec(a));
     argv.push_back(id);
@@ -290,7 +290,7 @@ bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::st
     // The timer: once, at the local wall time, gone after it fired.
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'a', "(sv)");
     if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "Description", "s", "Inkshield reminder");
-    if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "TimersCalendar", "a(ss)", 1, "OnCalendar", spec.c_str());
+    if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "TimersCalendar", "a(ss)", 1, "OnCalendar", calendar.c_str());
     if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "RemainAfterElapse", "b", 0);
     if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "AccuracyUSec", "t", std::uint64_t{1'000'000});
     if (r >= 0) r = sd_bus_message_close_container(m.m);
@@ -314,7 +314,7 @@ bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::st
     for (int i = 0; i < 3 && r >= 0; ++i) r = sd_bus_message_close_container(m.m);  // a(sv), r, a
     if (r >= 0) r = sd_bus_call(bus_, m.m, kCallTimeoutUsec, &err.e, &reply.m);
     if (r < 0) {
-        Log::Warning("Notifications: cannot schedule " + timer + " at " + spec + ": " + err.Text(r));
+        Log::Warning("Notifications: cannot schedule " + timer + " at " + calendar + ": " + err.Text(r));
         return false;
     }
     return true;

@@ -59,7 +59,7 @@ class DesktopNotifications : public NotificationService {
     // The game's units the service manager holds (timers and services).
     std::vector<std::string> OwnUnits();
     // The OnCalendar expression of a local wall time: "2026-12-25 08:00:00".
-    static std::string CalendarSpec(LocalTime t);
+    static std::string OnCalendarTime(LocalTime t);
     // Whether `text` can be a reminder's id: 1 to 40 digits and dashes, a
     // digit first.
     static bool IsReminderId(const std::string& text);

@@ -234,8 +234,8 @@ TEST(DesktopNotificationsIds, AreDigitsAndDashesOnly) {
 }
 
 TEST(DesktopNotificationsCalendar, IsTheLocalWallTime) {
-    EXPECT_EQ(DesktopNotifications::CalendarSpec(LocalClock::Make(2026, 3, 29, 8, 0)), "2026-03-29 08:00:00");
-    EXPECT_EQ(DesktopNotifications::CalendarSpec(LocalClock::Make(2026, 10, 25, 2, 30)), "2026-10-25 02:30:00");
+    EXPECT_EQ(DesktopNotifications::OnCalendarTime(LocalClock::Make(2026, 3, 29, 8, 0)), "2026-03-29 08:00:00");
+    EXPECT_EQ(DesktopNotifications::OnCalendarTime(LocalClock::Make(2026, 10, 25, 2, 30)), "2026-10-25 02:30:00");
 }
 
 // The user's own service manager, where one runs: 14 real timers, and

@@ -195,8 +195,8 @@ class FakeDesktop {
             if (std::string(key) == "TimersCalendar") {
                 sd_bus_message_enter_container(m, 'v', "a(ss)");
                 sd_bus_message_enter_container(m, 'a', "(ss)");
-                const char *base, *spec;
-                while (sd_bus_message_read(m, "(ss)", &base, &spec) > 0) u.calendar = spec;
+                const char *base, *when;
+                while (sd_bus_message_read(m, "(ss)", &base, &when) > 0) u.calendar = when;
                 sd_bus_message_exit_container(m);
                 sd_bus_message_exit_container(m);
             } else {
