@@ -2,14 +2,13 @@
 // assets/Levels, and JSON files.
 #pragma once
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "core/level_numbers.h"
 
 namespace testing_game {
 
@@ -23,16 +22,6 @@ inline std::optional<nlohmann::json> LoadJsonFile(const std::string& path) {
 }
 
 // Numbers of the level assets "Levels/LevelN.json", ascending.
-inline std::vector<int> ShippedLevelNumbers() {
-    std::vector<int> levels;
-    const std::regex re("Level([0-9]+)\\.json");
-    for (const auto& e : std::filesystem::directory_iterator(std::string(INK_SOURCE_ASSETS) + "/Levels")) {
-        std::smatch m;
-        const std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
+inline std::vector<int> ShippedLevelNumbers() { return game::ShippedLevelNumbers(INK_SOURCE_ASSETS); }
 
 }  // namespace testing_game

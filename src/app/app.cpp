@@ -16,9 +16,11 @@
 #include "app/services_startup.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
+#include "core/level_numbers.h"
 #include "core/toast_message.h"
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
+#include "meta/level_sheet.h"
 #include "meta/level_thumbnail.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
@@ -56,7 +58,8 @@ const ink::CodePhrase kProgressNotSavedNotice{"Notice/ProgressNotSaved", "Progre
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
            "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
-           "[--thumbnail N] [--dump-store] [--consent allow|deny|ask] [--remote-config URL] [--language NAME] "
+           "[--thumbnail N] [--contact-sheet FILE.png [--levels 1-10,15]] [--dump-store] [--consent allow|deny|ask] "
+           "[--remote-config URL] [--language NAME] "
            "[--notify ID]";
 }
 
@@ -154,6 +157,23 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
                          ->check(kDecimal)
                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
                          ->needs(shotOpt);
+    std::string sheetFile;
+    auto* sheetOpt = cli.add_option("--contact-sheet", sheetFile,
+                                    "write the pictures of the --levels (default: every level shipped) on one PNG "
+                                    "sheet, ten to a row, then exit")
+                         ->excludes(thumbOpt)
+                         ->excludes(shotOpt);
+    std::string sheetLevels;
+    cli.add_option("--levels", sheetLevels, "levels of the --contact-sheet, e.g. 1-40 or 1-10,15")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return ParseLevelList(text)
+                           ? ""
+                           : "expected level numbers from 1 to " + std::to_string(GameConstant::MAX_LEVEL) +
+                                 " and ranges like 1-10 or 1-10,15, got '" + text + "'";
+            },
+            "LEVELS"))
+        ->needs(sheetOpt);
     cli.add_option("--consent", o.consent, "answer the advert consent step (allow, deny) or always ask")
         ->check(CLI::IsMember({"allow", "deny", "ask"}));
     std::string remoteUrl;
@@ -180,6 +200,12 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     o.drawHint = drawOpt->count() > 0;
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
+    if (sheetOpt->count()) {
+        o.contactSheet = sheetFile;
+        // A picture for level designers: no window to show, no sound to play.
+        o.headless = true;
+        if (!sheetLevels.empty()) o.sheetLevels = ParseLevelList(sheetLevels).value_or(std::vector<int>{});
+    }
     if (remoteOpt->count()) o.remoteConfigUrl = remoteUrl;
     return o;
 }
@@ -454,6 +480,23 @@ int RunApp(const AppOptions& o) {
         }
         engine.Shutdown();
         return ok ? 0 : 1;
+    }
+    if (o.contactSheet) {
+        const std::vector<int> levels =
+            o.sheetLevels.empty() ? ShippedLevelNumbers(ink::Assets::Root()) : o.sheetLevels;
+        std::vector<int> undrawn;
+        std::string error;
+        const bool ok = LevelSheet::SavePng(levels, *o.contactSheet, &undrawn, &error);
+        if (!ok) {
+            failure(error);
+        } else if (!undrawn.empty()) {
+            std::string list;
+            for (int n : undrawn) list += (list.empty() ? "" : ", ") + std::to_string(n);
+            failure(std::string(undrawn.size() == 1 ? "level " : "levels ") + list +
+                    " could not be drawn: crossed out on the sheet '" + *o.contactSheet + "'");
+        }
+        engine.Shutdown();
+        return ok && undrawn.empty() ? 0 : 1;
     }
     if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
 

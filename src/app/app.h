@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -28,7 +29,11 @@ struct AppOptions {
     bool dumpStore = false;
     std::string startScene;        // "" = the first scene of the build
     std::optional<int> thumbnail;  // write this level's picture to `screenshot` and exit
-    std::string consent;           // "", "allow", "deny" or "ask": how the advert consent step goes
+    // Write the contact sheet of these levels' pictures (empty: every level
+    // shipped) to this PNG file and exit; always windowless.
+    std::optional<std::string> contactSheet;
+    std::vector<int> sheetLevels;
+    std::string consent;  // "", "allow", "deny" or "ask": how the advert consent step goes
     std::optional<std::string> remoteConfigUrl;
     std::string language;  // "" = the saved or the system's language
 };

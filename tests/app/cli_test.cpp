@@ -1,6 +1,7 @@
 // The game's command line and headless outcome line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,9 @@
 
 #include "app/app.h"
 #include "game_process.h"
+#include "meta/level_sheet.h"
 #include "platform/log.h"
+#include "platform/render/image_io.h"
 #include "platform/store.h"
 
 namespace {
@@ -48,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--level 0x10"}, BadArgs{"--level 1e1"}, BadArgs{"--level ' 5'"},
                       // A reminder's id is digits and dashes, a digit first.
                       BadArgs{"--notify abc"}, BadArgs{"--notify ''"}, BadArgs{"--notify '1;x'"},
-                      BadArgs{"--notify '1 2'"}, BadArgs{"--notify '$HOME'"}));
+                      BadArgs{"--notify '1 2'"}, BadArgs{"--notify '$HOME'"},
+                      // A contact sheet's levels are a list of levels that exist, for a sheet.
+                      BadArgs{"--levels 1-3"}, BadArgs{"--contact-sheet s.png --levels 3-1"},
+                      BadArgs{"--contact-sheet s.png --levels 0"}, BadArgs{"--contact-sheet s.png --levels 1-231"},
+                      BadArgs{"--contact-sheet s.png --levels 1,,2"}, BadArgs{"--contact-sheet s.png --levels x"},
+                      BadArgs{"--contact-sheet s.png --levels 99999999999"},
+                      BadArgs{"--contact-sheet s.png --thumbnail 3 --screenshot t.png"}));
 
 // What a run was asked to do and could not: one line on standard error that
 // says so, and a failing exit status.
@@ -85,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunThatCannotDoItsJob,
     ::testing::Values(FailedRun{"--scene Nope", "'Nope'"}, FailedRun{"--assets /nonexistent", "'/nonexistent'"},
                       FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
-                      FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"}));
+                      FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"},
+                      FailedRun{"--contact-sheet /nonexistent/dir/sheet.png --levels 1",
+                                "'/nonexistent/dir/sheet.png'"}));
 
 // An assets directory that is the shipped one except for level 3, whose file
 // is cut off in the middle (as a designer's editor might leave it).
@@ -119,6 +130,56 @@ TEST(HeadlessRun, ABrokenLevelAssetShowsOnTheTerminalAndInfoLinesOnlyWhenAsked) 
     auto echoed = RunGame(args + TempDir("broken-level-echo"), "INK_LOG_ECHO=1");
     EXPECT_NE(echoed.err.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos) << echoed.err;
     EXPECT_NE(echoed.err.find("[info] "), std::string::npos) << echoed.err;
+}
+
+// An assets directory that is the shipped one with only these levels.
+std::string AssetsWithOnlyLevels(const std::vector<int>& levels) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::canonical(fs::path(INK_TEST_DATA) / ".." / ".." / "assets");
+    const fs::path dir = TempDir("few-levels");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "Levels")
+            fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
+    fs::create_directory(dir / "Levels");
+    for (const auto& entry : fs::directory_iterator(shipped / "Levels")) {
+        const std::string name = entry.path().filename().string();
+        const bool kept = std::any_of(levels.begin(), levels.end(),
+                                      [&](int n) { return name == "Level" + std::to_string(n) + ".json"; });
+        if (kept || name.rfind("Level", 0) != 0) fs::create_symlink(entry.path(), dir / "Levels" / name);
+    }
+    return dir.string();
+}
+
+// The size of a PNG file, or 0 x 0.
+std::pair<int, int> PngSize(const std::string& file) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!ink::LoadPng(file, px, w, h)) return {0, 0};
+    return {w, h};
+}
+
+TEST(ContactSheetRun, DrawsEveryLevelTheAssetsShipByDefault) {
+    const std::string dir = TempDir("sheet-default");
+    const std::string file = dir + "/sheet.png";
+    const std::vector<int> levels{5, 17};
+    auto run = RunGame("--assets " + AssetsWithOnlyLevels(levels) + " --data-dir " + dir + " --contact-sheet " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const game::LevelSheet::Layout layout = game::LevelSheet::Arrange(levels);
+    ASSERT_EQ(layout.cells.size(), 2u);
+    EXPECT_EQ(PngSize(file), std::make_pair(layout.width, layout.height));
+}
+
+TEST(ContactSheetRun, ALevelThatDoesNotLoadIsCrossedOutNamedAndFailsTheRun) {
+    const std::string dir = TempDir("sheet-broken");
+    const std::string file = dir + "/sheet.png";
+    auto run = RunGame("--assets " + AssetsWithABrokenLevel3() + " --data-dir " + dir + " --contact-sheet " + file +
+                       " --levels 2-4");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("inkshield: level 3 could not be drawn"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("'" + file + "'"), std::string::npos) << run.err;
+    // The other levels are still there to look at.
+    const game::LevelSheet::Layout layout = game::LevelSheet::Arrange({2, 3, 4});
+    EXPECT_EQ(PngSize(file), std::make_pair(layout.width, layout.height));
 }
 
 TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {

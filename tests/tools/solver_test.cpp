@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "app/app.h"
@@ -17,6 +15,7 @@
 #include "app/solver/level_reader.h"
 #include "app/solver/search.h"
 #include "app/solver/star_budget.h"
+#include "core/level_numbers.h"
 #include "level/drawing_manager.h"
 #include "level/level.h"
 #include "platform/assets.h"
@@ -40,17 +39,7 @@ Json ReadJson(const std::string& path) {
     return Json::parse(in, nullptr, false);
 }
 
-std::vector<int> ShippedLevels() {
-    std::vector<int> levels;
-    std::regex re("Level([0-9]+)\\.json");
-    for (auto& e : std::filesystem::directory_iterator(Assets() + "/Levels")) {
-        std::smatch m;
-        std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
+std::vector<int> ShippedLevels() { return game::ShippedLevelNumbers(Assets()); }
 
 LevelInfo Level(int n) {
     std::string error;

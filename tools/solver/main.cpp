@@ -21,14 +21,12 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <thread>
 
 #include "app/solver/level_reader.h"
 #include "app/solver/search.h"
 #include "app/solver/star_budget.h"
+#include "core/level_numbers.h"
 #include "platform/log.h"
 #include "worker_pool.h"
 
@@ -38,37 +36,6 @@ namespace fs = std::filesystem;
 using game::solver::LevelInfo;
 using game::solver::LevelResult;
 using game::solver::SolverOptions;
-
-std::vector<int> ShippedLevels(const std::string& assets) {
-    std::vector<int> levels;
-    const std::regex re("Level([0-9]+)\\.json");
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(assets + "/Levels", ec)) {
-        std::smatch m;
-        const std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, re)) levels.push_back(std::stoi(m[1]));
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
-// "1-10", "3", "1,4,7-9".
-bool ParseLevels(const std::string& text, std::vector<int>& out) {
-    std::stringstream ss(text);
-    std::string part;
-    std::set<int> seen;
-    while (std::getline(ss, part, ',')) {
-        const std::regex range("\\s*([0-9]+)\\s*(?:-\\s*([0-9]+))?\\s*");
-        std::smatch m;
-        if (!std::regex_match(part, m, range)) return false;
-        const int a = std::stoi(m[1]);
-        const int b = m[2].matched ? std::stoi(m[2]) : a;
-        if (a < 1 || b < a || b > 230) return false;
-        for (int n = a; n <= b; ++n)
-            if (seen.insert(n).second) out.push_back(n);
-    }
-    return !out.empty();
-}
 
 std::string SelfPath(const char* argv0) {
     std::error_code ec;
@@ -549,12 +516,14 @@ int main(int argc, char** argv) {
     if (level > 0) {
         levels = {level};
     } else if (!levelsText.empty()) {
-        if (!ParseLevels(levelsText, levels)) {
+        std::optional<std::vector<int>> parsed = game::ParseLevelList(levelsText);
+        if (!parsed) {
             std::cerr << "--levels: expected numbers and ranges like 1-10 or 1,3,5-7\n";
             return 2;
         }
+        levels = std::move(*parsed);
     } else {
-        levels = ShippedLevels(assets);
+        levels = game::ShippedLevelNumbers(assets);
     }
     if (levels.empty()) {
         std::cerr << "no levels to solve\n";
