@@ -3,6 +3,7 @@
 
     python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--build DIR] [--solver PATH] [--game PATH]
                                           [--out ASSETS] [--fresh] [--lenient] [--recheck] [--harder]
+                                          [--beat-plain]
 
 The solver and the game are taken from the build folder DIR (default: build/
 of this source tree; DIR/tools/solver/inkshield_solver and DIR/inkshield), or
@@ -17,7 +18,10 @@ source tree's.
 again under the test seeds and holds them to the group windows, moving on the
 ones that fail; --lenient skips the group windows; --harder looks for a
 variant of each kept level that needs at least two more points and lets no
-more candidates win, and keeps the old one when none of the next variants is.
+more candidates win, and keeps the old one when none of the next variants is;
+--beat-plain refuses a variant that some stroke of the plain families (domes,
+arches, roofs, bars, walls: see group_report.py) wins, for the levels built to
+turn those shapes against the player.
 
 For every level asked for, the current variant of tools/levels/generate_levels.py
 is written and handed to inkshield_solver, which searches strokes, verifies the
@@ -40,6 +44,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import generate_levels as gen  # noqa: E402
+import group_report  # noqa: E402
 import outdir  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -230,7 +235,14 @@ def write_files(n, files):
             f.write(text)
 
 
-def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False):
+def plain_problem(entry):
+    """Why the level does not beat the plain families, or ""."""
+    won = ["%s %d of %d" % (f["family"], f["won"], f["tried"]) for f in entry.get("families", [])
+           if f.get("family") in group_report.PLAIN_FAMILIES and f.get("won", 0) > 0]
+    return "plain shapes win it: " + ", ".join(won) if won else ""
+
+
+def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False, beat_plain=False):
     curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
     log = load_json(LOG, {})
     judge = solver_identity(solver)
@@ -272,6 +284,8 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
             e = results.get(n, {"robust": False, "problem": "not in the report"})
             why = verdict(e) or played.get(n, "") or (
                 difficulty_problem(n, e.get("fewestPointsWon"), e.get("screenWinShare")) if strict else "")
+            if not why and beat_plain:
+                why = plain_problem(e)
             if not why and n in replaced:
                 why = harder_problem(replaced[n][0], e.get("fewestPointsWon"), e.get("screenWinShare"))
             rec = {"variant": variant[n], "kept": not why, "why": why}
@@ -315,6 +329,7 @@ def main(argv):
     strict = True
     recheck = False
     harder = False
+    beat_plain = False
     max_variants = 12
     fresh = False
     levels = []
@@ -336,6 +351,8 @@ def main(argv):
             recheck = True
         elif a == "--harder":
             harder = True
+        elif a == "--beat-plain":
+            beat_plain = True
         else:
             levels.extend(gen.parse_levels([a]))
     default_solver, default_game = binaries(os.path.abspath(build))
@@ -345,7 +362,7 @@ def main(argv):
             raise SystemExit("no %s at %s: build it (cmake --build %s) or pass --build, --solver or --game"
                              % (what, path, build))
     return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck,
-                  harder)
+                  harder, beat_plain)
 
 
 if __name__ == "__main__":

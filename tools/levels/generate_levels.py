@@ -39,6 +39,15 @@ and hang lower as the groups go on, so that the bees come from more sides):
   20 (201-210) two dogs, a hazard and bees from the side
   21 (211-220) two dogs far apart, three hives
   22 (221-230) everything: two dogs far apart, three hives low and high, a hazard
+
+The last levels of most groups turn the group's idea against the shelter a
+player has learnt to draw (PERCHES and HIVE_BETWEEN say how many of each group):
+  - a perch: the dog waits on a post narrower than itself with hives hanging
+    below it, so a dome standing on the post lets the bees in from under its
+    feet; the line has to reach down past the post or wrap round it;
+  - a hive between two dogs far apart: one roof over both would shut the bees
+    in with them, so the line has to shelter each dog and join the two
+    shelters under the hive.
 """
 
 import json
@@ -304,6 +313,12 @@ def t_twin_ledges(b):
     return min(tl, tr)
 
 
+def t_perch(b):
+    """A post narrower than the dog, high over the ground, for the dog to wait on."""
+    rng = b.rng
+    return t_ledge(b, w=u(rng, 0.9, 1.05), top=u(rng, -1.6, 0.2))
+
+
 TERRAINS_ONE = [t_flat, t_ledge, t_gap, t_step, t_island, t_shore, t_moats, t_pit]
 
 
@@ -565,6 +580,59 @@ HAZARDS = {"bomb": h_bomb, "spider": h_spider, "balloon": h_balloon, "fan": h_fa
 
 # --- the groups -------------------------------------------------------------------------------
 
+def hives_below(b, dog, top):
+    """A hive on each side of a perch, hung lower than its top: the bees come up from under it."""
+    rng = b.rng
+    for s in (-1, 1):
+        for _ in range(60):
+            x = dog[0] + s * u(rng, 1.5, 2.8)
+            y = top - u(rng, 0.4, 1.6)
+            if lm.hive_spot_ok(x, y) and b.free(x - 0.6, y - 0.8, x + 0.6, y + 0.9, margin=0.2):
+                b.hive(x, y)
+                break
+        else:
+            raise Retry("no room for a hive under the perch")
+
+
+def hive_between(b, dogs):
+    """A hive hung low between two dogs far apart (see the module's notes)."""
+    rng = b.rng
+    (xa, sa), (xb, sb) = sorted(dogs)
+    if xb - xa < 3.7:
+        raise Retry("dogs too close for a hive between them")
+    x = (xa + xb) / 2 + u(rng, -0.2, 0.2)
+    y = max(sa, sb) + u(rng, 1.0, 1.5)
+    if not lm.hive_spot_ok(x, y) or not b.free(x - 0.55, y - 0.6, x + 0.55, y + 0.9, margin=0.1):
+        raise Retry("no room for a hive between the dogs")
+    b.hive(x, y)
+
+
+# How many of each group's levels, counted from its last, put the dog on a
+# perch (one-dog groups) or hang a hive between the dogs (two-dog groups).
+# They are the group's hardest: the shares of the solver's candidate strokes
+# that win fall from about two thirds on a plain level to a few hundredths on
+# these, and the counts are set so that no group is easier than the one before.
+PERCHES = {2: 2, 3: 1, 4: 1, 6: 2, 7: 2, 8: 4, 10: 7, 11: 5, 12: 6, 13: 6, 14: 7}
+HIVE_BETWEEN = {15: 7, 16: 8, 17: 8, 18: 8, 19: 8, 20: 8, 21: 8, 22: 8}
+
+
+def turned(g, k):
+    """Whether level k (0..9) of group g is one of its turned levels."""
+    return k >= 10 - PERCHES.get(g, HIVE_BETWEEN.get(g, 0))
+
+
+def perch_level(b, g, k, hazard=None):
+    """A one-dog level on a perch, with the group's hazard when it has one."""
+    top = t_perch(b)
+    d = place_dog(b)
+    if hazard:
+        HAZARDS[hazard](b, d)
+    hives_below(b, d, top)
+    if k % 2 or g >= 10:
+        place_hive(b, d[0], high=True)
+    return d
+
+
 def hives_for(b, dogs, count, low_sides=0):
     """`count` hives; the first `low_sides` of them hang low, one on each side
     of the dogs, so that the bees come in from the sides as well as above."""
@@ -591,12 +659,18 @@ def single_hives(b, d, g, k):
 
 
 def g2(b, k):
+    if turned(2, k):
+        perch_level(b, 2, k)
+        return
     [t_ledge, t_gap, t_step][k % 3](b)
     d = place_dog(b)
     place_hive(b, d[0], high=True)
 
 
 def g3(b, k):
+    if turned(3, k):
+        perch_level(b, 3, k)
+        return
     [t_flat, t_ledge, t_step, t_gap][k % 4](b)
     d = place_dog(b)
     n = 3 if k % 3 == 2 else 2
@@ -606,6 +680,9 @@ def g3(b, k):
 
 
 def g4(b, k):
+    if turned(4, k):
+        perch_level(b, 4, k)
+        return
     [t_island, t_shore, t_moats][k % 3](b)
     d = place_dog(b)
     hives_for(b, [d], 2, low_sides=k % 2)
@@ -640,16 +717,25 @@ def one_hazard(b, g, k, name, terrains):
 
 
 def g6(b, k):
+    if turned(6, k):
+        perch_level(b, 6, k, "bomb")
+        return
     one_hazard(b, 6, k, "bomb", [t_flat, t_ledge, t_flat, t_step])
 
 
 def g7(b, k):
+    if turned(7, k):
+        perch_level(b, 7, k, "spider")
+        return
     d = one_hazard(b, 7, k, "spider", [t_flat, t_ledge, t_island, t_gap])
     if k % 3 == 2:
         h_spider(b, (d[0] + side(b.rng) * u(b.rng, 1.2, 2.0), d[1]), offset=0)
 
 
 def g8(b, k):
+    if turned(8, k):
+        perch_level(b, 8, k, "balloon")
+        return
     d = one_hazard(b, 8, k, "balloon", [t_flat, t_ledge, t_shore, t_step])
     if k % 2 == 1:
         h_balloon(b, d)
@@ -660,10 +746,16 @@ def g9(b, k):
 
 
 def g10(b, k):
+    if turned(10, k):
+        perch_level(b, 10, k, "rope")
+        return
     one_hazard(b, 10, k, "rope", [t_flat, t_ledge, t_island, t_step])
 
 
 def g11(b, k):
+    if turned(11, k):
+        perch_level(b, 11, k)
+        return
     rng = b.rng
     if k % 2 == 0:
         f = t_flat(b, floor=u(rng, -5.2, -4.4))
@@ -683,14 +775,24 @@ def g11(b, k):
 
 
 def g12(b, k):
+    if turned(12, k):
+        perch_level(b, 12, k, "ball")
+        return
     one_hazard(b, 12, k, "ball", [t_flat, t_ledge, t_step, t_flat])
 
 
 def g13(b, k):
+    if turned(13, k):
+        perch_level(b, 13, k, "crates")
+        return
     one_hazard(b, 13, k, "crates", [t_flat, t_ledge, t_island, t_flat])
 
 
 def g14(b, k):
+    if turned(14, k):
+        h_edges(b)
+        perch_level(b, 14, k)
+        return
     rng = b.rng
     t_flat(b) if k % 2 == 0 else t_shore(b)
     h_edges(b)
@@ -706,8 +808,27 @@ def g14(b, k):
     place_hive(b, x, high=True)
 
 
+def two_dog_hives(b, g, k, dogs, count, low_sides=0):
+    """`count` hives for two dogs, the first of them between the dogs on a turned level."""
+    if turned(g, k):
+        hive_between(b, dogs)
+        count -= 1
+        low_sides = min(low_sides, count)
+    hives_for(b, dogs, count, low_sides)
+
+
+def apart(g, k, usual):
+    """How far apart two dogs stand at least: room for a hive between them on a turned level."""
+    return 3.8 if turned(g, k) else usual
+
+
 def g15(b, k):
-    """Two dogs side by side: one roof can cover both."""
+    """Two dogs side by side: one roof can cover both; then two dogs apart with a hive between them."""
+    if turned(15, k):
+        [t_flat, t_gap, t_moats, t_flat, t_twin_ledges][k % 5](b)
+        dogs = place_two_dogs(b, apart=apart(15, k, 0))
+        two_dog_hives(b, 15, k, dogs, 1 + (k % 2))
+        return
     [t_flat, t_ledge, t_flat, t_island, t_step][k % 5](b)
     x0, x1, s = max(b.spots, key=lambda sp: sp[1] - sp[0])
     gap = u(b.rng, 1.3, 2.0)
@@ -721,56 +842,56 @@ def g15(b, k):
 
 def g16(b, k):
     [t_flat, t_gap, t_step, t_moats, t_flat][k % 5](b)
-    dogs = place_two_dogs(b, apart=2.2)
-    hives_for(b, dogs, 1 + (k % 2))
+    dogs = place_two_dogs(b, apart=apart(16, k, 2.2))
+    two_dog_hives(b, 16, k, dogs, 1 + (k % 2))
 
 
 def g17(b, k):
     [t_flat, t_twin_ledges, t_gap, t_flat][k % 4](b)
-    dogs = place_two_dogs(b, apart=2.6)
+    dogs = place_two_dogs(b, apart=apart(17, k, 2.6))
     h_bomb(b, dogs[k % 2], where=["ground", "ledge"][k % 2])
-    hives_for(b, dogs, 1 + (k % 2))
+    two_dog_hives(b, 17, k, dogs, 1 + (k % 2))
 
 
 def g18(b, k):
     [t_flat, t_twin_ledges, t_step, t_gap][k % 4](b)
-    dogs = place_two_dogs(b, apart=2.6)
+    dogs = place_two_dogs(b, apart=apart(18, k, 2.6))
     if k % 2 == 0:
         h_spider(b, dogs[0])
         h_spider(b, dogs[1])
     else:
         h_fan(b, dogs[b.rng.randrange(2)])
-    hives_for(b, dogs, 2)
+    two_dog_hives(b, 18, k, dogs, 2)
 
 
 def g19(b, k):
     [t_moats, t_twin_ledges, t_step, t_gap, t_moats][k % 5](b)
-    dogs = place_two_dogs(b, apart=2.6)
-    hives_for(b, dogs, 3)
+    dogs = place_two_dogs(b, apart=apart(19, k, 2.6))
+    two_dog_hives(b, 19, k, dogs, 3)
 
 
 def g20(b, k):
     haz = ["spider", "ball", "fan", "rope", "crates", "bomb", "spider", "balloon", "ball", "bomb"][k % 10]
     [t_flat, t_twin_ledges, t_gap, t_step][k % 4](b)
-    dogs = place_two_dogs(b, apart=2.8)
+    dogs = place_two_dogs(b, apart=apart(20, k, 2.8))
     HAZARDS[haz](b, dogs[k % 2])
-    hives_for(b, dogs, 2, low_sides=1)
+    two_dog_hives(b, 20, k, dogs, 2, low_sides=1)
 
 
 def g21(b, k):
     [t_twin_ledges, t_gap, t_flat, t_moats, t_twin_ledges][k % 5](b)
-    dogs = place_two_dogs(b, apart=3.2)
-    hives_for(b, dogs, 3, low_sides=1)
+    dogs = place_two_dogs(b, apart=apart(21, k, 3.2))
+    two_dog_hives(b, 21, k, dogs, 3, low_sides=1)
 
 
 def g22(b, k):
     [t_twin_ledges, t_gap, t_flat, t_step, t_twin_ledges][k % 5](b)
-    dogs = place_two_dogs(b, apart=3.4)
+    dogs = place_two_dogs(b, apart=apart(22, k, 3.4))
     haz = ["spider", "balloon", "fan", "ball", "rope", "spider", "crates", "balloon", "fan", "ball"][k % 10]
     HAZARDS[haz](b, dogs[k % 2])
     if k % 3 == 0:
         h_edges(b)
-    hives_for(b, dogs, 3, low_sides=1)
+    two_dog_hives(b, 22, k, dogs, 3, low_sides=1)
 
 
 GROUPS = {2: g2, 3: g3, 4: g4, 5: g5, 6: g6, 7: g7, 8: g8, 9: g9, 10: g10, 11: g11, 12: g12, 13: g13, 14: g14,

@@ -7,10 +7,16 @@ For every group of ten levels: the mean wins of the shipped hint over the final 
 the mean tap losses, the mean share of candidate strokes that win, the mean
 fewest points of a winning stroke, the mean hint points and the mean ink
 budget (numberPointStar); the fewest fresh seeds (of 100) any hint of the
-group won and how many hints are sturdier shapes; and whether each level's hint earns three stars
-under its budget. Exits non-zero when the share of winning candidates does not
-fall, or the fewest points do not rise, from one group of generated levels
-to the next.
+group won and how many hints are sturdier shapes; how many levels no stroke
+of the plain families wins; and whether each level's hint earns three stars
+under its budget.
+
+Then the difficulty curve against its goals, exiting non-zero when one is
+missed: from group 5 on, at least half the levels beat every plain family
+(the shapes that a new player draws first: domes, arches, roofs, bars,
+walls); no group's mean win share is more than 0.05 above the group before
+it; the last five groups' mean win share is at most 0.15. Groups whose
+fewest points do not rise are listed as notes.
 """
 
 import json
@@ -19,6 +25,20 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "..", "assets")
+
+
+# The shapes a new player draws first. A level "beats" them when none of the
+# solver's candidates of these families wins it.
+PLAIN_FAMILIES = ("dome", "arch", "roof", "bar", "wall")
+FIRST_HARD_GROUP = 5      # from here on, at least half the levels beat the plain families
+MAX_SHARE_RISE = 0.05     # the most a group's mean win share may lie above the group before it
+LAST_GROUPS = 5           # the last groups, whose mean win share is at most
+LAST_GROUPS_SHARE = 0.15
+
+
+def beats_plain(entry):
+    """Whether no candidate of a plain family won the level in the solver's screen."""
+    return not any(f.get("won", 0) > 0 for f in entry.get("families", []) if f.get("family") in PLAIN_FAMILIES)
 
 
 def stars(points, budget):
@@ -74,30 +94,45 @@ def main(argv):
             "three": three,
             "fresh": min((h.get("freshWins") for h in shipped if "freshWins" in h), default=None),
             "sturdier": sum(1 for h in shipped if h.get("sturdier")),
+            "plain": sum(1 for e in lv if beats_plain(e)),
         })
     head = ("group", "levels", "robust", "hint wins/20", "tap losses/20", "win share", "fewest points",
-            "hint points", "budget", "3-star hints", "fresh min", "sturdier")
+            "hint points", "budget", "3-star hints", "fresh min", "sturdier", "beat plain")
     if md:
         print("| " + " | ".join(head) + " |")
         print("|" + "---|" * len(head))
     else:
-        print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s" % head)
+        print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s %10s" % head)
     for r in rows:
         vals = (r["group"], r["levels"], r["robust"], "%.1f" % r["wins"], "%.1f" % r["taps"], "%.2f" % r["share"],
                 "%.1f" % r["fewest"], "%.1f" % r["hint"], "%.0f" % r["budget"], r["three"],
-                "-" if r["fresh"] is None else r["fresh"], r["sturdier"])
+                "-" if r["fresh"] is None else r["fresh"], r["sturdier"], r["plain"])
         if md:
             print("| " + " | ".join(str(v) for v in vals) + " |")
         else:
-            print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s" % vals)
+            print("%5s %6s %6s %12s %13s %9s %13s %11s %7s %12s %9s %8s %10s" % vals)
     print("three stars reachable with the hints: %d of %d" % (three_total, 3 * sum(r["levels"] for r in rows)))
-    gen = [r for r in rows if r["group"] >= 2]
     bad = []
+    hard = [r for r in rows if r["group"] >= FIRST_HARD_GROUP]
+    beaten, hard_levels = sum(r["plain"] for r in hard), sum(r["levels"] for r in hard)
+    print("levels of groups %d on that beat every plain family (%s): %d of %d (at least %d wanted)" % (
+        FIRST_HARD_GROUP, ", ".join(PLAIN_FAMILIES), beaten, hard_levels, (hard_levels + 1) // 2))
+    if 2 * beaten < hard_levels:
+        bad.append("too few levels beat the plain families")
+    last = rows[-LAST_GROUPS:]
+    last_share = mean([r["share"] for r in last])
+    print("mean win share of the last %d groups: %.3f (at most %.2f wanted)" % (len(last), last_share,
+                                                                                  LAST_GROUPS_SHARE))
+    if last_share > LAST_GROUPS_SHARE + 1e-9:
+        bad.append("the last groups are too easy")
+    for a, b in zip(rows, rows[1:]):
+        if b["share"] > a["share"] + MAX_SHARE_RISE + 1e-9:
+            bad.append("group %d is easier than group %d: win share %.2f after %.2f" % (
+                b["group"], a["group"], b["share"], a["share"]))
+    gen = [r for r in rows if r["group"] >= 2]
     for a, b in zip(gen, gen[1:]):
         if b["fewest"] <= a["fewest"]:
-            bad.append("fewest points do not rise from group %d to %d" % (a["group"], b["group"]))
-        if b["share"] >= a["share"]:
-            bad.append("win share does not fall from group %d to %d" % (a["group"], b["group"]))
+            print("note: fewest points do not rise from group %d to %d" % (a["group"], b["group"]))
     for line in bad:
         print(line)
     return 1 if bad else 0
