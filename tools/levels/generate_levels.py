@@ -41,7 +41,7 @@ and hang lower as the groups go on, so that the bees come from more sides):
   22 (221-230) everything: two dogs far apart, three hives low and high, a hazard
 
 The last levels of most groups turn the group's idea against the shelter a
-player has learnt to draw (PERCHES and HIVE_BETWEEN say how many of each group):
+player has learnt to draw (TURNED says which):
   - a perch: the dog waits on a post narrower than itself with hives hanging
     below it, so a dome standing on the post lets the bees in from under its
     feet; the line has to reach down past the post or wrap round it;
@@ -607,18 +607,24 @@ def hive_between(b, dogs):
     b.hive(x, y)
 
 
-# How many of each group's levels, counted from its last, put the dog on a
-# perch (one-dog groups) or hang a hive between the dogs (two-dog groups).
-# They are the group's hardest: the shares of the solver's candidate strokes
-# that win fall from about two thirds on a plain level to a few hundredths on
-# these, and the counts are set so that no group is easier than the one before.
-PERCHES = {2: 2, 3: 1, 4: 1, 6: 2, 7: 2, 8: 4, 10: 7, 11: 5, 12: 6, 13: 6, 14: 7}
-HIVE_BETWEEN = {15: 7, 16: 8, 17: 8, 18: 8, 19: 8, 20: 8, 21: 8, 22: 8}
+# The turned levels of each group: k (0..9) of the levels that put the dog on
+# a perch (one-dog groups) or hang a hive between the dogs (two-dog groups).
+# They are mostly a group's last, its hardest: the share of the solver's
+# candidate strokes that win falls from about half on a plain level to a few
+# hundredths on these, and the sets are chosen so that no group is easier
+# than the one before. Two-dog levels with a fan stay plain: the fan blows a
+# line long enough to join two shelters off the dogs, and no such level could
+# be won reliably.
+TURNED = {2: {8, 9}, 3: {9}, 4: {9}, 6: {8, 9}, 7: {8, 9}, 8: {6, 7, 8, 9}, 10: {3, 4, 5, 6, 7, 8, 9},
+          11: {5, 6, 7, 8, 9}, 12: {4, 5, 6, 7, 8, 9}, 13: {4, 5, 6, 7, 8, 9}, 14: {3, 4, 5, 6, 7, 8, 9},
+          15: {3, 4, 5, 6, 7, 8, 9}, 16: {3, 4, 5, 6, 8, 9}, 17: {2, 3, 4, 5, 6, 7, 8, 9}, 18: {0, 2, 4, 6, 8},
+          19: {2, 3, 4, 5, 6, 7, 8, 9}, 20: {0, 1, 3, 4, 6, 7, 8}, 21: {2, 3, 4, 5, 6, 7, 8, 9},
+          22: {1, 4, 5, 6, 7, 9}}
 
 
 def turned(g, k):
     """Whether level k (0..9) of group g is one of its turned levels."""
-    return k >= 10 - PERCHES.get(g, HIVE_BETWEEN.get(g, 0))
+    return k in TURNED.get(g, ())
 
 
 def perch_level(b, g, k, hazard=None):
