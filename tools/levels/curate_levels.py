@@ -3,7 +3,6 @@
 
     python3 tools/levels/curate_levels.py 21-30 [--max-variants 12] [--build DIR] [--solver PATH] [--game PATH]
                                           [--out ASSETS] [--fresh] [--lenient] [--recheck] [--harder]
-                                          [--beat-plain]
 
 The solver and the game are taken from the build folder DIR (default: build/
 of this source tree; DIR/tools/solver/inkshield_solver and DIR/inkshield), or
@@ -18,10 +17,12 @@ source tree's.
 again under the test seeds and holds them to the group windows, moving on the
 ones that fail; --lenient skips the group windows; --harder looks for a
 variant of each kept level that needs at least two more points and lets no
-more candidates win, and keeps the old one when none of the next variants is;
---beat-plain refuses a variant that some stroke of the plain families (domes,
-arches, roofs, bars, walls: see group_report.py) wins, for the levels built to
-turn those shapes against the player.
+more candidates win, and keeps the old one when none of the next variants is.
+
+The turned levels (generate_levels.TURNED: a perch, a hive between the dogs)
+are held to their own rule instead of the group windows: a variant that some
+stroke of the plain families (domes, arches, roofs, bars, walls: see
+group_report.py) wins is refused.
 
 For every level asked for, the current variant of tools/levels/generate_levels.py
 is written and handed to inkshield_solver, which searches strokes, verifies the
@@ -242,7 +243,7 @@ def plain_problem(entry):
     return "plain shapes win it: " + ", ".join(won) if won else ""
 
 
-def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False, beat_plain=False):
+def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False, harder=False):
     curated = {int(k): v for k, v in load_json(gen.CURATED, {}).items()}
     log = load_json(LOG, {})
     judge = solver_identity(solver)
@@ -265,7 +266,8 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
         played = test_seeds_problem(game, kept)
         for n in kept:
             c = curated[n]
-            why = played[n] or (difficulty_problem(n, c.get("fewestPoints"), c.get("winShare")) if strict else "")
+            why = played[n] or (difficulty_problem(n, c.get("fewestPoints"), c.get("winShare"))
+                                if strict and not gen.is_turned(n) else "")
             if why:
                 print("  %d: variant %d dropped: %s" % (n, c["variant"], why), flush=True)
                 log.setdefault(str(n), []).append({"variant": c["variant"], "kept": False, "why": why, "solver": judge})
@@ -282,10 +284,11 @@ def curate(levels, solver, game, max_variants, fresh, strict=True, recheck=False
         left = []
         for n in todo:
             e = results.get(n, {"robust": False, "problem": "not in the report"})
-            why = verdict(e) or played.get(n, "") or (
-                difficulty_problem(n, e.get("fewestPointsWon"), e.get("screenWinShare")) if strict else "")
-            if not why and beat_plain:
-                why = plain_problem(e)
+            if gen.is_turned(n):
+                why = verdict(e) or played.get(n, "") or plain_problem(e)
+            else:
+                why = verdict(e) or played.get(n, "") or (
+                    difficulty_problem(n, e.get("fewestPointsWon"), e.get("screenWinShare")) if strict else "")
             if not why and n in replaced:
                 why = harder_problem(replaced[n][0], e.get("fewestPointsWon"), e.get("screenWinShare"))
             rec = {"variant": variant[n], "kept": not why, "why": why}
@@ -329,7 +332,6 @@ def main(argv):
     strict = True
     recheck = False
     harder = False
-    beat_plain = False
     max_variants = 12
     fresh = False
     levels = []
@@ -351,8 +353,6 @@ def main(argv):
             recheck = True
         elif a == "--harder":
             harder = True
-        elif a == "--beat-plain":
-            beat_plain = True
         else:
             levels.extend(gen.parse_levels([a]))
     default_solver, default_game = binaries(os.path.abspath(build))
@@ -362,7 +362,7 @@ def main(argv):
             raise SystemExit("no %s at %s: build it (cmake --build %s) or pass --build, --solver or --game"
                              % (what, path, build))
     return curate(levels or list(range(gen.FIRST, gen.LAST + 1)), solver, game, max_variants, fresh, strict, recheck,
-                  harder, beat_plain)
+                  harder)
 
 
 if __name__ == "__main__":

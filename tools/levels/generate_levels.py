@@ -627,6 +627,12 @@ def turned(g, k):
     return k in TURNED.get(g, ())
 
 
+def is_turned(n):
+    """Whether level n is a turned level."""
+    g = group_of(n)
+    return turned(g, n - 1 - 10 * g)
+
+
 def perch_level(b, g, k, hazard=None):
     """A one-dog level on a perch, with the group's hazard when it has one."""
     top = t_perch(b)
