@@ -145,7 +145,11 @@ def run_solver(solver, levels, extra=()):
         data = json.load(f)
     os.unlink(report)
     print("  solver: %d levels in %.0f s" % (len(levels), time.time() - t0), flush=True)
-    return {e["level"]: e for e in data["levels"]}
+    fresh_min = data.get("options", {}).get("freshMinWins")
+    entries = {e["level"]: e for e in data["levels"]}
+    for e in entries.values():
+        e["freshMinWins"] = fresh_min  # the report's rule for the hint under fresh seeds, beside each level
+    return entries
 
 
 def play(game, n, seed, how):
@@ -196,6 +200,11 @@ def verdict(entry):
         return "best stroke wins only %d of 20" % entry.get("chosenWins", 0)
     if entry.get("tapLosses", 0) < MIN_TAP_LOSSES:
         return "a bare tap survives %d of 20" % (20 - entry.get("tapLosses", 0))
+    # The hint written for the level, played under the fresh seeds no search of the solver uses.
+    hint, fresh_min = entry.get("shippedHint") or {}, entry.get("freshMinWins")
+    if fresh_min is not None and "freshWins" in hint and hint["freshWins"] < fresh_min:
+        return "the hint wins only %d of %d fresh seeds (%d wanted)" % (hint["freshWins"], hint.get("freshSeeds", 0),
+                                                                       fresh_min)
     return ""
 
 

@@ -178,8 +178,10 @@ def _far(w, rng):
             kids.append(_o("Hill%d" % (i + 1), (x, -4.6), [_spr("Ellipse", (wd, wd * 0.62), c, 3)]))
     elif kind == "dunes":
         # Pale sand dunes, one behind the other (no sea: water in a level is always something that matters).
-        for i, (x, wd, y) in enumerate([(-3.0, 7.0, -4.2), (2.8, 6.5, -4.5), (0.0, 8.0, -5.2)]):
-            c = mix(col, w["sky"][1], 0.35) if i < 2 else col
+        # Even the nearest is hazed toward the sky and sits low, so that its top never reads as a sand
+        # step of the same colour as the ground just above a level's floor.
+        for i, (x, wd, y) in enumerate([(-3.0, 7.0, -4.2), (2.8, 6.5, -4.5), (0.0, 8.0, -5.7)]):
+            c = mix(col, w["sky"][1], 0.5 if i < 2 else 0.3)
             kids.append(_o("Dune%d" % (i + 1), (x, y), [_spr("Ellipse", (wd, wd * 0.42), c, 3)]))
     elif kind == "mesas":
         for i, (x, wd, ht) in enumerate([(-3.2, 2.6, 2.4), (0.9, 1.8, 3.2), (3.8, 2.4, 2.0)]):
