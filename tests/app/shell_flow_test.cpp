@@ -67,9 +67,9 @@ TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
 
 TEST(ShellFlow, AfterTheLastLevelTheRunStillNamesLevel230AndTheComingSoonPanelLeadsHome) {
     const std::string timeline =
-        R"([{"t": 0.5, "draw": "hint"}, {"t": 14, "tap": "_collectBtn"}, {"t": 20, "tap": "ComingSoonHomeButton"}])";
+        R"([{"t": 0.5, "draw": "hint"}, {"t": 16.5, "tap": "_collectBtn"}, {"t": 22, "tap": "ComingSoonHomeButton"}])";
     std::string dir = TempDir("last");
-    auto soon = RunGame("--data-dir " + dir + " --seed 1 --level 230 --seconds 19.5 --dump-store --input " +
+    auto soon = RunGame("--data-dir " + dir + " --seed 1 --level 230 --seconds 21.5 --dump-store --input " +
                         Timeline(dir, timeline));
     ASSERT_TRUE(soon.json) << soon.out;
     const auto& j = *soon.json;
@@ -80,7 +80,7 @@ TEST(ShellFlow, AfterTheLastLevelTheRunStillNamesLevel230AndTheComingSoonPanelLe
     EXPECT_EQ(j["store"]["CurrentLevel"], 229);
     std::string dir2 = TempDir("last-home");
     auto home =
-        RunGame("--data-dir " + dir2 + " --seed 1 --level 230 --seconds 21 --input " + Timeline(dir2, timeline));
+        RunGame("--data-dir " + dir2 + " --seed 1 --level 230 --seconds 23 --input " + Timeline(dir2, timeline));
     ASSERT_TRUE(home.json) << home.out;
     EXPECT_EQ((*home.json)["scene"], "Home");
 }

@@ -918,7 +918,9 @@ def designer_hint(b):
     """A first hint: a shelter over every dog, joined when there are two."""
     strokes = []
     for _, x, s in sorted(b.dogs, key=lambda d: d[1]):
-        strokes.append(lm.shelter(x, s, 1.05, 1.45))
+        # A dog near a screen edge gets its shelter moved in, so that the whole line can be drawn.
+        reach = lk.HALF_W - 0.15 - 1.05
+        strokes.append(lm.shelter(max(-reach, min(reach, x)), s, 1.05, 1.45))
     out = strokes[0]
     for st in strokes[1:]:
         out = out + lk.segment(out[-1], st[0])[1:-1] + st
