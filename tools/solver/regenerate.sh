@@ -12,7 +12,7 @@
 # seeds and 100 fresh seeds (with --write-hints a hint that loses too many is
 # made sturdier). The exit status is 1 when some level got no robust stroke or
 # its shipped hint wins too few seeds (the report says which). A full run
-# takes about 36 minutes with 14 workers; to re-check only the hints, run
+# takes about 30 minutes with 15 workers; to re-check only the hints, run
 # inkshield_solver --sturdy-hints --report assets/Levels/solver_report.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
