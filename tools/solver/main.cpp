@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/solver/hint_record.h"
 #include "app/solver/level_reader.h"
 #include "app/solver/search.h"
 #include "app/solver/star_budget.h"
@@ -280,19 +281,6 @@ std::optional<game::solver::Stroke> SturdierHint(int n, const LevelInfo& info, c
     return std::nullopt;
 }
 
-// What names the stroke a "shippedHint" entry was measured on: 64-bit FNV-1a
-// of its points rounded to thousandths, as hex.
-std::string HintKey(const game::solver::Stroke& s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char ch : game::solver::StrokeKey(s, 3)) {
-        h ^= static_cast<unsigned char>(ch);
-        h *= 1099511628211ull;
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
-}
-
 // Level n's shipped hint under the final seeds with a bare tap, the test
 // seeds and the fresh seeds, into `entry` (the level's "shippedHint"). When
 // it loses too many and `write` is set, a sturdier hint replaces it. The
@@ -313,9 +301,7 @@ bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info,
     // A hint that was made sturdier keeps the budget of the stroke it replaced, but only that hint: a
     // hint written for the level since (another layout, another variant) starts afresh. Entries from
     // before the key was kept are matched by their points.
-    const bool sameHint = entry.contains("hintKey") ? entry.value("hintKey", "") == HintKey(*hint)
-                                                    : entry.value("points", -1) == c.points;
-    bool sturdier = sameHint && entry.value("sturdier", false);
+    bool sturdier = game::solver::EntryDescribesHint(entry, *hint, c.points) && entry.value("sturdier", false);
     int budgetPoints = sturdier ? std::min(entry.value("budgetPoints", c.points), c.points) : c.points;
     const int budget = game::solver::SuggestNumberPointStar(budgetPoints);
     const bool holds = c.wins >= opt.minWins && fresh.wins >= HintSeeds::kFreshMinWins && testSeeds;
@@ -335,7 +321,7 @@ bool MeasureShippedHint(const std::string& assets, int n, const LevelInfo& info,
         }
     }
     entry = c.ToJson(opt.seeds);
-    entry["hintKey"] = HintKey(*hint);
+    entry["hintKey"] = game::solver::HintKey(*hint);
     entry["freshWins"] = fresh.wins;
     entry["freshSeeds"] = HintSeeds::kCount;
     entry["testSeedsWon"] = testSeeds;
