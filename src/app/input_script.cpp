@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/camera.h"
+#include "platform/file_read.h"
 #include "platform/input.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/widget_lookup.h"
@@ -49,12 +49,14 @@ Vec2 ToScreen(Vec2 p, bool isScreen) {
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error, const std::string& source) {
-    Json j = Json::parse(text, nullptr, false);
     auto fail = [&](const std::string& where, const std::string& m) -> std::optional<InputScript> {
         if (error) *error = source + (where.empty() ? "" : " at " + where) + ": " + m;
         return std::nullopt;
     };
-    if (j.is_discarded()) return fail("", "not valid JSON");
+    ink::JsonParseError why;
+    std::optional<Json> parsed = ink::ParseJsonText(text, &why);
+    if (!parsed) return fail("", why.malformed ? "not valid JSON" : why.problem);
+    const Json& j = *parsed;
     if (!j.is_array()) return fail("", "must be a JSON array of events");
     InputScript s;
     s.events_.reserve(j.size());
@@ -112,19 +114,12 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         return std::nullopt;
     };
     // Only a regular file: a device or a pipe could be endless or block.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return fail("cannot read it (no such file)");
-    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return fail("cannot read it (" + ec.message() + ")");
-    if (size > kMaxFileBytes) return fail("larger than 64 MB; no timeline is that long");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot read it");
-    // Never more than the cap, even if the file grows while it is read.
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text, why;
+    if (!ink::ReadRegularFile(path, kMaxFileBytes, text, &why)) {
+        if (why == "no such file") return fail("cannot read it (no such file)");
+        if (why.rfind("larger than", 0) == 0) return fail(why + "; no timeline is that long");
+        return fail(why == "not a regular file" ? why : "cannot read it (" + why + ")");
+    }
     return Parse(text, error, "input timeline '" + path + "'");
 }
 

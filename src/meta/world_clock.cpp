@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/web.h"
@@ -14,12 +15,13 @@ namespace game {
 using namespace std::chrono;
 
 std::optional<WorldClock> WorldClock::FromJson(const std::string& body, std::string* why) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
+    const std::optional<nlohmann::json> parsed = ink::ParseJsonText(body);
     auto fail = [&](const char* m) -> std::optional<WorldClock> {
         if (why) *why = m;
         return std::nullopt;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("the answer is not a JSON object");
+    if (!parsed || !parsed->is_object()) return fail("the answer is not a JSON object");
+    const nlohmann::json& j = *parsed;
     if (!j.contains("currentDateTime") || !j["currentDateTime"].is_string()) return fail("no currentDateTime");
     WorldClock c;
     auto text = [&](const char* key, std::string& out) {

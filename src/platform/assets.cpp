@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/refusal.h"
 
@@ -294,46 +294,26 @@ bool Exists(const std::string& path) {
 const Json* Load(const std::string& path) {
     auto it = g_cache.find(path);
     if (it != g_cache.end()) return it->second.get();
-    std::string file = FilePath(path);
     if (g_failed.count(path)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Report(path + ".json", "", "file not found (looked in " + g_root + ")");
+    const std::string file = path + ".json";
+    std::string text, why;
+    if (!ReadRegularFile(FilePath(path), kMaxFileBytes, text, &why)) {
+        Report(file, "",
+               why == "no such file" ? "file not found (looked in " + g_root + ")" : "cannot read it (" + why + ")");
         g_failed[path] = true;
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    auto j = std::make_unique<Json>(Json::parse(text, nullptr, false));
-    if (j->is_discarded()) {
-        // Parse again with exceptions off but a position: find the error offset.
-        std::size_t offset = 0;
-        struct Finder : nlohmann::json_sax<Json> {
-            std::size_t* off;
-            bool null() override { return true; }
-            bool boolean(bool) override { return true; }
-            bool number_integer(number_integer_t) override { return true; }
-            bool number_unsigned(number_unsigned_t) override { return true; }
-            bool number_float(number_float_t, const string_t&) override { return true; }
-            bool string(string_t&) override { return true; }
-            bool binary(binary_t&) override { return true; }
-            bool start_object(std::size_t) override { return true; }
-            bool key(string_t&) override { return true; }
-            bool end_object() override { return true; }
-            bool start_array(std::size_t) override { return true; }
-            bool end_array() override { return true; }
-            bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception&) override {
-                *off = pos;
-                return false;
-            }
-        } finder;
-        finder.off = &offset;
-        Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json, false);
-        Report(path + ".json", LineColumn(text, offset > 0 ? offset - 1 : 0), "malformed JSON");
+    JsonParseError error;
+    std::optional<Json> parsed = ParseJsonText(text, &error);
+    if (!parsed) {
+        if (error.malformed)
+            Report(file, LineColumn(text, error.offset > 0 ? error.offset - 1 : 0), "malformed JSON");
+        else
+            Report(file, "", error.problem);
         g_failed[path] = true;
         return nullptr;
     }
+    auto j = std::make_unique<Json>(std::move(*parsed));
     const Json* raw = j.get();
     g_cache[path] = std::move(j);
     return raw;

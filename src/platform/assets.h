@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -269,8 +270,13 @@ bool SetRoot(const std::string& dir);
 const std::string& Root();
 std::string FilePath(const std::string& path);  // path without extension → absolute .json path
 bool Exists(const std::string& path);
-// Parsed and cached; null (after one error line) when missing or malformed.
+// Parsed and cached; null (after one error line) when missing, malformed,
+// nested too deep (see platform/json_text.h), not a regular file or larger
+// than kMaxFileBytes.
 const Json* Load(const std::string& path);
+// Far above any asset (the largest the game loads is under 256 KB): a file
+// beyond it is a mistake or an attack, refused before it is read.
+inline constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 void ClearCache();
 
 // Instantiates the asset's root object at the position and rotation stored in it.

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -114,13 +116,20 @@ std::string ServiceIdentity(sd_bus* bus) {
 // The reminders file: {"scheduled": {id: {title, text, smallIcon, largeIcon,
 // urgency}}, "shown": [{"by": identity, "id": n}]}. A missing or damaged
 // file reads as empty (a damaged one is logged).
+// A week of reminders and the record of the ones shown take a few kilobytes.
+constexpr std::uintmax_t kMaxRemindersFileBytes = 1u << 20;
+
 nlohmann::json ReadReminders(const std::string& file) {
     nlohmann::json j = nlohmann::json::object();
     if (file.empty()) return j;
-    std::ifstream in(file);
-    if (!in) return j;
-    nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
-    if (read.is_discarded() || !read.is_object()) {
+    std::string text, why;
+    if (!ReadRegularFile(file, kMaxRemindersFileBytes, text, &why)) {
+        if (why != "no such file")
+            Log::Warning("Notifications: " + file + " cannot be read (" + why + "); it is started again");
+        return j;
+    }
+    const nlohmann::json read = ParseJsonText(text).value_or(nlohmann::json());
+    if (!read.is_object()) {
         Log::Warning("Notifications: " + file + " is not a reminders file; it is started again");
         return j;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -738,7 +739,7 @@ std::string HouseAds::TestAdUnitId(Format format) const { return std::string("ho
 
 void HouseAds::SetMediationConsent(MediationNetwork network, const std::string& key, bool consent) {
     impl_->mediation[network] = consent;
-    nlohmann::json j = nlohmann::json::parse(Store::GetString(kMediationConsentKey, "{}"), nullptr, false);
+    nlohmann::json j = ParseJsonText(Store::GetString(kMediationConsentKey, "{}")).value_or(nlohmann::json::object());
     if (!j.is_object()) j = nlohmann::json::object();
     std::string name = MediationNetworkName(network);
     if (!key.empty()) name += ":" + key;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/time.h"
@@ -34,12 +35,12 @@ void LoadActivated() {
     s.activatedLoaded = true;
     std::string text = Store::GetString(kStoreKey, "");
     if (text.empty()) return;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) {
+    std::optional<nlohmann::json> j = ParseJsonText(text);
+    if (!j || !j->is_object()) {
         Log::Warning("Remote config: the stored values are not a JSON object; ignored");
         return;
     }
-    for (auto& [k, v] : j.items())
+    for (auto& [k, v] : j->items())
         if (v.is_string()) s.activated[k] = v.get<std::string>();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/web.h"
+#include "platform/json_text.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/em_js.h>
@@ -441,11 +442,9 @@ std::optional<nlohmann::json> ParseJson(const WebGetResult& result, std::string*
         if (why) *why = result.error.empty() ? "request failed" : result.error;
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(result.body, nullptr, false);
-    if (j.is_discarded()) {
-        if (why) *why = "body is not JSON";
-        return std::nullopt;
-    }
+    JsonParseError error;
+    std::optional<nlohmann::json> j = ParseJsonText(result.body, &error);
+    if (!j && why) *why = error.malformed ? "body is not JSON" : "body " + error.problem;
     return j;
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/singleton.h"
 #include "platform/assets.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/remote_config.h"
 
@@ -53,11 +54,13 @@ class FirebaseController : public SceneSingleton<FirebaseController> {
             "remote numbers are read as int or float");
         auto text = ink::RemoteConfig::GetValue(key);
         if (!text || text->empty()) return defaultt;
-        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            WarnOnce(key, *text, "is not JSON");
+        ink::JsonParseError why;
+        std::optional<nlohmann::json> parsed = ink::ParseJsonText(*text, &why);
+        if (!parsed) {
+            WarnOnce(key, *text, why.malformed ? "is not JSON" : "is nested too deep");
             return defaultt;
         }
+        const nlohmann::json& j = *parsed;
         if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
             T value{};
             ink::LoadContext ctx("remote config");

@@ -9,6 +9,7 @@
 #include "core/game_constant.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/file_read.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -131,10 +132,10 @@ void KiroMobileUtils::AsyncGetDataFromUrl(const std::string& url, const std::str
                                           std::function<void(const std::string&)> action) {
     auto finish = [textAssetDefault, action](std::string text) {
         if (text.empty() && !textAssetDefault.empty()) {
-            std::ifstream in(ink::Assets::FilePath(textAssetDefault));
-            std::stringstream ss;
-            ss << in.rdbuf();
-            text = ss.str();
+            std::string why;
+            if (!ink::ReadRegularFile(ink::Assets::FilePath(textAssetDefault), ink::Assets::kMaxFileBytes, text, &why))
+                ink::Log::Warning("KiroMobileUtils: the text asset \"" + textAssetDefault + "\" cannot be read (" +
+                                  why + ")");
         }
         if (action) action(text);
     };

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/system.h"
@@ -138,12 +139,12 @@ ink::Routine TolvaCoreManager::AsyncDownloadTolvaConfig() {
     if ((*text)->empty()) {
         OnDownloadTolvaConfigCompleted(configData, false);
     } else {
-        nlohmann::json j = nlohmann::json::parse(**text, nullptr, false);
+        const std::optional<nlohmann::json> j = ink::ParseJsonText(**text);
         TolvaConfigData read = configData;
         bool parsed = false;
-        if (!j.is_discarded()) {
+        if (j) {
             try {
-                read = j.get<TolvaConfigData>();
+                read = j->get<TolvaConfigData>();
                 parsed = true;
             } catch (const nlohmann::json::exception&) {
             }

@@ -1,7 +1,12 @@
 // Assets: object trees from JSON, with their components, fields and
 // references; clear errors for bad files, and loading goes on where it can.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "../app/game_process.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -210,6 +215,43 @@ TEST_F(AssetsTest, ABadAssetStillBuildsWhatItCan) {
     EXPECT_EQ(Assets::Instantiate("Test/Malformed"), nullptr);
     EXPECT_EQ(Assets::Instantiate("Test/Missing"), nullptr);
     EXPECT_GE(cap.CountLevel(LogLevel::Error), 5);
+}
+
+// An asset path may lead anywhere: only regular files up to the cap are read.
+// A link to /dev/zero would grow without end and a named pipe would block the
+// game for ever; a link to a regular file is an ordinary asset.
+TEST(AssetFiles, OnlyRegularFilesUpToTheCapAreRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::TempDir("asset-files");
+    fs::create_directories(dir / "Levels");
+    ASSERT_EQ(::mkfifo((dir / "Levels" / "Pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "Levels" / "Zero.json");
+    fs::create_directory(dir / "Levels" / "Folder.json");
+    { std::ofstream(dir / "Levels" / "Huge.json") << "{}"; }
+    fs::resize_file(dir / "Levels" / "Huge.json", Assets::kMaxFileBytes + 1);  // sparse: no disk used
+    { std::ofstream(dir / "Fine.json") << R"({"name": "Fine"})"; }
+    fs::create_symlink(dir / "Fine.json", dir / "Levels" / "Linked.json");
+    ASSERT_TRUE(Assets::SetRoot(dir.string()));
+    struct Case {
+        const char* path;
+        const char* says;
+    };
+    for (const Case& c : {Case{"Levels/Pipe", "not a regular file"}, Case{"Levels/Zero", "not a regular file"},
+                          Case{"Levels/Folder", "not a regular file"}, Case{"Levels/Huge", "larger than 8 MB"},
+                          Case{"Levels/Missing", "file not found"}}) {
+        SCOPED_TRACE(c.path);
+        Assets::ClearErrors();
+        EXPECT_EQ(Assets::Load(c.path), nullptr);
+        ASSERT_EQ(Assets::Errors().size(), 1u);
+        EXPECT_EQ(Assets::Errors()[0].file, std::string(c.path) + ".json");
+        EXPECT_NE(Assets::Errors()[0].problem.find(c.says), std::string::npos) << Assets::Errors()[0].problem;
+    }
+    const Json* linked = Assets::Load("Levels/Linked");
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ((*linked)["name"], "Fine");
+    Assets::ClearErrors();
+    Assets::SetRoot("");
+    fs::remove_all(dir);
 }
 
 }  // namespace

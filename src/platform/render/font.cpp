@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -29,10 +30,16 @@ bool EnsureTtf() {
     return true;
 }
 
+// A font face is a few megabytes at most (a full CJK face about 16 MB).
+constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
+
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!ReadRegularFile(path, kMaxFontBytes, bytes, &why)) {
+        Log::Error("text: font " + path + ": " + why);
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
     return !out.empty();
 }
 
