@@ -1,5 +1,6 @@
 #include "level/bee_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -94,7 +95,36 @@ ink::Vec2 BeeController::AimPoint(ink::Vec2 dog) const {
     return dog + ink::Vec2{a, b};
 }
 
+ink::Vec2 BeeController::FlyOffDirection(ink::Vec2 bee, const std::vector<ink::Vec2>& dogs) {
+    ink::Vec2 away{0.0f, kFlyOffLift};
+    for (ink::Vec2 dog : dogs) {
+        ink::Vec2 d = bee - dog;
+        // d / |d|^2: one over the distance, pointing away; a bee on top of a
+        // dog's centre counts as a unit away from it.
+        away = away + d / std::max(d.LengthSquared(), 1.0f / 64.0f);
+    }
+    ink::Vec2 dir = away.Normalized();
+    return dir.LengthSquared() > 0.0f ? dir : ink::Vec2{0.0f, 1.0f};
+}
+
+void BeeController::FlyOff() {
+    std::vector<ink::Vec2> dogs;
+    if (GameController* gc = GameController::instance)
+        if (Level* level = gc->currentLevel.get())
+            for (const auto& dog : level->dogList)
+                if (dog) dogs.push_back(dog->position().xy());
+    const ink::Vec2 dir = FlyOffDirection(position().xy(), dogs);
+    gameObject()->SetRotation(ink::SignedAngle({0.0f, 1.0f}, dir));  // head first
+    mRigidbody->SetVelocity(dir * kFlyOffSpeed);
+}
+
 void BeeController::FixedUpdate() {
+    if (!mRigidbody) return;
+    if (GameController* gc = GameController::instance)
+        if (gc->currentState == GameController::FINISH) {
+            FlyOff();
+            return;
+        }
     ink::GameObject* dogObject = target.get();
     // A dog that is gone (a bomb took it) leaves its bees to drift.
     if (!dogObject || !mRigidbody) return;

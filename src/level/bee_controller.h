@@ -5,6 +5,8 @@
 // it; lava and water kill the bee.
 #pragma once
 
+#include <vector>
+
 #include "core/event.h"
 #include "platform/asset_fields.h"
 #include "platform/audio_source.h"
@@ -24,6 +26,11 @@ class BeeController : public ink::Component {
     static constexpr int kMinBackOffAngle = -80;  // back-off turn range, whole degrees
     static constexpr int kMaxBackOffAngle = 79;
     static constexpr float kDeathFxScale = 0.4f;
+    // Once the level is won the swarm gives up: every bee flies off at this
+    // speed (units per second), away from the dogs and upwards, and never
+    // comes back at them, so no bee is seen on a dog that is safe.
+    static constexpr float kFlyOffSpeed = 6.0f;
+    static constexpr float kFlyOffLift = 0.6f;  // the upward share of the way off, against 1 / distance from each dog
 
     ink::Ref<ink::Rigidbody2D> mRigidbody;
     ink::Ref<ink::GameObject> target;
@@ -49,7 +56,13 @@ class BeeController : public ink::Component {
     void FixedUpdate() override;
     void OnCollisionEnter2D(const ink::Collision2D& collision) override;
 
+    // The way a bee at `bee` leaves once the level is won: a unit vector
+    // away from every dog (the nearer a dog, the more it counts) and upwards.
+    static ink::Vec2 FlyOffDirection(ink::Vec2 bee, const std::vector<ink::Vec2>& dogs);
+
   private:
+    // The level is won: fly off (see kFlyOffSpeed).
+    void FlyOff();
     // The dog's position plus a random 0-or-1 nudge in x and y.
     ink::Vec2 AimPoint(ink::Vec2 dog) const;
 

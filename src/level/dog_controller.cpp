@@ -79,7 +79,15 @@ void DogController::Play(const std::string& animation) {
 
 void DogController::Fear() { Play(Numbered("fear")); }
 
-void DogController::Fun() { Play(Numbered("fun")); }
+void DogController::Fun() {
+    Play(Numbered("fun"));
+    if (isUI) return;
+    if (auto* body = GetComponent<ink::Rigidbody2D>()) {
+        body->SetBodyType(ink::RigidbodyType2D::Kinematic);
+        body->SetVelocity({0.0f, 0.0f});
+        body->SetAngularVelocity(0.0f);
+    }
+}
 
 bool DogController::OutOfPlay() const {
     GameController* gc = GameController::instance;

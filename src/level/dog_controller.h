@@ -27,6 +27,9 @@ class DogController : public ink::Component {
     const char* TypeName() const override { return "DogController"; }
 
     void Fear();
+    // The happy animation. A dog in a level laughs where it stands: its body
+    // stops and is held there (the level is won, nothing may move it out of
+    // the shelter the player drew).
     void Fun();
     // The dog is hurt: the attempt is lost (ignored once lost or won).
     void Hurt();

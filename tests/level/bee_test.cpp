@@ -464,7 +464,9 @@ TEST_F(BeeTest, BeeTouchingTwoPoolsAtOnceLeavesOneSplash) {
 TEST_F(BeeTest, AfterTheWinABeeOnTheDogChangesNothing) {
     AddAudioManager();
     ink::GameObject* dog = AddDog({0.0f, -3.0f});
-    BeeController* bee = AddBee({0.0f, -1.6f});
+    // Released right on the dog's back: after a win the swarm flies off, so
+    // only a bee already there touches the dog.
+    BeeController* bee = AddBee({0.0f, -2.7f});
     BeeProbe* probe = Probe(bee);
     SetState(GameController::FINISH);
     Seconds(2.0f);
@@ -482,9 +484,14 @@ TEST_F(BeeTest, WithTwoDogsEachBeeFollowsItsOwnDog) {
     ink::GameObject* right = AddDog({3.0f, -3.0f});
     AddHive({0.0f, 3.0f, 0.0f});
     Frames(1);
-    // After a win the hive still lets all twelve out and the dogs ignore the
-    // bees, so the swarm can be watched for as long as needed.
-    SetState(GameController::FINISH);
+    // Dogs no bee can touch: the hive lets all twelve out and the swarm can
+    // be watched in play for as long as needed.
+    for (ink::GameObject* d : {left, right}) {
+        std::vector<ink::Collider2D*> colliders;
+        d->GetComponentsInChildren<ink::Collider2D>(colliders, true);
+        for (ink::Collider2D* c : colliders) c->SetEnabled(false);
+    }
+    SetState(GameController::PLAYING);
     Seconds(4.0f);
     std::map<BeeController*, ink::GameObject*> chosen;
     for (BeeController* b : Bees()) chosen[b] = b->target.get();
@@ -503,6 +510,81 @@ TEST_F(BeeTest, WithTwoDogsEachBeeFollowsItsOwnDog) {
         Vec2 p = b->position().xy();
         EXPECT_LT(ink::Distance(p, d->position().xy()), ink::Distance(p, other->position().xy()));
     }
+}
+
+// Once the level is won the swarm gives up: homing and attacking bees alike
+// fly off away from the dogs and upwards, head first, at a steady speed,
+// and none comes back at a dog, not even one between two dogs.
+TEST_F(BeeTest, AfterTheWinEveryBeeFliesOffAwayFromTheDogs) {
+    ink::GameObject* left = AddDog({-2.0f, -3.0f});
+    ink::GameObject* right = AddDog({2.0f, -3.0f});
+    struct Start {
+        Vec2 at;
+        BeeController::STATE state;
+    };
+    const Start starts[] = {{{0.0f, -2.4f}, BeeController::MOVE},   {{-3.2f, -2.8f}, BeeController::ATTACK},
+                            {{2.6f, -1.5f}, BeeController::MOVE},   {{-1.0f, 1.0f}, BeeController::ATTACK},
+                            {{3.8f, -3.2f}, BeeController::ATTACK}, {{0.0f, 3.0f}, BeeController::MOVE}};
+    std::vector<BeeController*> bees;
+    for (const Start& s : starts) {
+        bees.push_back(AddBee(s.at, s.state));
+        if (s.state == BeeController::ATTACK) bees.back()->StartToAttack();
+    }
+    SetState(GameController::PLAYING);
+    Frames(3);  // on their way to the dogs
+    SetState(GameController::FINISH);
+    auto nearestDog = [&](Vec2 p) {
+        return std::min(ink::Distance(p, left->position().xy()), ink::Distance(p, right->position().xy()));
+    };
+    std::vector<float> was;
+    for (BeeController* b : bees) was.push_back(nearestDog(b->position().xy()));
+    for (int step = 0; step < 60; ++step) {
+        Frames(1);
+        for (std::size_t i = 0; i < bees.size(); ++i) {
+            SCOPED_TRACE("bee " + std::to_string(i) + ", frame " + std::to_string(step));
+            Vec2 p = bees[i]->position().xy();
+            float d = nearestDog(p);
+            EXPECT_GT(d, was[i] - 1e-4f) << "back towards a dog";
+            was[i] = d;
+            Vec2 v = bees[i]->mRigidbody->velocity();
+            // Set at the fly-off speed each step; the body's drag takes its share within the step.
+            EXPECT_LE(v.Length(), BeeController::kFlyOffSpeed + 1e-3f);
+            EXPECT_GE(v.Length(), BeeController::kFlyOffSpeed * 0.85f);
+            EXPECT_GT(v.y, 0.0f) << "off and up";
+            EXPECT_LT(AngleDiff(bees[i]->gameObject()->rotation(), ink::SignedAngle({0.0f, 1.0f}, v)), 0.5f)
+                << "head first";
+        }
+    }
+    for (std::size_t i = 0; i < bees.size(); ++i) EXPECT_GT(was[i], 3.0f) << "bee " << i << " left the dogs";
+    EXPECT_EQ(State(), GameController::FINISH);
+}
+
+TEST(BeeFlyOff, TheWayOffLeadsAwayFromEveryDogAndUp) {
+    struct Case {
+        Vec2 bee;
+        std::vector<Vec2> dogs;
+    };
+    const Case cases[] = {
+        {{1.0f, 0.0f}, {{0.0f, 0.0f}}},                 // beside a dog: mostly sideways
+        {{0.0f, 0.0f}, {{-2.0f, 0.0f}, {2.0f, 0.0f}}},  // midway between two dogs: straight up
+        {{0.0f, -1.0f}, {{0.0f, 0.0f}}},                // right under a dog: down, away from it
+        {{0.0f, 0.0f}, {{0.0f, 0.0f}}},                 // on a dog's centre: up
+        {{3.0f, 5.0f}, {}},                             // no dog at all: up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bee.x) + ", " + std::to_string(c.bee.y));
+        Vec2 dir = BeeController::FlyOffDirection(c.bee, c.dogs);
+        EXPECT_NEAR(dir.Length(), 1.0f, 1e-5f);
+        // A small step that way leaves the bee farther from every dog it is not on.
+        for (Vec2 dog : c.dogs)
+            if (ink::Distance(c.bee, dog) > 1e-3f)
+                EXPECT_GT(ink::Distance(c.bee + dir * 0.05f, dog), ink::Distance(c.bee, dog));
+    }
+    EXPECT_EQ(BeeController::FlyOffDirection({0.0f, 0.0f}, {{-2.0f, 0.0f}, {2.0f, 0.0f}}), (Vec2{0.0f, 1.0f}));
+    EXPECT_EQ(BeeController::FlyOffDirection({3.0f, 5.0f}, {}), (Vec2{0.0f, 1.0f}));
+    Vec2 beside = BeeController::FlyOffDirection({1.0f, 0.0f}, {{0.0f, 0.0f}});
+    EXPECT_GT(beside.x, beside.y) << "a bee beside the dog leaves sideways first";
+    EXPECT_GT(beside.y, 0.0f);
 }
 
 TEST_F(BeeTest, BeeWithoutAnyDogStaysPut) {

@@ -154,6 +154,24 @@ TEST_F(DogTest, FearAndFunPickOneOfThreeEachTime) {
     EXPECT_EQ(fun, (std::set<std::string>{"fun1", "fun2", "fun3"}));
 }
 
+// A won level: the dog laughs where it stands. Whatever was moving it (a
+// push, a slope, a fall) its body stops and is held there.
+TEST_F(DogTest, ALevelDogThatLaughsIsHeldWhereItStands) {
+    AddBlock("", {0.0f, -1.0f}, {20.0f, 0.6f});  // the floor
+    ink::GameObject* dog = AddDog({0.0f, -0.15f}, true);
+    SetState(GameController::PLAYING);
+    Seconds(0.5f);  // settled on the floor
+    auto* body = dog->GetComponent<ink::Rigidbody2D>();
+    body->SetVelocity({3.0f, 2.0f});
+    SetState(GameController::FINISH);
+    dog->GetComponent<DogController>()->Fun();
+    const Vec2 at = dog->position().xy();
+    Seconds(1.0f);
+    EXPECT_LT(ink::Distance(dog->position().xy(), at), 1e-3f) << "the dog slid or jumped away";
+    EXPECT_EQ(body->bodyType(), ink::RigidbodyType2D::Kinematic);
+    EXPECT_TRUE(OneOf(Animation(dog), "fun")) << Animation(dog);
+}
+
 TEST_F(DogTest, IdleIsChosenUniformlyAmongThree) {
     std::map<std::string, int> seen;
     for (int i = 0; i < 90; ++i) {

@@ -519,6 +519,9 @@ def shiver(bone, period, amp, cycles):
     return move(bone, keys, ease="linear")
 
 
+FUN_HOP = 0.05  # units: how high the happy hop lifts the dog
+
+
 def animations():
     a = {}
     # --- idle ---
@@ -581,18 +584,20 @@ def animations():
     ])
     # --- fun ---
     d = 0.7
-    a["fun1"] = clip(d, [  # jumping for joy
-        move("Rig", [(0, (0, 0)), (0.1, (0, 0)), (0.35, (0, 0.32)), (0.6, (0, 0)), (d, (0, 0))]),
+    # A little hop on the spot: a won level shows the dog safe where its
+    # shelter is, so the jump stays well inside the line drawn round it.
+    a["fun1"] = clip(d, [  # hopping for joy
+        move("Rig", [(0, (0, 0)), (0.1, (0, 0)), (0.35, (0, FUN_HOP)), (0.6, (0, 0)), (d, (0, 0))]),
         scale("Body", [(0, (1.08, 0.9)), (0.1, (1.08, 0.9)), (0.2, (0.96, 1.06)), (0.5, (0.98, 1.03)),
                        (0.6, (1.08, 0.9)), (d, (1.08, 0.9))]),
         rot("LegFrontNear", [(0, 0), (0.1, 0), (0.35, 30), (0.6, 0), (d, 0)]),
         rot("LegFrontFar", [(0, 0), (0.1, 0), (0.35, 24), (0.6, 0), (d, 0)]),
         rot("LegBackNear", [(0, 0), (0.1, 0), (0.35, -30), (0.6, 0), (d, 0)]),
         rot("LegBackFar", [(0, 0), (0.1, 0), (0.35, -24), (0.6, 0), (d, 0)]),
-        rot("EarNear", [(0, 0), (0.1, 0), (0.35, 35), (0.6, -5), (d, 0)]),
-        rot("EarFar", [(0, 0), (0.1, 0), (0.35, 30), (0.6, -5), (d, 0)]),
+        rot("EarNear", [(0, 0), (0.1, 0), (0.35, 16), (0.6, -5), (d, 0)]),
+        rot("EarFar", [(0, 0), (0.1, 0), (0.35, 12), (0.6, -5), (d, 0)]),
         wag("Tail", 0.35, 30, 2),
-        rot("Head", [(0, 0), (0.35, 10), (0.6, 0), (d, 0)]),
+        rot("Head", [(0, 0), (0.35, 6), (0.6, 0), (d, 0)]),
         scale("Mouth", hold(d, (1.2, 2.2))),
     ])
     d = 0.5
@@ -607,9 +612,9 @@ def animations():
                        (d, (1, 1))]),
     ])
     d = 0.4
-    a["fun3"] = clip(d, [  # laughing, head thrown back and bobbing
-        rot("Head", [(0, 12), (d / 2, 20), (d, 12)]),
-        move("Head", [(0, (0, 0)), (d / 2, (0, 0.03)), (d, (0, 0))]),
+    a["fun3"] = clip(d, [  # laughing, head tipped back and bobbing
+        rot("Head", [(0, 6), (d / 2, 11), (d, 6)]),
+        move("Head", [(0, (0, 0)), (d / 2, (0, 0.015)), (d, (0, 0))]),
         scale("Mouth", [(0, (1.3, 1.8)), (d / 2, (1.4, 3.0)), (d, (1.3, 1.8))]),
         scale("Eye", hold(d, (1.1, 0.3))),
         scale("Body", [(0, (1, 1)), (d / 2, (1.02, 1.05)), (d, (1, 1))]),
