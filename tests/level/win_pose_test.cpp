@@ -91,8 +91,8 @@ TEST_F(WinPose, EveryLaughOfEverySkinStaysNearTheRestPose) {
                 EXPECT_LE(b.x1, rest.x1 + kMargin) << "at " << t << " s: " << b.Str() << ", at rest " << rest.Str();
                 EXPECT_GE(b.x0, rest.x0 - kMargin) << "at " << t << " s: " << b.Str() << ", at rest " << rest.Str();
             }
-            EXPECT_LE(highest, rest.y1 + kMargin) << "the laugh lifts the dog out of its shelter: top " << highest
-                                                  << ", at rest " << rest.y1;
+            EXPECT_LE(highest, rest.y1 + kMargin)
+                << "the laugh lifts the dog out of its shelter: top " << highest << ", at rest " << rest.y1;
         }
         scene().Destroy(look);
         Frame();
