@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/frame_pacer.h"
 #include "platform/time.h"
 
 #ifdef __EMSCRIPTEN__
@@ -17,7 +18,7 @@ namespace {
 struct BrowserLoop {
     std::function<bool()> frame;
     std::function<void()> done;
-    double lastMs = 0.0;
+    FramePacer pacer;  // seconds of the page's clock
 };
 
 // Lives until the loop ends; the page's animation frames hold no other
@@ -27,11 +28,12 @@ std::unique_ptr<BrowserLoop> g_loop;
 void Tick() {
     BrowserLoop& loop = *g_loop;
     double now = emscripten_get_now();
-    int fps = Time::targetFrameRate();
-    // A display faster than the game's rate skips animation frames; 2 ms of
-    // slack keeps a 60 Hz display from skipping on timer jitter.
-    if (fps > 0 && loop.lastMs > 0.0 && now - loop.lastMs < 1000.0 / fps - 2.0) return;
-    loop.lastMs = now;
+    // A display faster than the game's rate skips the animation frames that
+    // come before the frame's place on the timeline (a 120 Hz display runs
+    // every other one, a 90 Hz display two of three); 2 ms of slack keeps a
+    // 60 Hz display from skipping on timer jitter.
+    if (!loop.pacer.Due(now / 1000.0, 0.002)) return;
+    loop.pacer.Deadline(now / 1000.0, Time::targetFrameRate());
     bool more = loop.frame();
     // The page may ask for the work time of each frame (milliseconds), to
     // measure the game on a phone's browser.

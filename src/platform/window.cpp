@@ -102,6 +102,12 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync) {
 
 void Window::Close() {
     if (!window_) return;
+    if (pacedFrames_ > 2 && lastPacedStart_ > firstPacedStart_) {
+        const double span = lastPacedStart_ - firstPacedStart_;
+        Log::Info("Window: " + std::to_string(pacedFrames_) + " frames paced, " +
+                  std::to_string(static_cast<double>(pacedFrames_ - 2) / span) + " frames per second");
+    }
+    pacedFrames_ = 0;
     SetWindowCanvas(nullptr);
     canvas_.reset();
     SDL_DestroyWindow(window_);
@@ -312,11 +318,16 @@ void Window::PaceFrame(std::chrono::steady_clock::time_point frameStart) {
     // hold up the browser.
     (void)frameStart;
 #else
-    int fps = Time::targetFrameRate();
-    if (fps <= 0) return;
     using namespace std::chrono;
-    auto budget = duration<double>(1.0 / fps);
-    auto end = frameStart + duration_cast<steady_clock::duration>(budget);
+    auto seconds = [](steady_clock::time_point t) { return duration<double>(t.time_since_epoch()).count(); };
+    const int fps = Time::targetFrameRate();
+    const double deadline = pacer_.Deadline(seconds(frameStart), fps);
+    if (fps <= 0) return;
+    const auto end = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
+    // The rate the player got, told when the window closes; from the second
+    // frame on (the first one also opens the window and builds the scene).
+    if (pacedFrames_++ == 1) firstPacedStart_ = seconds(frameStart);
+    lastPacedStart_ = seconds(frameStart);
     if (steady_clock::now() >= end) {
         // An overrun frame starts the next one at once, but first lets the
         // rest of the machine (the compositor, the audio thread) run.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacer.h"
 #include "platform/math.h"
 
 struct SDL_Window;
@@ -44,9 +45,12 @@ class Window {
     // Draws the active scene and reads the view's pixels (0xRRGGBBAA) before
     // showing it.
     bool CaptureFrame(std::vector<std::uint32_t>& rgba, int& width, int& height);
-    // Waits out the rest of the frame so the loop runs at Time::targetFrameRate:
-    // the thread sleeps (it never spins); an overrun frame only yields. In a
-    // browser it returns at once (the page's animation frames pace the loop).
+    // Waits out the rest of the frame so the loop runs at Time::targetFrameRate
+    // on a fixed timeline (see FramePacer: the next deadline is the previous
+    // one plus a period, so late wake-ups do not add up; a long stall starts
+    // the timeline again): the thread sleeps (it never spins); an overrun
+    // frame only yields. In a browser it returns at once (the page's
+    // animation frames pace the loop).
     void PaceFrame(std::chrono::steady_clock::time_point frameStart);
 
     // The game view inside the drawable area, pixels (x, y = top-left).
@@ -72,7 +76,10 @@ class Window {
     bool vsync_ = false;
     bool pausedByUs_ = false;
     bool screenSaverHeld_ = false;
-    std::int64_t finger_ = -1;  // the finger that drives the pointer
+    FramePacer pacer_;
+    std::uint64_t pacedFrames_ = 0;
+    double firstPacedStart_ = 0.0, lastPacedStart_ = 0.0;  // seconds of the steady clock
+    std::int64_t finger_ = -1;                             // the finger that drives the pointer
 };
 
 }  // namespace ink
