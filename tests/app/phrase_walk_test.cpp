@@ -1,6 +1,7 @@
 // Every phrase the game shows, in every language it ships: each scene of the
 // build and each interface template is opened, and every localised caption
-// in it must name a phrase that every language translates, and each
+// in it (and in each level that opens with a guide) must name a phrase that
+// every language translates, and each
 // translation must fit its label at its font size in the language's font.
 // Every language's table carries exactly the English terms, and every
 // character of every translation is drawn by that language's font. Captions
@@ -9,6 +10,8 @@
 // table as written, and each is shown where the game shows it, in every
 // language, and must fit there.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -244,6 +247,27 @@ TEST_F(PhraseWalk, EveryCaptionOfEveryScreenHasAPhraseThatFitsInEveryLanguage) {
             ink::Engine::Get().scene().Destroy(go);
             ink::Engine::Get().Frame();
         }
+    // The levels that open with a guide carry its caption.
+    int guides = 0;
+    for (const std::string& path : AssetsUnder("Levels")) {
+        const ink::Json* level = ink::Assets::Load(path);
+        if (!level || !level->is_object()) continue;
+        bool guided = false;
+        for (const ink::Json& child : level->value("children", ink::Json::array()))
+            guided |= child.is_object() && child.value("name", "") == "guide";
+        if (!guided) continue;
+        SCOPED_TRACE(path);
+        ++guides;
+        ink::GameObject* go = ink::Assets::Instantiate(path);
+        ASSERT_NE(go, nullptr);
+        std::vector<UILocalizedText*> captions;
+        go->GetComponentsInChildren<UILocalizedText>(captions, true);
+        EXPECT_EQ(captions.size(), 1u) << "a guide has one caption";
+        CheckCaptions(captions, path);
+        ink::Engine::Get().scene().Destroy(go);
+        ink::Engine::Get().Frame();
+    }
+    EXPECT_GE(guides, 10);
     // The level scene alone has six.
     EXPECT_GE(captionsSeen_, 6);
 }

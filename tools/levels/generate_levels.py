@@ -118,6 +118,15 @@ class Build:
         self.add(lk.hive(x, y, name="Hive%d" % (len(self.hives)) if self.hives else "Hive"))
         self.block(x - 0.6, y - 0.8, x + 0.6, y + 0.9)
 
+    def caption_height(self):
+        """Where a guide's caption can run across the screen clear of every
+        piece: the free band nearest the middle of the sky."""
+        h = lk.GUIDE_CAPTION_HALF_H
+        for y in (1.5, 1.0, 2.0, 0.5, 2.5, 0.0, 3.0, -0.5, 3.5, -1.0, 4.0, -1.5, 4.5):
+            if self.free(-lk.HALF_W, y - h, lk.HALF_W, y + h, margin=0.1):
+                return y
+        raise RuntimeError("level %d: no room for the guide's caption" % self.n)
+
     def dress(self):
         """What holds the hung pieces up: the cords of shelves and chutes, and
         the ropes' pivots, hang from a ceiling beam set into the screen edge.
@@ -138,6 +147,9 @@ class Build:
 
     def level(self, budget=90):
         self.dress()
+        term = guide_term(self.n)
+        if term:
+            self.add(lk.guide(term, self.caption_height()))
         return lk.level(self.n, self.kids, [d[0] for d in self.dogs], budget=budget, balls=self.balls,
                         boxes=self.boxes, bombs=self.bombs, winds=self.winds)
 
@@ -620,6 +632,25 @@ TURNED = {2: {8, 9}, 3: {9}, 4: {9}, 6: {8, 9}, 7: {8, 9}, 8: {6, 7, 8, 9}, 10: 
           15: {3, 4, 5, 6, 7, 8, 9}, 16: {3, 4, 5, 6, 8, 9}, 17: {2, 3, 4, 5, 6, 7, 8, 9}, 18: {0, 2, 4, 6, 8},
           19: {2, 3, 4, 5, 6, 7, 8, 9}, 20: {0, 1, 3, 4, 6, 7, 8}, 21: {2, 3, 4, 5, 6, 7, 8, 9},
           22: {1, 4, 5, 6, 7, 9}}
+
+
+FIRST_TWO_DOG_GROUP = 15  # the groups from here on hold two dogs
+
+
+def first_turned(two_dogs):
+    """The first turned level of the one-dog groups (a perch) or of the two-dog
+    groups (a hive between the dogs)."""
+    return min(10 * g + k + 1 for g, ks in TURNED.items() for k in ks if (g >= FIRST_TWO_DOG_GROUP) == two_dogs)
+
+
+def guide_term(n):
+    """The phrase of the guide that opens level n, when it is the first level
+    of a new idea: it names what to watch for there."""
+    if n == first_turned(False):
+        return "Guide/Perch"
+    if n == first_turned(True):
+        return "Guide/HiveBetween"
+    return None
 
 
 def turned(g, k):

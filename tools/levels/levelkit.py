@@ -6,9 +6,12 @@ trees, with a consistent flat, bright look: grassy ground, wooden planks,
 glowing lava, clear water and steel spikes.
 """
 
+import json
 import math
+import os
 import random
 
+import outdir
 import worlds
 
 # World: the camera shows x in [-4.5, 4.5] and y in [-8, 8]; the HUD covers y > 6.2.
@@ -392,6 +395,28 @@ def edge_block(side):
                    sets={"SetPosition": {"side": float(side)}})
 
 
+
+
+def english(term):
+    """The English text of a phrase (assets/Localization/English.json), which a
+    caption keeps on its label as scene data does."""
+    with open(os.path.join(outdir.SOURCE_ASSETS, "Localization", "English.json"), encoding="utf-8") as f:
+        return json.load(f)[term]
+
+
+GUIDE_CAPTION_HALF_H = 0.55  # world units: half the height a guide's caption takes on screen
+
+
+def guide(term, at_y, gesture=None):
+    """The level's guide (template Prefabs/Guide, see tools/levels/make_props.py):
+    the caption of phrase `term` (assets/Localization) shown across the screen at
+    height `at_y`, and with `gesture` (world points) a hand that draws that line
+    over and over. The HUD hides it when play starts; it has no collider and
+    takes no touch. Add it last, after every piece of the level."""
+    sets = {"Caption/Art/Label/Text": {"text": english(term)}, "Caption/Art/Label/UILocalizedText": {"Term": term}}
+    if gesture:
+        sets["LevelGuide"] = {"gesture": [[round(x, 3), round(y, 3)] for x, y in gesture]}
+    return _placed("Prefabs/Guide", "guide", 0.0, at_y, sets=sets)
 
 
 BRANCH_THICK = 0.26

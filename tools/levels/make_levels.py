@@ -35,7 +35,9 @@ def define(n):
 @define(1)
 def level1():
     # One dog, one hive: an arch over the dog keeps the bees out.
-    kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(2.6, 3.6)]
+    # The guide's hand draws that arch, again and again, until the player draws.
+    kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(2.6, 3.6),
+            guide("Guide/Draw", -0.4, gesture=dome(0.0, FLOOR, 1.45))]
     return level(1, kids, ["dog"], budget=41), dome(0.0, FLOOR, 1.45)
 
 
@@ -72,7 +74,7 @@ def level5():
 def level6():
     # Two dogs: one stroke, two arches.
     kids = [ground(-5, 5, FLOOR), dog(-2.0, FLOOR + DOG_UP, "dogLeft"), dog(2.0, FLOOR + DOG_UP, "dogRight"),
-            hive(0.0, 4.0)]
+            hive(0.0, 4.0), guide("Guide/TwoDogs", 0.6)]
     left = dome(-2.0, FLOOR, 1.25)
     right = dome(2.0, FLOOR, 1.25)
     return level(6, kids, ["dogLeft", "dogRight"], budget=122), left + right[1:]
@@ -134,7 +136,8 @@ def level12():
     # A spider drops from the branch above the dog: the line turns it back.
     kids = [ground(-5, 5, FLOOR), dog(0.3, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4),
             tree_branch(1, 2.4, 0.0, FLOOR),
-            spider(0.4, 1.2, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.4))]
+            spider(0.4, 1.2, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.4)),
+            guide("Guide/Spider", -1.0)]
     return level(12, kids, ["dog"], budget=41, balls=["spider"]), dome(0.3, FLOOR, 1.4)
 
 
@@ -152,7 +155,7 @@ def level13():
     # A spiked ball rolls down the ramp at the dog; walls past the screen edges send it back.
     kids = [ground(-5, 5, FLOOR), wall(-2.35, -3.2, 0.4, 1.6, name="Post"), ramp(-4.6, -0.4, -1.9, -2.4),
             dog(0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.4),
-            throne_ball(-3.9, 0.4, "ball"), edge_block(-1), edge_block(1)]
+            throne_ball(-3.9, 0.4, "ball"), edge_block(-1), edge_block(1), guide("Guide/SpikedBall", 1.7)]
     return level(13, kids, ["dog"], budget=47, balls=["ball"]), dome(0.9, FLOOR, 1.4)
 
 
@@ -163,7 +166,7 @@ def level14():
     kids = [ground(-5, -1.1, FLOOR, name="GroundLeft"), ground(1.1, 5, FLOOR, name="GroundRight"),
             ground(-1.1, 1.1, FLOOR - 1.6, name="PitFloor", lips=(False, False), pad=(0.1, 0.1)),
             pit_back(-1.1, 1.1, FLOOR, FLOOR - 1.6), glass(0.0, FLOOR - 0.11),
-            dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4)]
+            dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4), guide("Guide/Glass", 0.4)]
     return level(14, kids, ["dog"], budget=38), dome(0.0, FLOOR, 2.0)
 
 
@@ -176,7 +179,7 @@ def level15():
     kids = [ground(-5, -1.6, FLOOR, name="GroundLeft"), ground(1.6, 5, FLOOR, name="GroundRight"),
             ground(-1.6, 1.6, pit, name="Ditch", lips=(False, False), pad=(0.1, 0.1)), pit_back(-1.6, 1.6, FLOOR, pit),
             dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
-            wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan")]
+            wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan"), guide("Guide/Fan", 0.6)]
     return level(15, kids, ["dog"], budget=29, winds=["fan"]), dome(0.2, pit, 1.3)
 
 
@@ -188,7 +191,8 @@ def level16():
     kids = [ground(-5, 0.3, FLOOR, visual=False), hill(0.0, FLOOR, 3.0, FLOOR + 1.4, visual=False),
             ground(2.9, 5, FLOOR + 1.4, name="Top", visual=False),
             land([(-5, FLOOR), (0.0, FLOOR), (3.0, FLOOR + 1.4), (5, FLOOR + 1.4)]),
-            dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0)]
+            dog(-1.1, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.2), bomb(2.4, FLOOR + 1.6, "bomb", fuse=7.0),
+            guide("Guide/Bomb", 0.6)]
     # The dome's right foot stands on the slope, so the bomb comes to rest
     # well beyond the blast's reach of the dog.
     stroke = []
@@ -209,7 +213,7 @@ def level17():
     top = -1.6
     kids = [water(-5, 5, FLOOR - 0.5), plank(0.0, top - 0.18, 6.2, name="HeldPlank"), dog(0.0, top + DOG_UP, "dog"),
             balloon(-1.1, top + 1.05, points=["heldPlank"]), balloon(1.1, top + 1.05, points=["heldPlank"]),
-            hive(3.0, 3.3)]
+            hive(3.0, 3.3), guide("Guide/Balloon", 1.6)]
     kids[1]["id"] = "heldPlank"
     return level(17, kids, ["dog"], budget=145), dome(0.0, top, 2.8)
 
@@ -223,7 +227,7 @@ def level18():
     kids = [ground(-5, -1.2, FLOOR, name="GroundLeft"), ground(1.2, 5, FLOOR, name="GroundRight"),
             ground(-1.2, 1.2, pit, name="Ditch", lips=(False, False), pad=(0.1, 0.1)), pit_back(-1.2, 1.2, FLOOR, pit),
             dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
-            tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0)]
+            tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0), guide("Guide/Log", 1.5)]
     stroke = segment((-1.7, FLOOR + 0.12), (1.7, FLOOR + 0.12))
     return level(18, kids, ["dog"], budget=44), stroke
 

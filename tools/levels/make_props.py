@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the templates of the level's hazards and props:
 assets/Prefabs/Bomb.json, Spider.json, Balloon.json, BalloonPop.json, Fan.json,
-Rope.json, Glass.json, Ball.json, Box.json, Wheel.json and EdgeBlock.json.
+Rope.json, Glass.json, Ball.json, Box.json, Wheel.json, EdgeBlock.json and
+Guide.json (what a level shows a newcomer before the first line).
 
     python3 tools/levels/make_props.py [--out ASSETS]
 
@@ -21,8 +22,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "skins"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "scenes"))
 import outdir  # noqa: E402
 from shapes import clip, move, node, rgba, rot, scale, shape  # noqa: E402
+from uikit import image, localized, rect, widget  # noqa: E402
+from levelkit import english  # noqa: E402
 
 INK = "#2B2118"
 
@@ -408,9 +412,108 @@ def edge_block():
     ], layer="Obstacle")
 
 
+# --- the guide ------------------------------------------------------------------
+#
+# What a level shows before its first line (see src/level/level_guide.h): a
+# caption, and on the first level a hand that draws the line over the dog. The
+# hand is a white cartoon glove with an ink outline and a blue cuff, like the
+# pointers of the phone games players know; its origin is the fingertip, where
+# the line comes out. Nothing of the guide is solid and nothing takes a touch.
+
+GUIDE_INK = "#2B2D42"
+GLOVE = "#FFFFFF"
+GLOVE_SHADE = "#DCE2EC"
+CUFF = "#3A8DFF"
+CUFF_DARK = "#2468C9"
+GUIDE_LAYER = "Effects"  # above the bees and the world, below every interface
+GUIDE_HAND_ORDER = 30
+GUIDE_HAND_SCALE = 1.2  # the glove below is drawn 1.3 units tall; on screen it is about a dog and a half high
+GUIDE_CANVAS_ORDER = -1  # under the HUD's canvas (0): its fades and panels cover the caption
+GUIDE_LINE = "#0000008C"  # the player's ink, faint: the line the hand draws
+GUIDE_LINE_WIDTH = 0.18   # the player's line is this thick (Adjustment.lineThickness)
+CAPTION_WIDTH = 940       # canvas units of 1080: the widest a caption runs
+CAPTION_HEIGHT = 130      # two lines at most
+CAPTION_SIZE = 50
+GUIDE_TERM = "Guide/Draw"  # the template's own caption (a level names its own)
+
+
+def guide_hand():
+    """The pointing glove, index finger up, fingertip at the origin, leaning a
+    little to the right as a right hand does."""
+    # The glove's parts: (name, shape, size, centre, turn in degrees).
+    parts = [
+        ("Finger", "Capsule", (0.25, 0.66), (0.0, -0.24), 0.0),
+        ("Fist", "RoundedBox", (0.56, 0.5), (0.16, -0.76), 0.0),
+        ("Thumb", "Capsule", (0.19, 0.42), (-0.12, -0.8), -28.0),
+        ("Cuff", "RoundedBox", (0.54, 0.2), (0.17, -1.08), 0.0),
+    ]
+    kids = []
+    for name, kind, size, at, turn in parts:
+        corner = 0.2 if name == "Fist" else 0.07
+        extra = {"corner": corner} if kind == "RoundedBox" else {}
+        color = CUFF if name == "Cuff" else GLOVE
+        # An ink silhouette under every part, then the fills: one outline round the whole glove.
+        kids.append(node(name + "Rim", at, [shape(kind, size, GUIDE_INK, GUIDE_HAND_ORDER, rotation=turn,
+                                                   outline=GUIDE_INK, outline_width=0.05, layer=GUIDE_LAYER,
+                                                   **extra)]))
+        kids.append(node(name, at, [shape(kind, size, color, GUIDE_HAND_ORDER + 1, rotation=turn,
+                                          layer=GUIDE_LAYER, **extra)]))
+    # The three folded fingers across the fist, each with a fine crease round it.
+    for i, (x, y, w) in enumerate([(0.27, -0.6, 0.34), (0.3, -0.75, 0.36), (0.28, -0.9, 0.32)]):
+        kids.append(node("Folded%d" % (i + 1), (x, y), [shape("Capsule", (w, 0.17), GLOVE, GUIDE_HAND_ORDER + 2,
+                                                              outline=GUIDE_INK, outline_width=0.03,
+                                                              layer=GUIDE_LAYER)]))
+    # Shade down the finger's right side, and the cuff's seam.
+    kids.append(node("FingerShade", (0.055, -0.3), [shape("Capsule", (0.07, 0.46), GLOVE_SHADE, GUIDE_HAND_ORDER + 2,
+                                                          layer=GUIDE_LAYER)]))
+    kids.append(node("CuffSeam", (0.17, -1.02), [shape("Box", (0.5, 0.03), CUFF_DARK, GUIDE_HAND_ORDER + 2,
+                                                       layer=GUIDE_LAYER)]))
+    art = node("Art", (0, 0), children=kids, rotation=-14.0, scale=GUIDE_HAND_SCALE)
+    # Authored hidden: the guide shows it when it has a gesture to draw (and
+    # the level's picture in the level list never shows it).
+    return node("Hand", (0, 0), children=[art], id="guideHand", active=False)
+
+
+def guide_ripple():
+    """The ring that spreads under the fingertip as the hand presses."""
+    return node("Ripple", (0, 0), [
+        shape("Circle", (0.5, 0.5), "#FFFFFF59", GUIDE_HAND_ORDER - 1, layer=GUIDE_LAYER),
+        shape("Circle", (0.5, 0.5), "#FFFFFF00", GUIDE_HAND_ORDER - 1, outline="#FFFFFFE6", outline_width=0.05,
+              layer=GUIDE_LAYER),
+    ], id="guideRipple", active=False)
+
+
+def guide_caption():
+    """The caption: a pale bubble sized to its text, which the follower shows
+    where the guide stands. Nothing of it catches the pointer."""
+    label = widget("Label", rect((0.5, 0.5), (0, 0), (CAPTION_WIDTH, CAPTION_HEIGHT)),
+                   localized(english(GUIDE_TERM), GUIDE_TERM, CAPTION_SIZE, color=GUIDE_INK, bestFit=True,
+                             lineSpacing=0.95), oid="guideLabel")
+    bubble = widget("Bubble", rect((0.5, 0.5), (0, 0), (CAPTION_WIDTH, CAPTION_HEIGHT)),
+                    [image("#FFFFFFEB", "RoundedRect", 40, outlineWidth=5, outlineColor="#2B2D4233",
+                           raycastTarget=False, shadowOffset=[0, 8], shadowColor="#00000026", shadowSoftness=12)],
+                    oid="guideBubble")
+    art = widget("Art", rect((0, 0), (0, 0), (CAPTION_WIDTH + 80, CAPTION_HEIGHT + 60)), [], [bubble, label],
+                 oid="guideCaptionArt", active=False)
+    return node("Caption", (0, 0), [{"type": "Canvas", "sortingOrder": GUIDE_CANVAS_ORDER},
+                                     {"type": "UIWorldFollower", "_art": "@guideCaptionArt"}], [art],
+                id="guideCaption")
+
+
+def guide():
+    line = node("Line", (0, 0), [{"type": "LineRenderer", "useWorldSpace": True, "startWidth": GUIDE_LINE_WIDTH,
+                                  "endWidth": GUIDE_LINE_WIDTH, "startColor": GUIDE_LINE, "endColor": GUIDE_LINE,
+                                  "sortingLayer": GUIDE_LAYER, "sortingOrder": GUIDE_HAND_ORDER - 2}],
+                id="guideLine")
+    return node("guide", (0, 0), [
+        {"type": "LevelGuide", "hand": "@guideHand", "ripple": "@guideRipple", "trail": "@guideLine",
+         "caption": "@guideCaption", "captionLabel": "@guideLabel", "captionBubble": "@guideBubble"},
+    ], [line, guide_ripple(), guide_hand(), guide_caption()])
+
+
 TEMPLATES = [("Bomb", bomb), ("Spider", spider), ("Balloon", balloon), ("BalloonPop", balloon_pop), ("Fan", fan),
              ("Rope", rope), ("Glass", glass), ("Ball", ball), ("Box", box), ("Wheel", wheel),
-             ("EdgeBlock", edge_block)]
+             ("EdgeBlock", edge_block), ("Guide", guide)]
 
 
 def main(argv):
