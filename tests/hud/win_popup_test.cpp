@@ -13,6 +13,7 @@
 
 #include "../app/game_process.h"
 #include "core/toast_message.h"
+#include "hud/coin_fx.h"
 #include "hud/shipped_level_scene.h"
 #include "hud/ui_world_point.h"
 #include "level/fx_handler.h"
@@ -170,11 +171,14 @@ TEST_F(WinPanelScene, TheCounterShowsTheGroupedBalanceAndCountsUpFromItByTheRewa
     EXPECT_EQ(Label("GoldText")->text, KiroMobileUtils::FormatNumber(1234 + reward));
 }
 
-// Objects alive now that are flying coins (a follower, no lifetime).
+// Objects alive now that are flying coins (a follower showing a spinning
+// coin, no lifetime; a level's guide caption is a follower too).
 std::vector<ink::GameObject*> FlyingCoins() {
     std::vector<ink::GameObject*> out;
     for (UIWorldFollower* f : ink::Engine::Get().scene().FindObjectsOfType<UIWorldFollower>(true))
-        if (!f->GetComponent<FxHandler>() && !f->gameObject()->pendingDestroy()) out.push_back(f->gameObject());
+        if (!f->GetComponent<FxHandler>() && f->GetComponentInChildren<UICoinSpin>(true) &&
+            !f->gameObject()->pendingDestroy())
+            out.push_back(f->gameObject());
     return out;
 }
 

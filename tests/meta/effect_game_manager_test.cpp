@@ -33,7 +33,10 @@ class CoinEffects : public ShippedLevelScene {
         for (T* c : scene().FindObjectsOfType<T>(true)) {
             ink::GameObject* go = c->gameObject();
             if (go->pendingDestroy()) continue;
-            if (flyingCoinsOnly && go->GetComponent<FxHandler>()) continue;
+            // A flying coin shows a spinning coin and has no lifetime (a
+            // level's guide caption is a follower too).
+            if (flyingCoinsOnly && (go->GetComponent<FxHandler>() || !go->GetComponentInChildren<UICoinSpin>(true)))
+                continue;
             out.push_back(go);
         }
         return out;
