@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/render/font.h"
 #include "platform/time.h"
+#include "platform/ui/graphic.h"
 #include "platform/world_limits.h"
 
 namespace game {
@@ -138,14 +139,23 @@ void LevelGuide::Start() {
 void LevelGuide::Update() {
     const float dt = ink::Time::deltaTime();
     _shownTime += dt;
+    const bool down = ink::Input::GetMouseButton(0);
     if (caption) {
         const float k = std::min(1.0f, _shownTime / kCaptionPopSeconds);
         caption->SetLocalScale(kCaptionPopFrom + (1.0f - kCaptionPopFrom) * Ease(ink::Ease::OutBack, k));
+        // Faint while the finger is down, so a stroke drawn across it is seen.
+        const float want = down ? kCaptionDrawingAlpha : 1.0f;
+        const float step = dt / kCaptionFadeSeconds * (1.0f - kCaptionDrawingAlpha);
+        _captionAlpha =
+            want < _captionAlpha ? std::max(want, _captionAlpha - step) : std::min(want, _captionAlpha + step);
+        std::vector<ink::Graphic*> graphics;
+        caption->GetComponentsInChildren<ink::Graphic>(graphics, true);
+        for (ink::Graphic* g : graphics) g->stateTint.a = _captionAlpha;
     }
     if (gesture.size() < 2) return;
     // The player's finger is down: the hand and its line step aside at once
     // and start over from the beginning when it lifts.
-    if (ink::Input::GetMouseButton(0)) {
+    if (down) {
         if (!_fingerDown) HideHand();
         _fingerDown = true;
         return;

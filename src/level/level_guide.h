@@ -9,8 +9,9 @@
 // takes a touch: it has no collider and no body, and none of its widgets
 // catches the pointer, so a stroke may start and run anywhere over it. While
 // the player's finger is down the hand and its line step aside at once, so
-// they never get in the way of the stroke being drawn; they start over when
-// the finger lifts without starting play (over the HUD).
+// they never get in the way of the stroke being drawn (they start over when
+// the finger lifts without starting play, over the HUD), and the caption
+// turns faint so that a stroke drawn across it is seen.
 //
 // The hand's loop, in seconds from its start (see PoseAt):
 //   appear  the hand glides in to the first point of `gesture` and shows
@@ -45,6 +46,10 @@ class LevelGuide : public ink::Component {
     static constexpr float kPressedScale = 0.88f;      // the hand's size while pressing, against 1 at rest
     static constexpr float kCaptionPopSeconds = 0.3f;  // the caption grows in when the level opens
     static constexpr float kBubblePadding = 36.0f;     // canvas units round the caption's text
+    // While the finger is down the caption fades to this opacity (within
+    // kCaptionFadeSeconds), so a stroke drawn across it stays in sight.
+    static constexpr float kCaptionDrawingAlpha = 0.25f;
+    static constexpr float kCaptionFadeSeconds = 0.15f;
 
     // World points the hand draws through, in order; none: a caption only.
     std::vector<ink::Vec2> gesture;
@@ -85,6 +90,7 @@ class LevelGuide : public ink::Component {
     std::vector<float> _lengthAt;  // gesture length up to each point
     float _loopTime = 0.0f;
     float _shownTime = 0.0f;  // since the guide first showed
+    float _captionAlpha = 1.0f;
     bool _fingerDown = false;
     std::string _fittedText;
     ink::Vec2 _labelBox;  // the label's authored size

@@ -27,6 +27,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
@@ -91,6 +92,7 @@ TEST_F(LevelGuideTest, LevelOneShowsAHandDrawingALineOverTheDogAgainAndAgainUnti
     EXPECT_EQ(caption->Term, "Guide/Draw");
     EXPECT_EQ(guide->captionLabel->text, English("Guide/Draw"));
     EXPECT_TRUE(guide->captionLabel->gameObject()->activeInHierarchy()) << "the caption is shown";
+    EXPECT_EQ(guide->captionLabel->stateTint.a, 1.0f);
 
     // The finger goes down: the hand and its line step aside at once.
     ASSERT_TRUE(RunUntil([] { return ink::Input::GetMouseButton(0); }, 1.0f));
@@ -100,6 +102,9 @@ TEST_F(LevelGuideTest, LevelOneShowsAHandDrawingALineOverTheDogAgainAndAgainUnti
     EXPECT_TRUE(guide->gameObject()->activeInHierarchy()) << "the caption stays while the line is drawn";
     ASSERT_TRUE(RunUntil([] { return ink::Input::GetMouseButton(0) && StrokePoints() > 3; }, 2.0f));
     EXPECT_FALSE(guide->hand->activeSelf()) << "nor does it come back while the stroke goes on";
+    // The caption turns faint, so the stroke is seen where it crosses it.
+    EXPECT_FLOAT_EQ(guide->captionLabel->stateTint.a, LevelGuide::kCaptionDrawingAlpha);
+    EXPECT_FLOAT_EQ(guide->captionBubble->GetComponent<ink::Image>()->stateTint.a, LevelGuide::kCaptionDrawingAlpha);
     // Released: play starts and the guide is gone.
     ASSERT_TRUE(RunUntil([] { return GameController::instance->currentState == GameController::PLAYING; }, 3.0f));
     Frame();
