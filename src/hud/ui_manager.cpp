@@ -106,6 +106,10 @@ void UIManager::Start() {
     _isDogFear = false;
     currentTime = 0.0f;
     _isGameOver = false;
+    // A kept hint belongs to the attempt that follows the restart, and only at its own level.
+    const bool hintKept = KEPT_HINT_LEVEL == _currentLevel;
+    KEPT_HINT_LEVEL = 0;
+    if (hintKept) ShowKeptHint();
     AdsController::Get()->RequestBanner();
 }
 
@@ -191,6 +195,7 @@ void UIManager::ShowResult() {
     }
     PlaySound(&AudioManager::winAudio);
     if (gc) gc->ChangeState(GameController::FINISH);
+    KEPT_HINT_LEVEL = 0;  // the level is won: its hint was used
     // The stars, the unlock (the win routine's first step) and the gold of a
     // win reach the saved progress together or not at all: a game killed in
     // between never keeps stars whose gold was lost.
@@ -252,6 +257,10 @@ ink::Routine UIManager::ShowGameOverIE() {
 void UIManager::Replay(bool /*isShowInterstitial*/) {
     AdsController::Get()->ShowInterstitial(nullptr);
     GameController* gc = GameController::instance;
+    // The hint paid for goes with the player into the restart, unless the
+    // level has just been won (the win panel's retry starts it afresh).
+    const bool won = gc && gc->currentState == GameController::FINISH;
+    KEPT_HINT_LEVEL = _hintBought && !won ? _currentLevel : 0;
     int index = gc ? gc->levelIndex : std::max(0, _currentLevel - 1);
     ink::Store::SetInt(GameConstant::CURRENT_LEVEL, index);
     if (_darkScene) {
@@ -263,7 +272,7 @@ void UIManager::Replay(bool /*isShowInterstitial*/) {
 }
 
 void UIManager::Hint() {
-    if (_hint) return;
+    if (_hint || _hintBought) return;
     PlaySound(&AudioManager::buttonAudio);
     if (!ink::Assets::Exists(HintPath(_currentLevel))) {
         // Nothing to show: no advert is offered for it.
@@ -275,6 +284,7 @@ void UIManager::Hint() {
     AdsController::Get()->ShowRewarded(
         [self] {
             if (!self) return;
+            self->_hintBought = true;
             if (self->_hintBtn) self->_hintBtn->interactable = false;
             self->StartRoutine(self->ShowHintIE());
         },
@@ -286,7 +296,15 @@ ink::Routine UIManager::ShowHintIE() {
     if (!_hint) _hint = ink::Assets::Instantiate(HintPath(_currentLevel));
 }
 
+void UIManager::ShowKeptHint() {
+    if (!ink::Assets::Exists(HintPath(_currentLevel))) return;
+    _hintBought = true;
+    if (_hintBtn) _hintBtn->interactable = false;
+    if (!_hint) _hint = ink::Assets::Instantiate(HintPath(_currentLevel));
+}
+
 void UIManager::Home() {
+    KEPT_HINT_LEVEL = 0;  // the level is left
     if (ink::Engine::Get().HasScene("Home"))
         SceneFader::Load("Home");
     else

@@ -50,6 +50,12 @@ class UIManager : public LevelHud {
     ink::Ref<ink::GameObject> _hint;
     float timerMax = 10.0f;
     static inline int CURRENT_REWARD = 0;
+    // The level (one-based) whose bought hint goes with the player into the
+    // level's next attempt: set when the level restarts (the automatic
+    // restart after a loss, the retry button) with a hint paid for, taken by
+    // the next attempt's HUD, which shows the hint at once and asks for no
+    // second advert. A win, the home button or another level end it. 0: none.
+    static inline int KEPT_HINT_LEVEL = 0;
     ink::Ref<ink::Text> clockText;
     ink::Ref<UILocalizedText> levelText;
     bool startClock = false;
@@ -84,6 +90,9 @@ class UIManager : public LevelHud {
     ink::Routine ShowGameWinIE();
     ink::Routine ShowGameOverIE();
     ink::Routine ShowHintIE();
+    // Shows the hint paid for in an earlier attempt at this level.
+    void ShowKeptHint();
+    bool _hintBought = false;  // this attempt has the hint, paid for now or earlier
 };
 
 }  // namespace game
