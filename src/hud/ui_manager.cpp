@@ -255,8 +255,9 @@ ink::Routine UIManager::ShowGameOverIE() {
 }
 
 void UIManager::Replay(bool /*isShowInterstitial*/) {
-    AdsController::Get()->ShowInterstitial(nullptr);
     GameController* gc = GameController::instance;
+    if (gc) gc->LeaveAttempt();
+    AdsController::Get()->ShowInterstitial(nullptr);
     // The hint paid for goes with the player into the restart, unless the
     // level has just been won (the win panel's retry starts it afresh).
     const bool won = gc && gc->currentState == GameController::FINISH;
@@ -305,6 +306,7 @@ void UIManager::ShowKeptHint() {
 
 void UIManager::Home() {
     KEPT_HINT_LEVEL = 0;  // the level is left
+    if (GameController* gc = GameController::instance) gc->LeaveAttempt();
     if (ink::Engine::Get().HasScene("Home"))
         SceneFader::Load("Home");
     else

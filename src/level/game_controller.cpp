@@ -73,6 +73,9 @@ void MakeDynamic(ink::GameObject* go) {
 
 void GameController::Awake() {
     instance = this;
+    _startedAt = ink::Time::time();
+    ink::Ref<GameController> self(this);
+    AdsController::SetMomentSource(this, [self] { return self ? self->AdvertMoment() : AdMoment::Free; });
     levelIndex = ink::Store::GetInt(GameConstant::CURRENT_LEVEL, 0);
     // The event carries the stored level as it is, before the clamp below
     // (its number counted in a wide type: a stored index at the top of the
@@ -145,6 +148,15 @@ bool GameController::ReleaseOverInterface() const {
     ink::Vec3 world = cam->ScreenToWorldPoint(ink::Input::mousePosition());
     auto mask = static_cast<std::uint32_t>(UILayer != 0 ? UILayer : 1 << kLayerUIIgnorge);
     return InterfaceArea::Covers(world.xy(), mask);
+}
+
+AdMoment GameController::AdvertMoment() const {
+    // A finger on the screen is a stroke being drawn, or about to be (even on
+    // the fail banner, waiting for the restart); its release frame counts
+    // too, since play starts in it.
+    if (ink::Input::GetMouseButton(0) || ink::Input::GetMouseButtonUp(0)) return AdMoment::Quiet;
+    if (!_left && ink::Time::time() - _startedAt < kAdvertQuietSeconds) return AdMoment::Quiet;
+    return currentState == PLAYING ? AdMoment::InPlay : AdMoment::Free;
 }
 
 void GameController::Update() {
@@ -241,6 +253,7 @@ ink::Routine GameController::IEGoldIncrease() {
 }
 
 void GameController::NextLevel() {
+    LeaveAttempt();
     AdsController::Get()->ShowInterstitial(nullptr);
     GoToNextLevel();
 }

@@ -19,6 +19,7 @@
 
 namespace game {
 
+enum class AdMoment;
 class Level;
 class LevelHud;
 
@@ -31,6 +32,12 @@ class GameController : public ink::Component {
     static constexpr int kCoinCount = kCollectCoinCount;
     static constexpr float kCoinInterval = kCollectCoinInterval;
     static constexpr float kNextLevelDelay = 0.5f;  // after the count-up
+    // No full-screen advert opens this long into an attempt (game seconds),
+    // when the player is about to draw, nor while a finger is on the screen.
+    // An attempt the player leaves (retry, home, next level) no longer holds
+    // one back for being young: the advert of the way out opens between the
+    // attempts, as the finger lifts.
+    static constexpr float kAdvertQuietSeconds = 2.0f;
     // How long the message of a level that could not be loaded stays: as
     // long as anyone stays on the level screen.
     static constexpr float kUnplayableMessageSeconds = 24.0f * 60.0f * 60.0f;
@@ -94,6 +101,8 @@ class GameController : public ink::Component {
     void Collect();
     void NextLevel();
     void GoToNextLevel();
+    // The player leaves this attempt (see kAdvertQuietSeconds).
+    void LeaveAttempt() { _left = true; }
 
     // One coin of the collect effect: waits `delay` seconds, bursts out to a
     // random point near the start, then flies to the counter.
@@ -117,6 +126,10 @@ class GameController : public ink::Component {
 
   private:
     bool ReleaseOverInterface() const;
+    // What the attempt means for the adverts now (see kAdvertQuietSeconds).
+    AdMoment AdvertMoment() const;
+    float _startedAt = 0.0f;  // game clock at the attempt's creation
+    bool _left = false;
     void ActivateLevel();
     bool _collecting = false;
 };

@@ -281,20 +281,48 @@ void AdsController::RunRetries() {
 // ---------------------------------------------------------------------------
 // Interstitials
 
-void AdsController::ShowInterstitial(std::function<void()> callback) {
+bool AdsController::InterstitialDue() const {
     std::optional<AdsConfig> config = adsConfig();
-    if (!config) return;  // no pacing record: as if no advert were ready
-    float now = GameClock();
-    if (now - timeShowInter < static_cast<float>(config->time)) return;
-    if (!IsInterstitialReady()) return;
+    if (!config) return false;  // no pacing record: as if no advert were ready
+    if (GameClock() - timeShowInter < static_cast<float>(config->time)) return false;
+    return IsInterstitialReady();
+}
+
+void AdsController::ShowInterstitial(std::function<void()> callback) {
+    if (!InterstitialDue()) return;
+    std::vector<std::function<void()>> callbacks = std::move(waitingCallbacks_);
+    waitingCallbacks_.clear();
+    if (callback) callbacks.push_back(std::move(callback));
+    if (CurrentMoment() == AdMoment::Quiet) {
+        // Not under the player's finger: it opens at the first free moment.
+        if (!interstitialWaiting_) ink::Log::Info("Interstitial waits: the player is drawing or has just begun");
+        interstitialWaiting_ = true;
+        waitingCallbacks_ = std::move(callbacks);
+        return;
+    }
+    interstitialWaiting_ = false;
+    OpenInterstitial(std::move(callbacks));
+}
+
+void AdsController::OpenWaitingInterstitial() {
+    if (!interstitialWaiting_ || CurrentMoment() != AdMoment::Free) return;
+    interstitialWaiting_ = false;
+    std::vector<std::function<void()>> callbacks = std::move(waitingCallbacks_);
+    waitingCallbacks_.clear();
+    // The pacing and the advert are asked again: a rewarded advert closed
+    // meanwhile, or an advert gone stale, let it go as if never asked for.
+    if (InterstitialDue()) OpenInterstitial(std::move(callbacks));
+}
+
+void AdsController::OpenInterstitial(std::vector<std::function<void()>> callbacks) {
     ink::Ref<AdsController> self(this);
-    OnInterstitialClosed = [self, callback] {
+    OnInterstitialClosed = [self, callbacks] {
         if (!self) return;
         float t = self->GameClock();
         self->timeShowInter = t;
         self->timeShowAppOpen = t;
         self->canShowAppOpen = false;
-        Run(callback);
+        for (const auto& cb : callbacks) Run(cb);
         ink::Log::Info("After show interstitial");
     };
     interstitial->Show();
@@ -302,7 +330,20 @@ void AdsController::ShowInterstitial(std::function<void()> callback) {
 }
 
 void AdsController::ShowInterstitialNew() {
-    if (FirebaseController::GetRemoteConfig<bool>("new_inter", false)) ShowInterstitial(nullptr);
+    if (!FirebaseController::GetRemoteConfig<bool>("new_inter", false)) return;
+    // Only an offer: at a quiet moment it is let go rather than kept waiting.
+    if (CurrentMoment() == AdMoment::Quiet) return;
+    ShowInterstitial(nullptr);
+}
+
+void AdsController::SetMomentSource(ink::Component* owner, std::function<AdMoment()> source) {
+    momentOwner_.Reset(owner);
+    momentSource_ = owner ? std::move(source) : nullptr;
+}
+
+AdMoment AdsController::CurrentMoment() {
+    if (!momentOwner_ || !momentSource_) return AdMoment::Free;
+    return momentSource_();
 }
 
 bool AdsController::IsInterstitialReady() const { return interstitial && interstitial->CanShowAd(); }
@@ -354,6 +395,9 @@ void AdsController::ShowAppOpenAd() {
         return;
     }
     if (!IsAppOpenAdsReady()) return;
+    // Not under the player's finger nor over an attempt just begun: this
+    // chance is let go and the flag stays armed for the next one.
+    if (CurrentMoment() == AdMoment::Quiet) return;
     appOpenAd->Show();
     canShowAppOpen = false;
     timeShowAppOpen = GameClock();
@@ -370,6 +414,7 @@ void AdsController::OnApplicationPause(bool paused) {
 void AdsController::Update() {
     if (Instance() != this) return;
     if (GameClock() - timeShowAppOpen > kAppOpenRearmSeconds && !canShowAppOpen) canShowAppOpen = true;
+    OpenWaitingInterstitial();
     RunRetries();
 }
 

@@ -15,6 +15,12 @@
 //    delay (5 s, 10 s, 20 s, 40 s, then every 60 s, in real seconds) instead of
 //    staying empty for the rest of the run.
 //
+// The level has a say in when a full-screen advert opens (AdMoment): never
+// under a finger that draws, nor in the first seconds of an attempt. An
+// interstitial the game's flow asks for then waits and opens at the first
+// free moment (not while play runs); the optional one and the app-open
+// advert are only offers and are let go.
+//
 // For the settings screen: ShowConsentFormAgain() shows the consent form so
 // the player can change their answer; the new answer is stored, passed on to
 // the mediation adapters and, when adverts had not started, starts them.
@@ -44,6 +50,13 @@ struct AdsConfig {
 // Reads the members present; a member of the wrong type throws (the reader's
 // fallback then applies).
 void from_json(const nlohmann::json& j, AdsConfig& c);
+
+// What the player is doing, as far as full-screen adverts are concerned.
+enum class AdMoment {
+    Free,    // nothing stands in the way
+    Quiet,   // the player draws, or an attempt has just begun: nothing opens
+    InPlay,  // play runs: what is asked for now opens; an interstitial that waits keeps waiting
+};
 
 class AdsController : public SceneSingleton<AdsController> {
   public:
@@ -100,6 +113,14 @@ class AdsController : public SceneSingleton<AdsController> {
     // says a privacy options entry is required for this player).
     static bool PrivacyOptionsRequired();
 
+    // The level's say in when a full-screen advert may open: `source` is
+    // asked while `owner` lives (the level scene's controller sets it; a
+    // later owner replaces it). Without a living owner every moment is free.
+    static void SetMomentSource(ink::Component* owner, std::function<AdMoment()> source);
+    static AdMoment CurrentMoment();
+    // An interstitial asked for at a quiet moment, waiting to open.
+    bool InterstitialWaiting() const { return interstitialWaiting_; }
+
     // --- steps, public for the tests of each one ---
     void OnConsentInfoUpdated(std::optional<ink::ads::AdError> consentError);
     void Init();
@@ -130,6 +151,10 @@ class AdsController : public SceneSingleton<AdsController> {
   private:
     ink::ads::AdsPlatform& platform() const { return ink::ads::Platform(); }
     void AssignInterstitial(std::shared_ptr<ink::ads::FullScreenAd> ad);
+    // Whether an interstitial may open now by the pacing and is loaded.
+    bool InterstitialDue() const;
+    void OpenInterstitial(std::vector<std::function<void()>> callbacks);
+    void OpenWaitingInterstitial();
     void AssignRewarded(std::shared_ptr<ink::ads::FullScreenAd> ad);
     void LoadFailed(ink::ads::Format format);
     void Loaded(ink::ads::Format format);
@@ -141,6 +166,10 @@ class AdsController : public SceneSingleton<AdsController> {
     };
     std::map<ink::ads::Format, Retry> retries_;
     bool initStarted_ = false;
+    bool interstitialWaiting_ = false;
+    std::vector<std::function<void()>> waitingCallbacks_;  // of the interstitial that waits
+    static inline ink::Ref<ink::Component> momentOwner_;
+    static inline std::function<AdMoment()> momentSource_;
 };
 
 }  // namespace game
