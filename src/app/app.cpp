@@ -38,6 +38,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/widget_lookup.h"
+#include "platform/utf8.h"
 #include "platform/web.h"
 #include "platform/window.h"
 
@@ -213,36 +214,19 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
 std::string EscapeInvalidUtf8(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
-    auto isCont = [&](std::size_t k) {
-        return k < bytes.size() && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
-    };
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = 0;
-        if (c < 0x80) {
-            len = 1;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = isCont(i + 1) ? 2 : 0;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-            // No overlong forms, no UTF-16 surrogates.
-            const bool ok1 = (c == 0xE0 ? c1 >= 0xA0 : c == 0xED ? c1 < 0xA0 : true);
-            len = isCont(i + 1) && ok1 && isCont(i + 2) ? 3 : 0;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            const auto c1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-            const bool ok1 = (c == 0xF0 ? c1 >= 0x90 : c == 0xF4 ? c1 < 0x90 : true);
-            len = isCont(i + 1) && ok1 && isCont(i + 2) && isCont(i + 3) ? 4 : 0;
-        }
-        if (len == 0) {
+        const std::size_t length = ink::DecodeUtf8At(bytes, i).length;
+        if (length == 0) {
             static const char* kHex = "0123456789ABCDEF";
+            const auto c = static_cast<unsigned char>(bytes[i]);
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
             ++i;
             continue;
         }
-        out.append(bytes, i, len);
-        i += len;
+        out.append(bytes, i, length);
+        i += length;
     }
     return out;
 }

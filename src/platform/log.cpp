@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace ink {
 namespace {
 
@@ -65,7 +67,7 @@ void EmitLocked(LogState& s, LogLevel level, std::string_view text) {
     line += '[';
     line += Log::LevelName(level);
     line += "] ";
-    line += text;
+    line += Log::Printable(text);
     line += '\n';
     if (!s.lastLine.empty() && line == s.lastLine) {
         ++s.repeats;
@@ -91,6 +93,39 @@ const char* LevelName(LogLevel level) {
             return "error";
     }
     return "info";
+}
+
+std::string Printable(std::string_view text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [&](const char* prefix, unsigned value, int digits) {
+        out += prefix;
+        for (int d = digits - 1; d >= 0; --d) out += kHex[(value >> (4 * d)) & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = DecodeUtf8At(text, i);
+        if (c.length == 0) {
+            hex("\\x", static_cast<unsigned char>(text[i]), 2);
+            ++i;
+            continue;
+        }
+        if (c.codePoint == '\n') {
+            out += "\\n";
+        } else if (c.codePoint == '\r') {
+            out += "\\r";
+        } else if (c.codePoint == '\t') {
+            out += "\\t";
+        } else if (c.codePoint < 0x20 || c.codePoint == 0x7F) {
+            hex("\\x", static_cast<unsigned>(c.codePoint), 2);
+        } else if (c.codePoint >= 0x80 && c.codePoint <= 0x9F) {
+            hex("\\u", static_cast<unsigned>(c.codePoint), 4);
+        } else {
+            out.append(text, i, c.length);
+        }
+        i += c.length;
+    }
+    return out;
 }
 
 void Write(LogLevel level, std::string_view text) {

@@ -1,4 +1,4 @@
-// The game's log: one line per message, echoed to stderr as "[info] text",
+// The game's log: one line per message (see Printable), echoed to stderr as "[info] text",
 // "[warning] text" or "[error] text" and optionally appended to a file. The
 // game echoes warnings and errors only (info lines stay in the file unless
 // INK_LOG_ECHO is set), so a broken asset shows on the terminal.
@@ -45,6 +45,15 @@ bool IsEchoing();
 
 // "info", "warning" or "error".
 const char* LevelName(LogLevel level);
+
+// The text as the log writes it. Lines carry text from outside the game (a
+// remote key, a file name, a stored value, a server's answer), so control
+// characters are written as escapes: a newline or a carriage return would
+// start a forged line of their own, a terminal's escape sequence would drive
+// the terminal that shows the log. C0 controls and DEL become \n, \r, \t or
+// \xNN, the C1 controls U+0080 to U+009F \u00NN, and bytes that are not UTF-8
+// \xNN; everything else stays as it is. LogCapture records the text as given.
+std::string Printable(std::string_view text);
 
 }  // namespace Log
 

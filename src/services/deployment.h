@@ -1,5 +1,9 @@
 // The deployment settings of this build: the asset "Config/Deployment", one
-// JSON object. Read once; a missing asset or member keeps the value below.
+// JSON object. Read once; a missing asset or member keeps the value below,
+// and so does a value outside its range (with a warning line naming the
+// member): seconds of the house adverts from 0 to 30 (the rewarded
+// countdown up to 60), the request timeout from 0.1 to 60 s, addresses
+// http(s) only, ad units and the test device id without spaces or controls.
 //   {"remoteConfigUrl": "https://...",          where the remote configuration is fetched ("" = nowhere)
 //    "remoteConfigTimeoutSeconds": 5,
 //    "adUnits": {"appOpen": "...", "banner": "...", "interstitial": "...", "rewarded": "..."},

@@ -13,6 +13,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/utf8.h"
 #include "platform/web.h"
 
 namespace game {
@@ -91,39 +92,10 @@ std::string KiroMobileUtils::AppVersion() {
 }
 
 bool KiroMobileUtils::IsValidUtf8(const std::string& text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if ((c >> 5) == 0x6) {
-            len = 2;
-            cp = c & 0x1Fu;
-        } else if ((c >> 4) == 0xE) {
-            len = 3;
-            cp = c & 0x0Fu;
-        } else if ((c >> 3) == 0x1E) {
-            len = 4;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d >> 6) != 0x2) return false;
-            cp = (cp << 6) | (d & 0x3Fu);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = ink::DecodeUtf8At(text, i).length;
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }

@@ -165,6 +165,42 @@ TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {
     fs::remove(path);
 }
 
+// Text from outside the game (here a remote key) can neither start a line of
+// its own in the log nor reach the terminal as a control sequence.
+TEST(LogTest, ControlCharactersOfALineAreWrittenAsEscapes) {
+    QuietLog quiet;
+    const fs::path path = UniqueTempPath("inkshield-log-escapes") += ".txt";
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Remote config x\n[error] Store: gone = 1", "Remote config x\\n[error] Store: gone = 1"},
+        {"title \x1b]0;owned\x07 \x1b[2J", "title \\x1B]0;owned\\x07 \\x1B[2J"},
+        {"cr\rtab\tdel\x7f nul" + std::string(1, '\0') + "end", "cr\\rtab\\tdel\\x7F nul\\x00end"},
+        {"c1 \xc2\x9b"
+         "31m and \xc2\x85 next",
+         "c1 \\u009B31m and \\u0085 next"},
+        {"bad \x9b\xff bytes", "bad \\x9B\\xFF bytes"},
+        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x90\x9d \\ \"quoted\"",
+         "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x90\x9d \\ \"quoted\""},
+    };
+    std::string expected;
+    Log::SetFile(path.string());
+    LogCapture capture;
+    for (const Case& c : cases) {
+        Log::Warning(c.text);
+        expected += "[warning] " + c.written + "\n";
+        EXPECT_EQ(Log::Printable(c.text), c.written);
+    }
+    Log::SetFile("");
+    EXPECT_EQ(ReadFile(path), expected);
+    // What the game wrote is still what a test watching the log sees.
+    ASSERT_EQ(capture.Lines().size(), std::size(cases));
+    EXPECT_EQ(capture.Lines()[0].text, cases[0].text);
+    fs::remove(path);
+}
+
 TEST(LogTest, ALineThatComesAgainAndAgainIsWrittenOnceWithItsCount) {
     QuietLog quiet;
     const fs::path path = UniqueTempPath("inkshield-log-repeat");
