@@ -10,6 +10,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "app/attempt.h"
 #include "app/input_script.h"
 #include "app/run_recorder.h"
@@ -94,6 +96,19 @@ CLI::Validator GameSeconds(bool positive) {
         positive ? "SECONDS>0" : "SECONDS>=0");
 }
 
+// A seed is any 64-bit value, written in decimal digits: no sign, no
+// spaces, nothing past 18446744073709551615 (which would wrap round).
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        const std::string want = "expected a whole number from 0 to 18446744073709551615, got '" + text + "'";
+        if (text.empty() || text.size() > 20) return want;
+        for (char c : text)
+            if (c < '0' || c > '9') return want;
+        if (text.size() == 20 && text > "18446744073709551615") return want;
+        return "";
+    },
+    "SEED");
+
 #ifndef __EMSCRIPTEN__
 // The desktop reminders of this installation: timers that run this very
 // binary with this data directory and these assets.
@@ -132,7 +147,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
                               "ID"));
 #endif
     cli.add_option("--assets", o.assetsDir, "the assets directory");
-    auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw");
+    auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw")->check(kSeed);
     int level = 0;
     auto* levelOpt = cli.add_option("--level", level, "start at this level (1-230)")
                          ->check(kDecimal)
@@ -194,6 +209,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         return std::nullopt;
     }
     o.seedGiven = seedOpt->count() > 0;
+    o.screenshotGiven = shotOpt->count() > 0;
 #ifndef __EMSCRIPTEN__
     if (notifyOpt->count()) o.notifyReminder = notifyId;
 #endif
@@ -386,6 +402,10 @@ int RunApp(const AppOptions& o) {
         failure("the assets directory '" + o.assetsDir + "' does not exist or is not a directory");
         return 2;
     }
+    if (o.screenshotGiven && o.screenshot.empty()) {
+        failure("--screenshot needs the name of the PNG file to write");
+        return 1;
+    }
     std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -417,11 +437,25 @@ int RunApp(const AppOptions& o) {
 #endif
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
-    ink::Store::Open(dataDir);
+    std::string storeProblem;
+    {
+        // The store says what failed in its own error line (a full disk, a
+        // file that is no database, a directory that cannot be written).
+        ink::LogCapture storeLines;
+        ink::Store::Open(dataDir);
+        for (const ink::LogLine& line : storeLines.Lines())
+            if (line.level == ink::LogLevel::Error && line.text.rfind("Store: ", 0) == 0)
+                storeProblem = line.text.substr(7);
+    }
     // Said once on standard error and once on screen (below): the player
     // plays on with what could be read, but nothing new will be kept.
     const bool progressKept = ink::Store::CanSave();
-    if (!progressKept) failure("progress cannot be saved: the data directory '" + dataDir + "' cannot be written");
+    if (!progressKept) {
+        const bool dirWritable = ::access(dataDir.c_str(), W_OK) == 0;
+        failure("progress cannot be saved: " + (!dirWritable || storeProblem.empty()
+                                                    ? "the data directory '" + dataDir + "' cannot be written"
+                                                    : ink::Log::Printable(storeProblem)));
+    }
     ink::Audio::Init(o.headless);
     RegisterGame();
     RunRecorder::Get().Reset();
@@ -537,6 +571,13 @@ int RunApp(const AppOptions& o) {
     ink::RunMainLoop([run] { return run->o.headless ? run->HeadlessBatch() : run->Frame(); }, [run] { run->Finish(); });
     if (run->shotFailed) {
         failure("could not write the screenshot '" + o.screenshot + "'");
+        return 1;
+    }
+    // A run that was to play a level and had none to play did not do its job.
+    if (o.headless && !RunRecorder::Get().unplayable().empty()) {
+        const int level = RunRecorder::Get().unplayable().front();
+        failure("level " + std::to_string(level) +
+                " cannot be played: its asset is missing or refused (the log says why)");
         return 1;
     }
     return 0;

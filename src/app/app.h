@@ -25,6 +25,7 @@ struct AppOptions {
     bool tap = false;
     float seconds = 0.0f;  // 0 = run until quit (windowed) / until the script ends (headless)
     std::string screenshot;
+    bool screenshotGiven = false;  // --screenshot was on the command line (with a name or not)
     std::optional<float> screenshotAt;
     bool dumpStore = false;
     std::string startScene;        // "" = the first scene of the build

@@ -21,6 +21,7 @@ void RunRecorder::Reset() {
     watched_.Reset();
     recorded_ = false;
     results_.clear();
+    unplayable_.clear();
 }
 
 int RunRecorder::MeterStars() {
@@ -48,6 +49,7 @@ void RunRecorder::Observe() {
     if (watched_.get() != gc) {
         watched_.Reset(gc);
         recorded_ = false;
+        if (!gc->currentLevel) unplayable_.push_back(gc->levelIndex + 1);
     }
     if (recorded_) return;
     if (gc->currentState == GameController::FINISH || gc->currentState == GameController::GAMEOVER) {
@@ -86,6 +88,7 @@ nlohmann::ordered_json RunRecorder::Snapshot() const {
         arr.push_back(e);
     }
     j["results"] = arr;
+    if (!unplayable_.empty()) j["unplayable"] = unplayable_;
     return j;
 }
 

@@ -26,6 +26,9 @@ class RunRecorder {
     // Called once per frame after the engine frame.
     void Observe();
     const std::vector<AttemptResult>& results() const { return results_; }
+    // Levels (one-based) whose scene opened without a level to play: the
+    // asset was missing or refused.
+    const std::vector<int>& unplayable() const { return unplayable_; }
     nlohmann::ordered_json Snapshot() const;
 
     // Live readings of the current level scene.
@@ -37,6 +40,7 @@ class RunRecorder {
     ink::Ref<GameController> watched_;
     bool recorded_ = false;
     std::vector<AttemptResult> results_;
+    std::vector<int> unplayable_;
 };
 
 }  // namespace game

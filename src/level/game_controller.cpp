@@ -89,10 +89,8 @@ void GameController::Awake() {
     }
     levelIndex = std::min(levelIndex, kLastLevelIndex);
     std::string path = "Levels/Level" + std::to_string(levelIndex + 1);
-    ink::GameObject* root = ink::Assets::Instantiate(path);
-    currentLevel = root ? root->GetComponent<Level>() : nullptr;
-    if (!currentLevel)
-        ink::Log::Error("GameController: the level asset \"" + path + "\" has no Level component to play");
+    currentLevel = Level::InstantiatePlayable(path);
+    if (!currentLevel) ink::Log::Error("GameController: the level asset \"" + path + "\" cannot be played");
     ink::Time::SetTargetFrameRate(60);
 }
 

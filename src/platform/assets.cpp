@@ -329,16 +329,21 @@ void ClearErrors() { g_errors.clear(); }
 
 namespace {
 
-// What one instantiation (a level, a template, a scene) may create: far more
-// than any level holds, far less than a runaway template would make.
-constexpr int kMaxObjectsPerInstantiation = 20000;
-
 // The templates being built, outermost first (their file names), and the
 // objects made so far by the instantiation under way.
 struct BuildState {
     std::vector<std::string> templates;
     int objects = 0;
     bool capReported = false;
+    // Caps that refuse the whole tree (InstantiateWithin), with the count of
+    // each component cap so far; null for an ordinary instantiation.
+    const InstantiationCaps* caps = nullptr;
+    std::vector<int> counts;
+    bool refused = false;
+    // The context of the instantiation's own file, and the JSON pointer in it
+    // of the template reference being built ("" while reading the file itself).
+    LoadContext* own = nullptr;
+    std::string entry;
 };
 BuildState g_build;
 
@@ -346,9 +351,12 @@ BuildState g_build;
 // start inside it (from an Awake) count on their own.
 class InstantiationScope {
   public:
-    explicit InstantiationScope(const std::string& file) : saved_(std::move(g_build)) {
+    InstantiationScope(LoadContext& own, const InstantiationCaps* caps) : saved_(std::move(g_build)) {
         g_build = BuildState{};
-        g_build.templates.push_back(file);
+        g_build.templates.push_back(own.file());
+        g_build.own = &own;
+        g_build.caps = caps;
+        if (caps) g_build.counts.assign(caps->components.size(), 0);
     }
     ~InstantiationScope() { g_build = std::move(saved_); }
     InstantiationScope(const InstantiationScope&) = delete;
@@ -358,19 +366,51 @@ class InstantiationScope {
     BuildState saved_;
 };
 
+// Refuses the capped instantiation under way: one error line in its own
+// file, at the object of that file that went past the cap.
+void RefuseWhole(LoadContext& ctx, const std::string& problem) {
+    g_build.refused = true;
+    std::string through;  // the templates from the file's reference down to the one too many
+    for (std::size_t i = 1; i < g_build.templates.size(); ++i)
+        through += (i == 1 ? " (through '" : " -> '") + g_build.templates[i] + "'";
+    if (!through.empty()) through += ")";
+    g_build.own->Error(g_build.entry.empty() ? ctx.where : g_build.entry,
+                       problem + through + "; the " + g_build.caps->whole + " is refused");
+}
+
 // Counts one more object; false (with one error line per instantiation)
 // once the instantiation has made all it may.
 bool MayCreateObject(LoadContext& ctx) {
-    if (g_build.objects < kMaxObjectsPerInstantiation) {
+    if (g_build.refused) return false;
+    const int cap = g_build.caps ? g_build.caps->maxObjects : kMaxObjectsPerInstantiation;
+    if (g_build.objects < cap) {
         ++g_build.objects;
         return true;
     }
-    if (!g_build.capReported) {
+    if (g_build.caps) {
+        RefuseWhole(ctx, "more than " + std::to_string(cap) + " objects in one " + g_build.caps->whole);
+    } else if (!g_build.capReported) {
         g_build.capReported = true;
-        ctx.Error(ctx.where, "more than " + std::to_string(kMaxObjectsPerInstantiation) +
-                                 " objects from one instantiation; the rest is left out");
+        ctx.Error(ctx.where,
+                  "more than " + std::to_string(cap) + " objects from one instantiation; the rest is left out");
     }
     return false;
+}
+
+// Counts a component of this type against the caps; false once one is past.
+bool MayAddComponent(const std::string& type, LoadContext& ctx) {
+    if (!g_build.caps) return true;
+    if (g_build.refused) return false;
+    const auto& caps = g_build.caps->components;
+    for (std::size_t i = 0; i < caps.size(); ++i) {
+        if (std::find(caps[i].types.begin(), caps[i].types.end(), type) == caps[i].types.end()) continue;
+        if (++g_build.counts[i] > caps[i].max) {
+            RefuseWhole(ctx, "more than " + std::to_string(caps[i].max) + " " + caps[i].what + " in one " +
+                                 g_build.caps->whole);
+            return false;
+        }
+    }
+    return true;
 }
 
 GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, int depth);
@@ -475,6 +515,7 @@ void AddComponents(const Json& list, GameObject* go, LoadContext& ctx) {
             ctx.Error(ctx.where + "/type", "unknown component \"" + type + "\"");
             continue;
         }
+        if (!MayAddComponent(type, ctx)) return;
         auto comp = entry->make();
         Component* raw = go->AddComponentPtr(std::move(comp));
         if (auto en = c.find("enabled"); en != c.end() && en->is_boolean() && !en->get<bool>()) raw->SetEnabled(false);
@@ -559,9 +600,12 @@ GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext
         }
         // The template's own ids live in their own context.
         LoadContext inner(tplFile);
+        const bool fromOwnFile = chain.size() == 1;
+        if (fromOwnFile) g_build.entry = base;
         chain.push_back(tplFile);
         go = Build(*tpl, scene, parent, inner, depth + 1);
         g_build.templates.pop_back();
+        if (fromOwnFile) g_build.entry.clear();
         if (!go) return nullptr;
         inner.RunDeferred();
         ApplyTransformAndIdentity(obj, go, ctx);
@@ -582,7 +626,7 @@ GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext
         if (!it->is_array()) {
             ctx.Error(base + "/children", "expected an array");
         } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
+            for (std::size_t i = 0; i < it->size() && !g_build.refused; ++i) {
                 ctx.where = base + "/children/" + std::to_string(i);
                 Build((*it)[i], scene, go, ctx, depth + 1);
             }
@@ -601,13 +645,20 @@ GameObject* Build(const Json& obj, Scene& scene, GameObject* parent, LoadContext
 // Builds under an inactive holder so that Awake and OnEnable run only once
 // every field and reference is in place, then moves the tree into place.
 GameObject* BuildActivated(const Json& obj, Scene& scene, GameObject* parent, LoadContext& ctx, bool placeAt,
-                           Vec3 position, float rotation) {
+                           Vec3 position, float rotation, const InstantiationCaps* caps = nullptr) {
     GameObject* holder = scene.CreateObject("[loading]");
     holder->SetActive(false);
     GameObject* go = nullptr;
+    bool refused = false;
     {
-        InstantiationScope scope(ctx.file());
+        InstantiationScope scope(ctx, caps);
         go = Build(obj, scene, holder, ctx, 0);
+        refused = g_build.refused;
+    }
+    if (refused) {
+        // Never woken: nothing of it ran, and it goes with its holder.
+        scene.DestroyImmediate(holder);
+        return nullptr;
     }
     ctx.RunDeferred();
     if (go) {
@@ -641,6 +692,13 @@ GameObject* Instantiate(const std::string& path, GameObject* parent) {
     return BuildActivated(*j, Engine::Get().scene(), parent, ctx, false, {}, 0.0f);
 }
 
+GameObject* InstantiateWithin(const std::string& path, const InstantiationCaps& caps, GameObject* parent) {
+    const Json* j = Load(path);
+    if (!j) return nullptr;
+    LoadContext ctx(path + ".json");
+    return BuildActivated(*j, Engine::Get().scene(), parent, ctx, false, {}, 0.0f, &caps);
+}
+
 GameObject* Instantiate(const std::string& path, Vec3 position, float rotation, GameObject* parent) {
     const Json* j = Load(path);
     if (!j) return nullptr;
@@ -663,7 +721,7 @@ bool BuildScene(const std::string& path, Scene& scene) {
     std::vector<GameObject*> roots;
     const Json& objs = (*j)["objects"];
     {
-        InstantiationScope scope(ctx.file());
+        InstantiationScope scope(ctx, nullptr);
         for (std::size_t i = 0; i < objs.size(); ++i) {
             ctx.where = "/objects/" + std::to_string(i);
             if (GameObject* go = Build(objs[i], scene, holder, ctx, 0)) roots.push_back(go);

@@ -279,6 +279,10 @@ const Json* Load(const std::string& path);
 inline constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 void ClearCache();
 
+// What one instantiation (a level, a template, a scene) may create: far more
+// than any level holds, far less than a runaway template would make.
+inline constexpr int kMaxObjectsPerInstantiation = 20000;
+
 // Instantiates the asset's root object at the position and rotation stored in it.
 GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
 GameObject* Instantiate(const std::string& path, Vec3 position, float rotation, GameObject* parent = nullptr);
@@ -286,6 +290,23 @@ inline GameObject* Instantiate(const Prefab& p, GameObject* parent = nullptr) { 
 inline GameObject* Instantiate(const Prefab& p, Vec3 position, float rotation, GameObject* parent = nullptr) {
     return Instantiate(p.path, position, rotation, parent);
 }
+// What one instantiation may hold. An ordinary instantiation leaves out the
+// objects past kMaxObjectsPerInstantiation; one made within caps is refused
+// whole when it goes past any of them (nothing of it is woken), with one
+// error line naming the file and the JSON pointer of the object in that file
+// that brought in the one too many (a template reference, when the template
+// holds it).
+struct ComponentCap {
+    std::vector<std::string> types;  // registered component names counted together
+    int max = 0;
+    std::string what;  // the plural the error line uses: "hives"
+};
+struct InstantiationCaps {
+    std::string whole = "instantiation";  // what is refused: "level"
+    int maxObjects = kMaxObjectsPerInstantiation;
+    std::vector<ComponentCap> components;
+};
+GameObject* InstantiateWithin(const std::string& path, const InstantiationCaps& caps, GameObject* parent = nullptr);
 // Builds one object tree from JSON already in memory.
 GameObject* InstantiateJson(const Json& obj, Scene& scene, GameObject* parent, const std::string& fileForErrors);
 // Builds a scene asset ({"objects": [...]}) into `scene`.

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game_process.h"
 
@@ -39,7 +41,26 @@ struct Damage {
     const char* logSays;   // an error line of the log holds this
     const char* logNames;  // ... and this (the file and pointer)
     bool nothingCredited;  // no stars, gold or unlock saved
+    // A level that cannot be played fails the run (1) with one line saying so.
+    int exitCode = 0;
+    // Further files written under assets/ (path, text).
+    std::vector<std::pair<std::string, std::string>> extraFiles = {};
 };
+
+// A level's children with `n` copies of `child` in front.
+void PutInFront(Json& level, int n, const Json& child) {
+    Json children = Json::array();
+    for (int i = 0; i < n; ++i) children.push_back(child);
+    for (const Json& c : level["children"]) children.push_back(c);
+    level["children"] = children;
+}
+
+// A template whose children are ten copies of another.
+std::string TenOf(const std::string& prefab) {
+    Json j = {{"name", "Tens"}, {"children", Json::array()}};
+    for (int i = 0; i < 10; ++i) j["children"].push_back({{"prefab", prefab}});
+    return j.dump();
+}
 
 Json& FirstComponent(Json& obj, const std::string& type) {
     for (Json& c : obj["components"])
@@ -49,7 +70,7 @@ Json& FirstComponent(Json& obj, const std::string& type) {
 
 const Damage kDamages[] = {
     {"level without a Level component", "Levels/Level1.json", [](Json& j) { j["components"] = Json::array(); },
-     "--level 1 --tap --seconds 14", "has no Level component to play", "Levels/Level1", true},
+     "--level 1 --tap --seconds 14", "has no Level component to play", "Levels/Level1", true, 1},
     {"hint at 1e308", "Hint/Level2.json",
      [](Json& j) {
          FirstComponent(j, "HintDrawing")["stroke"][3] = {1e308, 0.5};
@@ -96,6 +117,55 @@ const Damage kDamages[] = {
      "--level 1 --tap --seconds 3", "expected a size of at most 10000", "/children/1/components/1/size", true},
     {"ink budget of 1e10", "Levels/Level1.json", [](Json& j) { FirstComponent(j, "Level")["numberPointStar"] = 1e10; },
      "--level 1 --tap --seconds 3", "expected an integer from", "/components/0/numberPointStar", true},
+    // What one level may hold is bounded, so that any level that loads plays
+    // at least at real time; a level past a bound is refused whole.
+    {"a thousand bees on one point", "Levels/Level1.json",
+     [](Json& j) {
+         PutInFront(j, 1000, {{"prefab", "Prefabs/Bee"}, {"position", {0, 0}}});
+     },
+     "--level 1 --tap --seconds 3", "more than 48 bees in one level", "'Levels/Level1.json' at /children/48:", true, 1},
+    {"a template tree ending in a bee",
+     "Levels/Level1.json",
+     [](Json& j) {
+         PutInFront(j, 1, {{"prefab", "Prefabs/Tens3"}});
+     },
+     "--level 1 --tap --seconds 3",
+     "more than 48 bees in one level (through 'Prefabs/Tens3.json' -> 'Prefabs/Tens2.json' -> "
+     "'Prefabs/Tens1.json' -> 'Prefabs/Bee.json')",
+     "'Levels/Level1.json' at /children/0:",
+     true,
+     1,
+     {{"Prefabs/Tens3.json", TenOf("Prefabs/Tens2")},
+      {"Prefabs/Tens2.json", TenOf("Prefabs/Tens1")},
+      {"Prefabs/Tens1.json", TenOf("Prefabs/Bee")}}},
+    {"five thousand hives", "Levels/Level1.json",
+     [](Json& j) {
+         PutInFront(j, 5000, {{"prefab", "Prefabs/Hive"}, {"position", {0, 2}}});
+     },
+     "--level 1 --tap --seconds 3", "more than 12 hives in one level", "'Levels/Level1.json' at /children/12:", true,
+     1},
+    {"a hundred boxes", "Levels/Level1.json",
+     [](Json& j) {
+         PutInFront(j, 100, {{"prefab", "Prefabs/Box"}, {"position", {0, 2}}});
+     },
+     "--level 1 --tap --seconds 3", "more than 64 rigid bodies in one level",
+     "'Levels/Level1.json' at /children/64:", true, 1},
+    {"joints on every pebble", "Levels/Level1.json",
+     [](Json& j) {
+         PutInFront(j, 17,
+                    {{"name", "Pebble"}, {"components", {{{"type", "Rigidbody2D"}}, {{"type", "TargetJoint2D"}}}}});
+     },
+     "--level 1 --tap --seconds 3", "more than 16 joints in one level",
+     "'Levels/Level1.json' at /children/16/components/1:", true, 1},
+    // A level must be one that can be won fairly.
+    {"level without a dog", "Levels/Level1.json",
+     [](Json& j) { FirstComponent(j, "Level")["dogList"] = Json::array(); }, "--level 1 --tap --seconds 14",
+     "no dog to shield", "'Levels/Level1.json' at /components/0/dogList:", true, 1},
+    {"negative ink budget", "Levels/Level1.json", [](Json& j) { FirstComponent(j, "Level")["numberPointStar"] = -5; },
+     "--level 1 --tap --seconds 3", "an ink budget (numberPointStar) of -5 points",
+     "'Levels/Level1.json' at /components/0/numberPointStar:", true, 1},
+    {"ink budget of zero", "Levels/Level1.json", [](Json& j) { FirstComponent(j, "Level")["numberPointStar"] = 0; },
+     "--level 1 --tap --seconds 3", "it needs at least 1", "/components/0/numberPointStar", true, 1},
 };
 
 class BrokenAssets : public ::testing::TestWithParam<Damage> {};
@@ -108,10 +178,12 @@ TEST_P(BrokenAssets, TheRunEndsCleanlyWithOneClearLineAndNoFalseCredit) {
     Json j = ReadJson(assets / d.file);
     d.change(j);
     WriteJson(assets / d.file, j);
+    for (const auto& [file, text] : d.extraFiles) std::ofstream(assets / file) << text;
     const fs::path data = root / "data";
     auto run = testing_game::RunGame("--assets " + assets.string() + " --data-dir " + data.string() + " --seed 1 " +
                                      d.args + " --dump-store");
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.exitCode, d.exitCode) << run.out << run.err;
+    if (d.exitCode != 0) EXPECT_NE(run.err.find("inkshield: level 1 cannot be played"), std::string::npos) << run.err;
     ASSERT_TRUE(run.json) << run.out;
     const std::string log = ReadText(data / "inkshield.log");
     bool found = false;

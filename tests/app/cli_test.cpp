@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--contact-sheet s.png --levels 0"}, BadArgs{"--contact-sheet s.png --levels 1-231"},
                       BadArgs{"--contact-sheet s.png --levels 1,,2"}, BadArgs{"--contact-sheet s.png --levels x"},
                       BadArgs{"--contact-sheet s.png --levels 99999999999"},
-                      BadArgs{"--contact-sheet s.png --thumbnail 3 --screenshot t.png"}));
+                      BadArgs{"--contact-sheet s.png --thumbnail 3 --screenshot t.png"},
+                      // A seed is a 64-bit value in decimal digits.
+                      BadArgs{"--seed -1"}, BadArgs{"--seed ''"}, BadArgs{"--seed 99999999999999999999"},
+                      BadArgs{"--seed 18446744073709551616"}, BadArgs{"--seed 0x10"}, BadArgs{"--seed ' 5'"},
+                      BadArgs{"--seed +5"}));
 
 // What a run was asked to do and could not: one line on standard error that
 // says so, and a failing exit status.
@@ -96,7 +101,71 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
                       FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"},
                       FailedRun{"--contact-sheet /nonexistent/dir/sheet.png --levels 1",
-                                "'/nonexistent/dir/sheet.png'"}));
+                                "'/nonexistent/dir/sheet.png'"},
+                      // A picture that cannot be written, even when only its last bytes fail.
+                      FailedRun{"--screenshot /dev/full", "could not write the screenshot '/dev/full'"},
+                      FailedRun{"--screenshot ''", "--screenshot needs the name"},
+                      FailedRun{"--thumbnail 3 --screenshot ''", "--screenshot needs the name"}));
+
+TEST(HeadlessRun, TheLargestSeedIsASeed) {
+    const std::string args = " --seconds 1 --level 1 --tap --data-dir ";
+    auto top = RunGame("--seed 18446744073709551615" + args + TempDir("seed-top"));
+    EXPECT_EQ(top.exitCode, 0) << top.err;
+    ASSERT_TRUE(top.json) << top.out;
+    auto zero = RunGame("--seed 0" + args + TempDir("seed-zero"));
+    EXPECT_EQ(zero.exitCode, 0) << zero.err;
+}
+
+// A store that cannot be written is reported as what failed, in one line of
+// the run's own, and the game plays on with its progress in memory.
+struct StoreFault {
+    const char* name;
+    // Shell commands that spoil the data directory DIR before the run ("" = none).
+    const char* prepare;
+    bool privateMount;  // run inside a mount namespace of its own (for a small disk)
+    const char* says;
+};
+
+class StoreThatCannotSave : public ::testing::TestWithParam<StoreFault> {};
+
+TEST_P(StoreThatCannotSave, IsReportedAsWhatFailed) {
+    const StoreFault& f = GetParam();
+    const std::string dir = TempDir("store-fault");
+    std::string run = "DIR=" + dir + "; " + f.prepare + " && " + INK_GAME_BINARY +
+                      " --headless --seconds 1 --level 1 --tap --data-dir $DIR/data";
+    if (f.privateMount) {
+        if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no mount namespace can be made here for a small disk";
+        run = "unshare -rm sh -c '" + run + "'";
+    }
+    FILE* p = ::popen((run + " 2>&1 >/dev/null").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    std::string all;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) {
+        all += buf;
+        if (std::string(buf).rfind("[", 0) != 0) lines.emplace_back(buf);
+    }
+    const int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << all;
+    ASSERT_EQ(lines.size(), 1u) << all;
+    EXPECT_EQ(lines[0].rfind("inkshield: progress cannot be saved: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(f.says), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("cannot be written"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreThatCannotSave,
+    ::testing::Values(StoreFault{"Fifo", "mkdir -p $DIR/data && mkfifo $DIR/data/inkshield.db", false,
+                                 "cannot open database"},
+                      StoreFault{"FullDisk",
+                                 "mkdir -p $DIR && mount -t tmpfs -o size=64k tmpfs $DIR && mkdir $DIR/data && "
+                                 "(head -c 1000000 /dev/zero > $DIR/fill 2>/dev/null; true)",
+                                 true, "database or disk is full"}),
+    [](const ::testing::TestParamInfo<StoreFault>& info) { return std::string(info.param.name); });
 
 // An assets directory that is the shipped one except for level 3, whose file
 // is cut off in the middle (as a designer's editor might leave it).

@@ -217,6 +217,54 @@ TEST_F(AssetsTest, ABadAssetStillBuildsWhatItCan) {
     EXPECT_GE(cap.CountLevel(LogLevel::Error), 5);
 }
 
+// An instantiation within caps is refused whole past any cap, with the file
+// and the pointer of the object that brought in the one too many; up to the
+// caps it builds as usual.
+TEST_F(AssetsTest, AnInstantiationWithinCapsIsRefusedWholePastACap) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing_game::TempDir("asset-caps");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json")) << text;
+    };
+    write("Pair", R"({"name": "Pair", "children": [{"components": [{"type": "AssetPart"}]},
+                                                  {"components": [{"type": "AssetPart"}]}]})");
+    write("TwoParts", R"({"name": "T", "children": [{"prefab": "Pair"}]})");
+    write("ThreeParts", R"({"name": "T", "children": [{"prefab": "Pair"}, {"name": "X"},
+                                                     {"components": [{"type": "AssetPart"}]}]})");
+    write("PairTwice", R"({"name": "T", "children": [{"name": "A"}, {"prefab": "Pair"}, {"prefab": "Pair"}]})");
+    write("ManyObjects", R"({"name": "T", "children": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}]})");
+    ASSERT_TRUE(Assets::SetRoot(dir.string()));
+    const Assets::InstantiationCaps caps{"test tree", 10, {{{"AssetPart", "AssetProbe"}, 2, "parts"}}};
+    struct Case {
+        const char* asset;
+        const char* says;  // "" = built
+    };
+    for (const Case& c :
+         {Case{"TwoParts", ""}, Case{"ThreeParts", "'ThreeParts.json' at /children/2/components/0: more than 2 parts"},
+          Case{"PairTwice",
+               "'PairTwice.json' at /children/2: more than 2 parts in one test tree (through 'Pair.json')"},
+          Case{"ManyObjects", "'ManyObjects.json' at /children/9: more than 10 objects in one test tree"}}) {
+        SCOPED_TRACE(c.asset);
+        Assets::ClearErrors();
+        const std::size_t before = Engine::Get().scene().FindObjectsOfType<AssetPart>(true).size();
+        GameObject* go = Assets::InstantiateWithin(c.asset, caps);
+        if (std::string(c.says).empty()) {
+            ASSERT_NE(go, nullptr);
+            EXPECT_TRUE(Assets::Errors().empty());
+            continue;
+        }
+        EXPECT_EQ(go, nullptr);
+        ASSERT_EQ(Assets::Errors().size(), 1u);
+        EXPECT_NE(Assets::Errors()[0].Message().find(c.says), std::string::npos) << Assets::Errors()[0].Message();
+        EXPECT_NE(Assets::Errors()[0].Message().find("; the test tree is refused"), std::string::npos);
+        EXPECT_EQ(Engine::Get().scene().FindObjectsOfType<AssetPart>(true).size(), before) << "a part was left behind";
+    }
+    // The same files without caps build in full.
+    EXPECT_NE(Assets::Instantiate("ThreeParts"), nullptr);
+    Assets::ClearErrors();
+    fs::remove_all(dir);
+}
+
 // An asset path may lead anywhere: only regular files up to the cap are read.
 // A link to /dev/zero would grow without end and a named pipe would block the
 // game for ever; a link to a regular file is an ordinary asset.

@@ -53,8 +53,18 @@ bool SavePng(const std::string& path, SDL_Surface* surface) {
         return false;
     }
     EnsureImage();
-    if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Log::Error("images: cannot write " + path + ": " + IMG_GetError());
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        Log::Error("images: cannot write " + path + ": " + SDL_GetError());
+        return false;
+    }
+    // The file is closed here, not by the encoder, so that a write that only
+    // fails when the last bytes are flushed (a full disk) is seen too.
+    const bool encoded = IMG_SavePNG_RW(surface, file, 0) == 0;
+    const std::string encodeError = encoded ? "" : IMG_GetError();
+    const bool closed = SDL_RWclose(file) == 0;
+    if (!encoded || !closed) {
+        Log::Error("images: cannot write " + path + ": " + (encoded ? SDL_GetError() : encodeError));
         return false;
     }
     return true;
