@@ -27,8 +27,10 @@ class HazardsPlayTest : public LevelSceneTest {
             {{"prefab", "Prefabs/Ball"}, {"id", "ball"}, {"position", {2.0, 0.0}}},
             {{"prefab", "Prefabs/Box"}, {"id", "box"}, {"position", {3.5, 0.0}}},
             {{"prefab", "Prefabs/Wheel"}, {"id", "wheel"}, {"position", {3.5, 2.0}}},
+            StandInDog(),
         });
         Json level = {{"type", "Level"},
+                      {"dogList", {"@standInDog"}},
                       {"Bombs", {"@bomb"}},
                       {"Balls", {"@spider", "@ball"}},
                       {"Boxs", {"@box", "@wheel"}},

@@ -7,6 +7,7 @@
 #include "level/forbid.h"
 #include "level/level_test_fixture.h"
 #include "level/wind_zone.h"
+#include "platform/assets.h"
 #include "platform/ui/input_field.h"
 
 namespace game::test {
@@ -92,7 +93,9 @@ TEST_F(LevelPiecesTest, TheDarkOverlayFadesInOverHalfASecondThenReloadsTheLevel)
 }
 
 TEST_F(LevelPiecesTest, ALevelAssetFillsItsListsFromReferences) {
-    Json dog = {{"name", "Dog"}, {"id", "dog"}};
+    // A dog (its controller stays off: the fixture has no skins for it to wear).
+    Json dog = {
+        {"name", "Dog"}, {"id", "dog"}, {"components", Json::array({{{"type", "DogController"}, {"enabled", false}}})}};
     Json bomb = {{"name", "Bomb"}, {"id", "bomb"}, {"components", Json::array({{{"type", "BombController"}}})}};
     Json fan = {{"name", "Fan"}, {"id", "fan"}, {"components", Json::array({{{"type", "WindZone"}}})}};
     Json crate = {{"name", "Crate"}, {"id", "crate"}};
@@ -120,6 +123,43 @@ TEST_F(LevelPiecesTest, ALevelAssetFillsItsListsFromReferences) {
     std::string lines;
     for (const ink::LogLine& line : log.Lines()) lines += line.text + "\n";
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0) << lines;
+}
+
+// A level that cannot be won fairly is refused at load, named with its file
+// and pointer, and nothing of it stays in the scene.
+TEST_F(LevelPiecesTest, ALevelWithoutADogOrWithoutInkIsRefused) {
+    struct Case {
+        Json level;  // the Level component
+        const char* says;
+    };
+    const Json dogs = {"@standInDog"};
+    const Case cases[] = {
+        {{{"type", "Level"}, {"numberPointStar", 40}, {"dogList", Json::array()}},
+         "'Levels/Level3.json' at /components/0/dogList: no dog to shield"},
+        {{{"type", "Level"}, {"numberPointStar", 40}}, "'Levels/Level3.json' at /components/0: no dog to shield"},
+        {{{"type", "Level"}, {"numberPointStar", 40}, {"dogList", {"@crate"}}}, "no dog to shield"},
+        {{{"type", "Level"}, {"numberPointStar", -5}, {"dogList", dogs}},
+         "'Levels/Level3.json' at /components/0/numberPointStar: an ink budget (numberPointStar) of -5 points"},
+        {{{"type", "Level"}, {"numberPointStar", 0}, {"dogList", dogs}}, "of 0 points; it needs at least 1"},
+    };
+    MakeCore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.dump());
+        Json crate = {{"name", "Crate"}, {"id", "crate"}};
+        assets_.Write("Levels/Level3", {{"name", "Level3"},
+                                        {"components", Json::array({c.level})},
+                                        {"children", Json::array({StandInDog(), crate})}});
+        ink::Assets::ClearCache();
+        ink::LogCapture log;
+        GameController* gc = MakeController(2);
+        EXPECT_FALSE(gc->currentLevel);
+        EXPECT_TRUE(log.ContainsSubstring(c.says)) << (log.Lines().empty() ? "" : log.Lines().front().text);
+        EXPECT_TRUE(log.ContainsSubstring("; the level is refused"));
+        Frame();
+        EXPECT_EQ(scene().FindByName("Level3"), nullptr) << "the refused level is still in the scene";
+        scene().Destroy(gc->gameObject());
+        Frame();
+    }
 }
 
 }  // namespace

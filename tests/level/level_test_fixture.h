@@ -130,10 +130,22 @@ class LevelSceneTest : public ::testing::Test {
                       {{"name", "Toast"}, {"components", Json::array({toast})}, {"children", Json::array({content})}});
     }
 
+    // A level the game will play: its budget and a dog to shield. The dog is
+    // a stand-in, asleep (never started), that MakeController takes away
+    // again, so that each test places the dogs it drives itself.
     void WriteLevel(int n, int budget) const {
-        Json level = {{"type", "Level"}, {"numberPointStar", budget}};
-        assets_.Write("Levels/Level" + std::to_string(n),
-                      {{"name", "Level" + std::to_string(n)}, {"components", Json::array({level})}});
+        Json level = {{"type", "Level"}, {"numberPointStar", budget}, {"dogList", {"@standInDog"}}};
+        assets_.Write("Levels/Level" + std::to_string(n), {{"name", "Level" + std::to_string(n)},
+                                                           {"components", Json::array({level})},
+                                                           {"children", Json::array({StandInDog()})}});
+    }
+    static constexpr const char* kStandInDog = "StandInDog";
+    // The stand-in dog of a level asset, referred to as "@standInDog".
+    static Json StandInDog() {
+        return {{"name", kStandInDog},
+                {"id", "standInDog"},
+                {"active", false},
+                {"components", Json::array({{{"type", "DogController"}}})}};
     }
 
     static ink::Scene& scene() { return ink::Engine::Get().scene(); }
@@ -189,7 +201,17 @@ class LevelSceneTest : public ::testing::Test {
     // The controller of the level stored under "CurrentLevel" (zero-based).
     static GameController* MakeController(int storedIndex) {
         ink::Store::SetInt(GameConstant::CURRENT_LEVEL, storedIndex);
-        return scene().CreateObject("GameController")->AddComponent<GameController>();
+        GameController* gc = scene().CreateObject("GameController")->AddComponent<GameController>();
+        if (Level* level = gc->currentLevel.get()) {
+            std::vector<ink::Ref<ink::GameObject>> dogs;
+            for (const auto& dog : level->dogList)
+                if (dog && dog->name() == kStandInDog)
+                    scene().DestroyImmediate(dog.get());
+                else
+                    dogs.push_back(dog);
+            level->dogList = dogs;
+        }
+        return gc;
     }
 
     static Hud MakeHud(GameController* gc, float timerMax = 10.0f) {
