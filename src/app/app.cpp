@@ -204,7 +204,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         std::string msg = e.what();
         for (char& c : msg)
             if (c == '\n') c = ' ';
-        std::cerr << "inkshield: " << msg << "\n" << Usage() << "\n";
+        std::cerr << "inkshield: " << ink::Log::Printable(msg) << "\n" << Usage() << "\n";
         *exitCode = 2;
         return std::nullopt;
     }
@@ -396,7 +396,8 @@ int RunApp(const AppOptions& o) {
     namespace fs = std::filesystem;
     // One line on standard error for each thing a run was asked to do and
     // could not: nothing of it is left to the log file alone.
-    auto failure = [](const std::string& what) { std::cerr << "inkshield: " << what << "\n"; };
+    // (Names and paths in it come from outside: written as the log writes them.)
+    auto failure = [](const std::string& what) { std::cerr << "inkshield: " << ink::Log::Printable(what) << "\n"; };
     std::error_code dirEc;
     if (!o.assetsDir.empty() && !fs::is_directory(o.assetsDir, dirEc)) {
         failure("the assets directory '" + o.assetsDir + "' does not exist or is not a directory");
@@ -454,7 +455,7 @@ int RunApp(const AppOptions& o) {
         const bool dirWritable = ::access(dataDir.c_str(), W_OK) == 0;
         failure("progress cannot be saved: " + (!dirWritable || storeProblem.empty()
                                                     ? "the data directory '" + dataDir + "' cannot be written"
-                                                    : ink::Log::Printable(storeProblem)));
+                                                    : storeProblem));
     }
     ink::Audio::Init(o.headless);
     RegisterGame();
@@ -465,7 +466,7 @@ int RunApp(const AppOptions& o) {
                                                       : ink::Localization::SystemLocales());
     if (!o.language.empty()) {
         if (!ink::Localization::FindLanguage(o.language)) {
-            std::cerr << "inkshield: --language: no language is called \"" << o.language << "\"\n";
+            failure("--language: no language is called \"" + o.language + "\"");
             return 2;
         }
         ink::Localization::SetCurrentLanguage(o.language);
@@ -523,7 +524,7 @@ int RunApp(const AppOptions& o) {
         std::string err;
         run->script = InputScript::Load(o.inputFile, &err);
         if (!run->script) {
-            std::cerr << "inkshield: " << err << "\n" << Usage() << "\n";
+            std::cerr << "inkshield: " << ink::Log::Printable(err) << "\n" << Usage() << "\n";
             return 2;
         }
     } else if (o.drawHint || o.tap) {

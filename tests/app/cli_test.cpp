@@ -97,15 +97,18 @@ TEST_P(RunThatCannotDoItsJob, SaysWhyInOneLineAndFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunThatCannotDoItsJob,
-    ::testing::Values(FailedRun{"--scene Nope", "'Nope'"}, FailedRun{"--assets /nonexistent", "'/nonexistent'"},
-                      FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
-                      FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"},
-                      FailedRun{"--contact-sheet /nonexistent/dir/sheet.png --levels 1",
-                                "'/nonexistent/dir/sheet.png'"},
-                      // A picture that cannot be written, even when only its last bytes fail.
-                      FailedRun{"--screenshot /dev/full", "could not write the screenshot '/dev/full'"},
-                      FailedRun{"--screenshot ''", "--screenshot needs the name"},
-                      FailedRun{"--thumbnail 3 --screenshot ''", "--screenshot needs the name"}));
+    ::testing::Values(
+        FailedRun{"--scene Nope", "'Nope'"}, FailedRun{"--assets /nonexistent", "'/nonexistent'"},
+        FailedRun{"--screenshot /nonexistent/dir/shot.png", "'/nonexistent/dir/shot.png'"},
+        FailedRun{"--thumbnail 3 --screenshot /nonexistent/dir/t.png", "level 3"},
+        FailedRun{"--contact-sheet /nonexistent/dir/sheet.png --levels 1", "'/nonexistent/dir/sheet.png'"},
+        // A picture that cannot be written, even when only its last bytes fail.
+        FailedRun{"--screenshot /dev/full", "could not write the screenshot '/dev/full'"},
+        FailedRun{"--screenshot ''", "--screenshot needs the name"},
+        FailedRun{"--thumbnail 3 --screenshot ''", "--screenshot needs the name"},
+        // A name from outside cannot break the line or reach the terminal as a control.
+        FailedRun{"--screenshot \"$(printf '/nonexistent/a\\nb\\033[2J.png')\"", "'/nonexistent/a\\nb\\x1B[2J.png'"},
+        FailedRun{"--language \"$(printf 'Kl\\ningon')\"", "no language is called \"Kl\\ningon\""}));
 
 TEST(HeadlessRun, TheLargestSeedIsASeed) {
     const std::string args = " --seconds 1 --level 1 --tap --data-dir ";
