@@ -94,7 +94,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
                 }
             }
         }
-        if (!ok) return fail(at, "needs one of down, move, up, tapAt, tap or draw");
+        if (!ok && e.contains("back")) {
+            if (e["back"] != true) return fail(at + "/back", "expected true");
+            ev.kind = ScriptEvent::Kind::Back;
+            ok = true;
+        }
+        if (!ok) return fail(at, "needs one of down, move, up, tapAt, tap, draw or back");
         if (auto sp = e.find("space"); sp != e.end()) {
             if (!sp->is_string() || (*sp != "screen" && *sp != "world"))
                 return fail(at + "/space", "expected \"screen\" or \"world\"");
@@ -262,6 +267,9 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
         case ScriptEvent::Kind::Up:
             PushStream(one(e.t, e.kind, ToScreen(e.pos, e.screen)));
             break;
+        case ScriptEvent::Kind::Back:
+            PushStream(one(e.t, e.kind, {}));
+            break;
         case ScriptEvent::Kind::TapAt: {
             Vec2 s = ToScreen(e.pos, e.screen);
             Stream tap = one(std::max(e.t - kHoverLead, now), ScriptEvent::Kind::Move, s);
@@ -333,6 +341,9 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
                 ink::Input::FeedPointerUp(p.screen);
                 upFed = true;
                 held_ = false;
+                break;
+            case ScriptEvent::Kind::Back:
+                ink::Input::FeedBack();
                 break;
             case ScriptEvent::Kind::Tap: {
                 auto c = ink::FindWidgetScreenCenter(p.widget);

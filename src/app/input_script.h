@@ -5,7 +5,8 @@
 //   [ {"t": 0.5, "down": [x, y]},  {"t": 0.6, "move": [x, y]}, {"t": 1.0, "up": [x, y]},   world units
 //     {"t": 2.0, "tapAt": [x, y]},                                                        press + release
 //     {"t": 0.5, "draw": "hint"},                                                         the level's hint stroke
-//     {"t": 13,  "tap": "_collectBtn"} ]                                                  a widget by object name
+//     {"t": 13,  "tap": "_collectBtn"},                                                   a widget by object name
+//     {"t": 14,  "back": true} ]                                                          the back key or gesture
 // "space": "screen" makes the position of down/move/up/tapAt view pixels instead of world units.
 #pragma once
 
@@ -21,7 +22,7 @@
 namespace game {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, TapAt, Tap, Draw } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, TapAt, Tap, Draw, Back } kind = Kind::Down;
     float t = 0.0f;
     ink::Vec2 pos;
     bool screen = false;  // pos is in view pixels rather than world units

@@ -26,6 +26,7 @@ INK_COMPONENT(UIWinPopup, "UIWinPopup") {
     r.Method("HandleDoubleCollectBtn_Click", &UIWinPopup::HandleDoubleCollectBtn_Click);
     r.Method("HandleRetryBtn_Click", &UIWinPopup::HandleRetryBtn_Click);
     r.Method("DisableButtons", &UIWinPopup::DisableButtons);
+    r.Method("Back", &UIWinPopup::Back);
 }
 
 namespace {
@@ -112,6 +113,16 @@ void UIWinPopup::HandleRetryBtn_Click() {
         ui->Replay(false);
     else
         ink::Log::Warning("UIWinPopup: no HUD controller in the scene to replay the level");
+}
+
+void UIWinPopup::Back() {
+    // A collect or a retry is already on its way: the level moves on as it
+    // was asked to.
+    if (_isCollectDone || (_collectBtn && !_collectBtn->interactable)) return;
+    if (UIManager* ui = ink::Engine::Get().scene().FindObjectOfType<UIManager>(true))
+        ui->Home();
+    else
+        ink::Log::Warning("UIWinPopup: no HUD controller in the scene to go home with");
 }
 
 void UIWinPopup::OnNextLevelRefused() {

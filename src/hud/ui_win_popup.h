@@ -1,7 +1,8 @@
 // UIWinPopup: the win panel's buttons. Collect takes the reward that the win
 // already credited and plays the coin effect, whose end moves on to the next
 // level; double collect does the same after a rewarded advert and pays the
-// reward once more; retry plays the level again.
+// reward once more; retry plays the level again. Back leaves for the home
+// screen.
 //
 // When the next group of levels is still closed (not enough stars), the
 // level controller refuses the move on and a toast says why; the panel then
@@ -42,6 +43,10 @@ class UIWinPopup : public ink::Component {
     void OnDoubleCollectRewarded();
     // The move on to the next level was refused: the buttons work again.
     void OnNextLevelRefused();
+    // The back key or gesture over the panel: home, as from the level (the
+    // reward was credited at the win); nothing once a collect or a retry
+    // has started.
+    void Back();
 
     bool doubleRewardPaid() const { return _doublePaid; }
 

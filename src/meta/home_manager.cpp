@@ -6,6 +6,7 @@
 #include "meta/audio_manager.h"
 #include "meta/level_thumbnail.h"
 #include "meta/scene_fader.h"
+#include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 #include "services/ads_controller.h"
@@ -18,6 +19,7 @@ INK_COMPONENT(HomeManager, "HomeManager") {
     r.Field("worldMap", &HomeManager::worldMap);
     r.Field("levelPanel", &HomeManager::levelPanel);
     r.Field("settingPanel", &HomeManager::settingPanel);
+    r.Field("quitPanel", &HomeManager::quitPanel);
     r.Field("_playLevelText", &HomeManager::_playLevelText);
     r.Method("Play", &HomeManager::Play);
     r.Method("ShowSkinShop", &HomeManager::ShowSkinShop);
@@ -27,7 +29,16 @@ INK_COMPONENT(HomeManager, "HomeManager") {
     r.Method("ShowSetting", &HomeManager::ShowSetting);
     r.Method("CloseSetting", &HomeManager::CloseSetting);
     r.Method("CloseLevelSelector", &HomeManager::CloseLevelSelector);
+    r.Method("Back", &HomeManager::Back);
+    r.Method("CloseQuitConfirm", &HomeManager::CloseQuitConfirm);
+    r.Method("Quit", &HomeManager::Quit);
 }
+
+namespace {
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->buttonAudio);
+}
+}  // namespace
 
 int HomeManager::PlayLevelIndex() {
     const int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
@@ -66,7 +77,7 @@ void HomeManager::Play() {
 }
 
 void HomeManager::Toggle(const ink::Ref<ink::GameObject>& panel, bool shown, bool reloadGold) {
-    if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->buttonAudio);
+    ButtonSound();
     if (panel) panel->SetActive(shown);
     if (reloadGold && _goldDisplay) _goldDisplay->ReloadGold();
     AdsController::Get()->ShowInterstitialNew();
@@ -79,5 +90,22 @@ void HomeManager::CloseWorldMapSelector() { Toggle(worldMap, false, true); }
 void HomeManager::ShowSetting() { Toggle(settingPanel, true, false); }
 void HomeManager::CloseSetting() { Toggle(settingPanel, false, false); }
 void HomeManager::CloseLevelSelector() { Toggle(levelPanel, false, false); }
+
+void HomeManager::Back() {
+    if (!ink::Application::CanQuit() || !quitPanel) return;
+    // No advert over a player on the way out.
+    ButtonSound();
+    quitPanel->SetActive(true);
+}
+
+void HomeManager::CloseQuitConfirm() {
+    ButtonSound();
+    if (quitPanel) quitPanel->SetActive(false);
+}
+
+void HomeManager::Quit() {
+    ButtonSound();
+    ink::Application::Quit();
+}
 
 }  // namespace game

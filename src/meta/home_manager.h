@@ -3,6 +3,10 @@
 // (skin shop, world map, settings, and the level list the world map opens).
 // Opening or closing a panel plays the button sound and gives the advert
 // layer a chance at its optional interstitial.
+//
+// The back key or gesture closes the topmost panel (each panel's own close);
+// on the bare home screen it asks before quitting where the game can quit
+// (the desktop), and does nothing in a browser, whose tab the player closes.
 #pragma once
 
 #include "hud/gold_display.h"
@@ -20,6 +24,7 @@ class HomeManager : public ink::Component {
     ink::Ref<ink::GameObject> worldMap;
     ink::Ref<ink::GameObject> levelPanel;
     ink::Ref<ink::GameObject> settingPanel;
+    ink::Ref<ink::GameObject> quitPanel;  // "Leave Inkshield now?" with StayButton and QuitButton
     // The play button's caption: its phrase takes the number of the level
     // that Play resumes.
     ink::Ref<UILocalizedText> _playLevelText;
@@ -37,6 +42,10 @@ class HomeManager : public ink::Component {
     void ShowSetting();
     void CloseSetting();
     void CloseLevelSelector();
+    // The back key on the bare home screen.
+    void Back();
+    void CloseQuitConfirm();
+    void Quit();
 
     void Start() override;
     // Draws level pictures ahead while the home screen has time to spare.

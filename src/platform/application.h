@@ -1,6 +1,6 @@
 // Application switches the game sets for the device: whether it keeps running
 // in the background, and whether the screen may sleep while it runs. The
-// engine and the window apply them.
+// engine and the window apply them. And whether the game may quit itself.
 #pragma once
 
 namespace ink::Application {
@@ -14,5 +14,12 @@ bool runInBackground();
 // default); the window holds the desktop's screen saver off.
 void SetNeverSleep(bool neverSleep);
 bool neverSleep();
+
+// Whether the game can close itself: yes on the desktop; no in a browser,
+// whose tab only the player closes. Tests set it to play either rule.
+bool CanQuit();
+void SetCanQuit(bool canQuit);
+// Ends the run at the end of this frame (the engine's quit), where CanQuit.
+void Quit();
 
 }  // namespace ink::Application

@@ -100,6 +100,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::SwitchScene(const std::string& name) {
     if (onBeforeSceneSwitch) onBeforeSceneSwitch();
+    // The new scene comes in under the finger: a press of the old one never reaches it.
+    Input::Settle();
     auto next = std::make_unique<Scene>(name);
     scene_->MoveSurvivorsTo(*next);
     scene_->Clear();

@@ -19,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_panel.h"
 
 namespace ink::ads {
 
@@ -411,6 +412,11 @@ class HouseFullScreenAd : public FullScreenAd, public std::enable_shared_from_th
         });
         closeButton_.Reset(close);
         root->AddComponent<HouseAdCard>()->ad = weak;
+        // Back does what the close button does, once it can be tapped; until
+        // then the advert stays and nothing under it sees the request.
+        root->AddComponent<UIPanel>()->AddBackListener([weak] {
+            if (auto ad = weak.lock(); ad && ad->SecondsLeft() <= 0.0f) ad->Close();
+        });
         Refresh();
     }
 
@@ -552,6 +558,8 @@ void HouseAds::Impl::ShowConsentForm(ConsentCallback onDismissed) {
     const std::string title = kConsentTitle.Text(), bodyText = kConsentBody.Text();
     const std::string allow = kConsentAllow.Text(), deny = kConsentDeny.Text();
     GameObject* root = OverlayRoot("ConsentForm", kConsentOrder);
+    // The form needs an answer: a back request stops at it and does nothing.
+    root->AddComponent<UIPanel>();
     consentForm.Reset(root);
     Blocker(root, Color{0.05f, 0.06f, 0.12f, 0.85f});
     Image* card = Panel(root, "ConsentCard", {0.5f, 0.5f}, {0, 0}, {940, 1150}, Color::Hex(0xFFFFFF));

@@ -128,8 +128,9 @@ class HouseAds : public AdsPlatform {
     bool ConsentFormShowing() const;
     // The full-screen advert on screen, or null.
     FullScreenAd* Showing() const;
-    // The player leaves the advert on screen without its close button (the
-    // system's back gesture): it closes at once, countdown or not.
+    // The advert on screen closes at once, countdown or not, as when the
+    // system takes it away. (The back key or gesture does what the close
+    // button does, and only once it can be tapped.)
     void DismissShowing();
     int shownCount(Format f) const;
     int loadCount(Format f) const;

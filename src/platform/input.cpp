@@ -1,6 +1,9 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/time.h"
 
 namespace ink::Input {
 
@@ -14,13 +17,16 @@ struct State {
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{};
     std::string text;
     std::function<bool(Vec2)> overUI;
+    bool dropped = false;    // the press down now (or released this frame) reaches nothing
+    double holdUntil = 0.0;  // real time until which a new press reaches nothing
+    int backs = 0;           // back requests of this frame not yet taken
 };
 State g;
 }  // namespace
 
-bool GetMouseButtonDown(int button) { return button == 0 && g.down; }
-bool GetMouseButton(int button) { return button == 0 && g.held; }
-bool GetMouseButtonUp(int button) { return button == 0 && g.up; }
+bool GetMouseButtonDown(int button) { return button == 0 && g.down && !g.dropped; }
+bool GetMouseButton(int button) { return button == 0 && g.held && !g.dropped; }
+bool GetMouseButtonUp(int button) { return button == 0 && g.up && !g.dropped; }
 Vec2 mousePosition() { return g.position; }
 bool GetKeyDown(Key key) { return g.keyDown[static_cast<int>(key)]; }
 bool GetKey(Key key) { return g.keyHeld[static_cast<int>(key)]; }
@@ -29,17 +35,34 @@ const std::string& textInput() { return g.text; }
 bool IsPointerOverUI() { return g.overUI ? g.overUI(g.position) : false; }
 void SetPointerOverUIHook(std::function<bool(Vec2)> hook) { g.overUI = std::move(hook); }
 
+bool BackRequested() { return g.backs > 0; }
+
+bool TakeBack() {
+    if (g.backs <= 0) return false;
+    --g.backs;
+    return true;
+}
+
+void Settle() {
+    g.holdUntil = std::max(g.holdUntil, Time::realtimeAsDouble() + kSettleSeconds);
+    if (g.down || g.held || g.up) g.dropped = true;
+}
+
+bool PressLive() { return !g.dropped; }
+
 void BeginFrame() {
     g.down = false;
     g.up = false;
     g.keyDown.fill(false);
     g.text.clear();
+    g.backs = 0;
 }
 
 void FeedPointerDown(Vec2 screen) {
     g.position = screen;
     g.down = true;
     g.held = true;
+    g.dropped = Time::realtimeAsDouble() < g.holdUntil;
 }
 
 void FeedPointerMove(Vec2 screen) { g.position = screen; }
@@ -49,7 +72,12 @@ void FeedPointerUp(Vec2 screen) {
     if (!g.held && !g.down) return;
     g.up = true;
     g.held = false;
+    // A burst of taps is one gesture: the interface stays settled until the
+    // finger rests.
+    if (g.dropped) g.holdUntil = std::max(g.holdUntil, Time::realtimeAsDouble() + kSettleSeconds);
 }
+
+void FeedBack() { ++g.backs; }
 
 void FeedKeyDown(Key key) {
     g.keyDown[static_cast<int>(key)] = true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/application.h"
+#include "platform/back_gesture.h"
 #include "platform/engine.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/input.h"
@@ -91,6 +92,7 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync) {
         return false;
     }
     vsync_ = vsync;
+    BackGesture::Install();
     SetWindowCanvas(canvas_.get());
     SDL_StartTextInput();
     UpdateView();
@@ -201,14 +203,14 @@ void Window::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN: {
+            // Escape and a phone's back key ask to go back; the game decides
+            // what that closes (quitting asks first).
+            const bool back = e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK;
+            if (back && !e.key.repeat) Input::FeedBack();
             Key k;
             if (!MapKey(e.key.keysym.sym, k)) break;
             if (e.key.repeat && k != Key::Backspace) break;
             Input::FeedKeyDown(k);
-#ifndef __EMSCRIPTEN__
-            // A browser tab has no quitting: the player closes the tab.
-            if (k == Key::Escape) engine.RequestQuit();
-#endif
             break;
         }
         case SDL_KEYUP: {
@@ -258,6 +260,7 @@ void Window::HandleEvent(const SDL_Event& e) {
 void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    BackGesture::Poll();  // the page's back, in a browser
     // The game's screen-sleep switch, applied when it changes.
     bool neverSleep = Application::neverSleep();
     if (neverSleep != screenSaverHeld_) {

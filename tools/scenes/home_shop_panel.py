@@ -61,6 +61,7 @@ def skin_shop_panel():
     at the top right corner of its card (where every home panel has it)."""
     corner = (-(1080 - (540 + CARD_W // 2)) - 20, CARD_TOP + 20)
     return {"prefab": "Prefabs/SkinShopPanel", "name": "SkinShopPanel", "id": "skinShopPanel", "active": False,
+            "components": [back_handler("home", "HomeManager", "CloseSkinShop")],
             "children": [close_button("CloseSkinShopButton", "home", "HomeManager", "CloseSkinShop", pos=corner)]}
 
 

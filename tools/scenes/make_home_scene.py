@@ -99,17 +99,37 @@ def play_button():
                   handlers=[on_click("home", "HomeManager", "Play")], radius=70, content=[badge, words, level])
 
 
+def quit_panel():
+    """The question before the game closes (the back key on the bare home screen, on the
+    desktop): stay, the safe answer, on the right in green; quit on the left."""
+    body = widget("Body", rect((0.5, 0), (0, 250), (760, 200)),
+                  localized("Leave Inkshield now?\nYour progress is saved.", "Quit/Body", 56, color=INK, bold=False,
+                            bestFit=True))
+
+    def answer(name, x, color, dark, label, term, method):
+        return button(name, rect((0.5, 0), (x, 490), (340, 150)), color, dark,
+                      handlers=[on_click("home", "HomeManager", method)], radius=48,
+                      content=[widget("Label", rect((0.5, 0.5), (0, -2), (300, 120)),
+                                      localized(label, term, 68, outline=4, bestFit=True))])
+
+    return panel("QuitPanel", "quitPanel", "QUIT?", None, card_size=(860, 660), card_pos=(0, 0),
+                 children=[body, answer("QuitButton", -190, RED, RED_DARK, "QUIT", "Quit/Quit", "Quit"),
+                           answer("StayButton", 190, GREEN, GREEN_DARK, "STAY", "Quit/Stay", "CloseQuitConfirm")],
+                 title_term="Quit/Title", back=("home", "HomeManager", "CloseQuitConfirm"))
+
+
 def scene():
     screen = [gold_counter()] + title() + [play_button()]
     screen += menu_button("WorldMapButton", -290, BLUE, BLUE_DARK, "UI/Icons/Map", "MAP", "Home/Map", "ShowWorldMapSelector")
     screen += menu_button("SkinShopButton", 0, ORANGE, ORANGE_DARK, "UI/Icons/Paw", "SKINS", "Home/Skins", "ShowSkinShop")
     screen += menu_button("SettingButton", 290, PURPLE, PURPLE_DARK, "UI/Icons/Gear", "SETTINGS", "Home/Settings", "ShowSetting")
-    panels = [world_map_panel(), level_panel(), skin_shop_panel(), setting_panel()]
+    panels = [world_map_panel(), level_panel(), skin_shop_panel(), setting_panel(), quit_panel()]
     manager = {"type": "HomeManager", "_goldDisplay": "@goldText", "skinShopPanel": "@skinShopPanel",
                "worldMap": "@worldMap", "levelPanel": "@levelPanel", "settingPanel": "@settingPanel",
-               "_playLevelText": "@playLevelText"}
+               "quitPanel": "@quitPanel", "_playLevelText": "@playLevelText"}
     ui = {"name": "HomeCanvas", "id": "home", "tag": "Canvas",
-          "components": [{"type": "Canvas", "sortingOrder": 0}, rect(stretch=True), manager],
+          "components": [{"type": "Canvas", "sortingOrder": 0}, rect(stretch=True), manager,
+                         back_handler("home", "HomeManager", "Back", settles=False)],
           "children": screen + panels}
     return {"objects": [camera(), backdrop(), shielded_dog()] + services() + [ui]}
 

@@ -112,8 +112,9 @@ def win_popup():
     popup = {"type": "UIWinPopup", "_doubleCollectBtn": "@doubleCollectBtn", "_collectBtn": "@collectBtn",
              "_retryBtn": "@winRetryBtn", "txtCollect": "@goldRewardTxtX1", "txtCollectX2": "@goldRewardTxtX2",
              "_card": "@winCard"}
-    return widget("WinPanel", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0), popup], [card], oid="winPanel",
-                  active=False)
+    return widget("WinPanel", rect(stretch=True),
+                  [image("#1B1F3BB3", "Rect", 0), popup, back_handler("winPanel", "UIWinPopup", "Back")], [card],
+                  oid="winPanel", active=False)
 
 
 def hud():
@@ -164,7 +165,8 @@ def hud():
                       [widget("Label", rect(stretch=True), localized("SAFE!", "HUD/Safe", 110, outline=6, bestFit=True))], oid="complete",
                       active=False)
     win_panel = win_popup()
-    coming_soon = widget("ComingSoon", rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [
+    coming_soon = widget("ComingSoon", rect(stretch=True),
+                         [image("#1B1F3BB3", "Rect", 0), back_handler("hud", "UIManager", "Home")], [
         widget("Card", rect((0.5, 0.5), (0, 0), (860, 820)),
                [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE)], [
                    widget("Title", rect((0.5, 0), (0, 170), (780, 120)),
@@ -181,7 +183,9 @@ def hud():
                                           localized("HOME", "ComingSoon/Home", 72, outline=4, bestFit=True))]),
                ])
     ], oid="comingSoon", active=False)
-    dark = widget("DarkScene", rect(stretch=True), [image("#0E102000", "Rect", 0), {"type": "DarkScene"}],
+    # The fade of a replay: the back key waits for the level to come back.
+    dark = widget("DarkScene", rect(stretch=True),
+                  [image("#0E102000", "Rect", 0), {"type": "DarkScene"}, back_handler(settles=False)],
                   oid="darkScene", active=False)
     comps = [
         {"type": "Canvas", "sortingOrder": 0},
@@ -192,6 +196,8 @@ def hud():
          "_darkScene": "@darkScene", "_hintBtn": "@hintBtn", "clock": "@clock", "fail": "@fail",
          "complete": "@complete", "winPanel": "@winPanel", "timerMax": 10.0, "clockText": "@clockText",
          "levelText": "@levelText"},
+        # In a level, back goes to the home screen, as the home button does.
+        back_handler("hud", "UIManager", "Home", settles=False),
     ]
     return {"name": "HUD", "id": "hud", "tag": "Canvas", "components": comps,
             "children": [top, gold_layer, caption, meter, clock, hint, fail, complete, win_panel, coming_soon, dark,

@@ -112,18 +112,33 @@ def ribbon(title, width=640, y=-40, face="#FF8A3D", shade="#C8541A", edge="#FFB3
     ])
 
 
+def back_handler(target=None, component=None, method=None, settles=True):
+    """What the back key or gesture does while this layer is the topmost open one: the
+    handler's method, or nothing at all when there is none (a layer that must be answered).
+    A layer that settles ignores the presses of a finger that was down when it opened or
+    closed; a screen's own root, which comes with its scene, does not."""
+    c = {"type": "UIPanel", "onBack": [on_click(target, component, method)] if target else []}
+    if not settles:
+        c["settles"] = False
+    return c
+
+
 def panel(name, oid, title, close, card_size=(960, 1500), card_pos=(0, 40), children=(), active=False,
-          title_term=None, card_oid=None):
+          title_term=None, card_oid=None, back=None):
     """A panel over a screen: a dark backdrop that takes every tap, a cream card with an
     orange title ribbon (its caption the phrase `title_term`), a close button (`close` =
-    (name, target, component, method)) and `children` laid out on the card (top-left
-    origin, card units)."""
+    (name, target, component, method); None for a panel closed by its own buttons) and
+    `children` laid out on the card (top-left origin, card units). The back key does what
+    the close button does, or `back` = (target, component, method)."""
+    extra = [close_button(*close)] if close else []
     card = widget("Card", rect((0.5, 0.5), card_pos, card_size),
                   [image(PANEL, "RoundedRect", 70, outlineWidth=12, outlineColor=PANEL_EDGE, shadowOffset=[0, 18],
                          shadowColor="#0000004D", shadowSoftness=24)],
-                  list(children) + [ribbon(title, components=[loc(title_term)] if title_term else ()),
-                                    close_button(*close)], oid=card_oid)
-    return widget(name, rect(stretch=True), [image("#1B1F3BB3", "Rect", 0)], [card], oid=oid, active=active)
+                  list(children) + [ribbon(title, components=[loc(title_term)] if title_term else ())] + extra,
+                  oid=card_oid)
+    back = back or (close[1:] if close else None)
+    return widget(name, rect(stretch=True), [image("#1B1F3BB3", "Rect", 0), back_handler(*back)], [card], oid=oid,
+                  active=active)
 
 
 def backdrop():
@@ -169,7 +184,9 @@ def scene_fader():
     """The scene fade's template: a canvas above everything with one full-screen veil."""
     return {"name": "SceneFader", "id": "fader",
             "components": [{"type": "Canvas", "sortingOrder": 100}, {"type": "SceneFader", "_veil": "@veil"}],
-            "children": [widget("Veil", rect(stretch=True), [image("#1B1F3B00", "Rect", 0)], oid="veil",
+            # While the screen changes, the back key waits for the new one.
+            "children": [widget("Veil", rect(stretch=True), [image("#1B1F3B00", "Rect", 0),
+                                                             back_handler(settles=False)], oid="veil",
                                 active=False)]}
 
 

@@ -100,6 +100,14 @@ bool InsideClips(const GameObject* go, Vec2 p) {
 }
 }  // namespace
 
+bool Button::Owns(Vec2 p) const {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt || !rt->ContainsScreenPoint(p) || !InsideClips(gameObject(), p)) return false;
+    // A point belongs to the nearest button above the widget it lands on.
+    Graphic* top = UI::RaycastTopmost(p);
+    return !top || UI::FindInParents<Button>(top->gameObject()) == this;
+}
+
 void Button::ApplyLook() {
     Color tint{1, 1, 1, 1};
     if (!interactable)
@@ -116,27 +124,20 @@ void Button::ApplyLook() {
 
 void Button::Update() {
     if (!interactable) pressed_ = false;
-    if (Input::GetMouseButtonDown() && interactable) {
-        Vec2 p = Input::mousePosition();
-        auto* rt = GetComponent<RectTransform>();
-        bool inside = rt ? rt->ContainsScreenPoint(p) && InsideClips(gameObject(), p) : false;
-        if (inside) {
-            Graphic* top = UI::RaycastTopmost(p);
-            // The press goes to the nearest button above the widget it lands on.
-            Button* owner = top ? UI::FindInParents<Button>(top->gameObject()) : this;
-            if (owner == this) pressed_ = true;
-        }
-    }
+    if (Input::GetMouseButtonDown() && interactable && Owns(Input::mousePosition())) pressed_ = true;
     if (pressed_) {
         if (ScrollList* list = UI::FindInParents<ScrollList>(gameObject()); list && list->dragging()) pressed_ = false;
         if (ScrollView* view = UI::FindInParents<ScrollView>(gameObject()); view && view->dragging()) pressed_ = false;
     }
     if (pressed_ && (Input::GetMouseButtonUp() || !Input::GetMouseButton())) {
         pressed_ = false;
-        auto* rt = GetComponent<RectTransform>();
-        bool inside = rt && rt->ContainsScreenPoint(Input::mousePosition());
+        // Only a release clicks, and only over the button that took the
+        // press: not a press the interface gave to nothing when it changed
+        // under the finger, and not one released over something that came
+        // up over the button meanwhile.
+        bool over = Input::GetMouseButtonUp() && Owns(Input::mousePosition());
         ApplyLook();
-        if (inside && interactable) Click();
+        if (over && interactable) Click();
         return;
     }
     ApplyLook();

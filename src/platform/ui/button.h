@@ -5,9 +5,10 @@
 //
 // A press starts when the pointer goes down inside the button's rect, the
 // button is interactable and the topmost raycast target there belongs to it
-// (its own image or a child of it). Releasing inside the rect clicks; moving
+// (its own image or a child of it). Releasing over the button (the topmost
+// target under the release is still the button or its art) clicks; moving
 // out and releasing cancels, and so does dragging the scroll list the button
-// sits in.
+// sits in, or the interface settling under the finger (Input::Settle).
 #pragma once
 
 #include <functional>
@@ -56,6 +57,8 @@ class Button : public Component {
     void OnDisable() override;
 
   private:
+    // Whether a press or release at the view point lands on this button.
+    bool Owns(Vec2 screen) const;
     void ApplyLook();
     bool pressed_ = false;
     int clicks_ = 0;
