@@ -9,6 +9,7 @@
 // own entry has no such state. A step down the history (popstate to a lower
 // n, or to the page's entry) is one back request per entry left; a step up
 // (the browser's forward) only moves the count.
+// clang-format off
 EM_JS(void, InkBackInstall, (), {
     if (Module.inkBack) return;
     var back = Module.inkBack = {pending: 0, depth: 0, max: 3};
@@ -30,6 +31,7 @@ EM_JS(void, InkBackInstall, (), {
     });
     fill();
 });
+// clang-format on
 
 EM_JS(int, InkBackTake, (), {
     if (!Module.inkBack) return 0;

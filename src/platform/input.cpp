@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/screen.h"
 #include "platform/time.h"
 
 namespace ink::Input {
@@ -17,9 +18,13 @@ struct State {
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{};
     std::string text;
     std::function<bool(Vec2)> overUI;
-    bool dropped = false;    // the press down now (or released this frame) reaches nothing
-    double holdUntil = 0.0;  // real time until which a new press reaches nothing
-    int backs = 0;           // back requests of this frame not yet taken
+    bool dropped = false;  // the press down now (or released this frame) reaches nothing
+    // The interface changed since the last press that reached it began.
+    bool changed = false;
+    bool released = false;  // a release was seen (lastUp, lastUpAt are set)
+    Vec2 lastUp;
+    double lastUpAt = 0.0;  // real seconds
+    int backs = 0;          // back requests of this frame not yet taken
 };
 State g;
 }  // namespace
@@ -44,7 +49,7 @@ bool TakeBack() {
 }
 
 void Settle() {
-    g.holdUntil = std::max(g.holdUntil, Time::realtimeAsDouble() + kSettleSeconds);
+    g.changed = true;
     if (g.down || g.held || g.up) g.dropped = true;
 }
 
@@ -62,7 +67,11 @@ void FeedPointerDown(Vec2 screen) {
     g.position = screen;
     g.down = true;
     g.held = true;
-    g.dropped = Time::realtimeAsDouble() < g.holdUntil;
+    // The second tap of a double tap that changed the interface.
+    const float slop = kDoubleTapSlop * static_cast<float>(std::max(Screen::width(), 1));
+    g.dropped = g.changed && g.released && Time::realtimeAsDouble() - g.lastUpAt < kDoubleTapSeconds &&
+                Distance(screen, g.lastUp) < slop;
+    if (!g.dropped) g.changed = false;
 }
 
 void FeedPointerMove(Vec2 screen) { g.position = screen; }
@@ -72,9 +81,9 @@ void FeedPointerUp(Vec2 screen) {
     if (!g.held && !g.down) return;
     g.up = true;
     g.held = false;
-    // A burst of taps is one gesture: the interface stays settled until the
-    // finger rests.
-    if (g.dropped) g.holdUntil = std::max(g.holdUntil, Time::realtimeAsDouble() + kSettleSeconds);
+    g.released = true;
+    g.lastUp = screen;
+    g.lastUpAt = Time::realtimeAsDouble();
 }
 
 void FeedBack() { ++g.backs; }

@@ -7,10 +7,13 @@
 //
 // A press belongs to the interface that was on screen when it began. When
 // what lies under the finger changes (a panel opens or closes, a scene comes
-// in), the interface settles: the press held at that moment, and every press
-// that begins within kSettleSeconds, reach nothing until they lift; a press
-// given to nothing in this way settles the interface again when it lifts, so
-// a quick burst of taps that opened a panel never lands on the panel.
+// in: Settle), the press held at that moment reaches nothing until it lifts,
+// and so does the second tap of a double tap: a press that lands within
+// kDoubleTapSeconds of the last release and near its point, before any press
+// has reached the new interface. A tap given to nothing that way is itself
+// the last release for the next one, so a quick burst of taps that opened a
+// panel never lands on the panel, while a tap elsewhere, or after a pause,
+// works at once.
 #pragma once
 
 #include <functional>
@@ -40,10 +43,11 @@ const std::string& textInput();
 bool BackRequested();
 bool TakeBack();
 
-// Real seconds a new interface ignores presses after it appears: a phone's
-// double-tap interval, so the second tap of a double tap that opened a panel
-// is not a tap on that panel.
-inline constexpr double kSettleSeconds = 0.3;
+// A phone's double tap: the second press comes within this many real
+// seconds of the first one's release, and within this share of the view's
+// width of its point.
+inline constexpr double kDoubleTapSeconds = 0.3;
+inline constexpr float kDoubleTapSlop = 0.25f;
 // What lies under the finger has changed (see above).
 void Settle();
 // Whether the press now down (or released this frame) reaches the game.

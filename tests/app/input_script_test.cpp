@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTimeline{"[{\"t\": 0, \"tap\": 5}]", "/0/tap"},
                       BadTimeline{"[{\"t\": 0, \"draw\": \"\"}]", "/0/draw"},
                       BadTimeline{"[{\"t\": 0, \"down\": [0, 0], \"space\": 7}]", "/0/space"},
-                      BadTimeline{"[{\"t\": 0}]", "/0"}, BadTimeline{"[5]", "/0"}, BadTimeline{"{\"t\": 0}", ""},
-                      BadTimeline{"[{\"t\": 0,", ""}));
+                      BadTimeline{"[{\"t\": 0, \"back\": false}]", "/0/back"},
+                      BadTimeline{"[{\"t\": 0, \"back\": 1}]", "/0/back"}, BadTimeline{"[{\"t\": 0}]", "/0"},
+                      BadTimeline{"[5]", "/0"}, BadTimeline{"{\"t\": 0}", ""}, BadTimeline{"[{\"t\": 0,", ""}));
 
 TEST(InputScriptTest, EventsAreSortedOnceByTimeKeepingTheFileOrderAtEqualTimes) {
     std::string error;
@@ -75,6 +76,22 @@ TEST(InputScriptTest, EventsAreSortedOnceByTimeKeepingTheFileOrderAtEqualTimes) 
     EXPECT_EQ(e[1].kind, ScriptEvent::Kind::Move);
     EXPECT_EQ(e[2].kind, ScriptEvent::Kind::Up);
     EXPECT_EQ(e[3].kind, ScriptEvent::Kind::Down);
+}
+
+TEST(InputScriptTest, ABackEventReachesTheGameAsOneBackRequestAtItsTime) {
+    std::string error;
+    auto script = InputScript::Parse(R"([{"t": 0.5, "back": true}])", &error);
+    ASSERT_TRUE(script) << error;
+    ink::Input::Reset();
+    int requests = 0;
+    for (float now : {0.3f, 0.4f, 0.5f, 0.6f}) {
+        ink::Input::BeginFrame();
+        script->Feed(now, {});
+        EXPECT_EQ(ink::Input::BackRequested(), now == 0.5f) << now;
+        while (ink::Input::TakeBack()) ++requests;
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(script->finished());
 }
 
 TEST(InputScriptTest, OnlyRegularFilesUpTo64MegabytesAreRead) {

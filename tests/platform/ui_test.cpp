@@ -2,6 +2,8 @@
 // recycling scroll list, driven through Input and engine frames.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -210,6 +212,38 @@ TEST_F(ButtonTest, PressesThatDoNotBelongToTheButtonDoNotClick) {
         Up(c.up);
         Frames(1);
         EXPECT_EQ(clicks, 0);
+    }
+}
+
+TEST_F(ButtonTest, APressClicksOnlyWhenItLiftsOverTheButtonThatTookIt) {
+    // Between the press and the release, on the button's centre.
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        int clicks;
+    };
+    GameObject* cover = MakeImage("Cover", canvas, {0.5f, 0.5f}, {0, 0}, {800, 800})->gameObject();
+    cover->SetActive(false);
+    const Case cases[] = {
+        {"nothing happens", [] {}, 1},
+        {"a widget comes up over the button", [cover] { cover->SetActive(true); }, 0},
+        {"the interface changes under the finger", [] { Input::Settle(); }, 0},
+    };
+    int before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->SetActive(false);
+        Frames(30);  // apart from the last release
+        Down({540, 960});
+        Frames(2);
+        ASSERT_TRUE(button->pressed());
+        Queue(c.meanwhile);
+        Frames(1);
+        Up({540, 960});
+        Frames(1);
+        EXPECT_EQ(clicks - before, c.clicks);
+        EXPECT_FALSE(button->pressed());
+        before = clicks;
     }
 }
 
