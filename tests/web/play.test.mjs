@@ -50,9 +50,10 @@ async function dismissAdverts(page, cdp) {
   return false;
 }
 
-// Waits for the home screen (after the splash) and taps its play button
-// until the level opens; returns the state the home screen showed.
-async function playFromHome(page, cdp, shot) {
+// Waits for the home screen (after the splash), answering the consent form
+// and closing adverts as they come; returns the state it showed and where
+// its play button is.
+async function reachHome(page, cdp) {
   const start = Date.now();
   let home = null;
   while (!home && Date.now() < start + 60000) {
@@ -70,6 +71,14 @@ async function playFromHome(page, cdp, shot) {
   }
   assert.ok(button, 'the home screen shows its play button');
   await page.waitForTimeout(800);  // the screen's fade-in
+  return {home, button};
+}
+
+// Waits for the home screen and taps its play button until the level opens;
+// returns the state the home screen showed.
+async function playFromHome(page, cdp, shot) {
+  const {home, button} = await reachHome(page, cdp);
+  const end = Date.now() + 20000;
   if (shot) await screenshot(page, shot);
   while (Date.now() < end + 20000) {
     if ((await probe(page, 'state')).scene === 'Level') return home;
@@ -201,6 +210,46 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     assert.equal(state.gold, gold);
   } catch (e) {
     console.log(log.slice(-40).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
+test("the phone's back closes the game's panel and never leaves the page", async () => {
+  const {context, page, cdp, log} = await newPhone(browser);
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+    await reachHome(page, cdp);
+    const address = page.url();
+    // Open the world map with a finger, as a player does.
+    const end = Date.now() + 20000;
+    while (!(await probe(page, 'widget:CloseWorldMapButton')) && Date.now() < end) {
+      if (await dismissAdverts(page, cdp)) continue;
+      await tapByTouch(page, cdp, await probe(page, 'widget:WorldMapButton'));
+      await page.waitForTimeout(700);
+    }
+    assert.ok(await probe(page, 'widget:CloseWorldMapButton'), 'the world map opened');
+    await dismissAdverts(page, cdp);  // the interstitial a panel may bring
+    // The back gesture: the map closes, the page stays.
+    await page.goBack({waitUntil: 'commit', timeout: 5000}).catch(() => null);
+    await page.waitForTimeout(700);
+    assert.equal(page.url(), address);
+    assert.equal(await probe(page, 'widget:CloseWorldMapButton'), null, 'the back closed the world map');
+    // Twice more on the bare home screen, with no touch in between: nothing
+    // happens there in a browser, and the game is still the page.
+    for (let i = 0; i < 2; ++i) {
+      await page.goBack({waitUntil: 'commit', timeout: 5000}).catch(() => null);
+      await page.waitForTimeout(500);
+    }
+    assert.equal(page.url(), address);
+    const state = await probe(page, 'state');
+    assert.equal(state.scene, 'Home');
+    assert.equal(await probe(page, 'widget:QuitPanel'), null, 'a browser tab never asks to quit');
+    assert.ok(await probe(page, 'widget:PlayButton'), 'the home screen is still there');
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
     throw e;
   } finally {
     await context.close();
