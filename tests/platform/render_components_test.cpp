@@ -527,12 +527,18 @@ TEST_F(RenderTest, AWindowFeedsThePointerInViewPixels) {
         EXPECT_EQ(Screen::width(), 270);
     }
 
-    SDL_Event esc{};
-    esc.type = SDL_KEYDOWN;
-    esc.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&esc);
-    Frames(1);
-    EXPECT_TRUE(Engine::Get().quitRequested());
+    // Escape and a phone's back key ask to go back; what that closes, and
+    // whether the game quits, is the game's to decide (it asks first).
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SDL_Event back{};
+        back.type = SDL_KEYDOWN;
+        back.key.keysym.sym = key;
+        SDL_PushEvent(&back);
+        Frames(1);
+        EXPECT_TRUE(Input::TakeBack()) << key;
+        EXPECT_FALSE(Input::TakeBack()) << key;
+    }
+    EXPECT_FALSE(Engine::Get().quitRequested());
     Engine::Get().onPollDevice = nullptr;
     window.Close();
 }
