@@ -8,6 +8,7 @@
 #include "level/drawing_manager.h"
 #include "level/game_controller.h"
 #include "platform/engine.h"
+#include "platform/house_ads.h"
 #include "platform/time.h"
 
 namespace game {
@@ -89,6 +90,14 @@ nlohmann::ordered_json RunRecorder::Snapshot() const {
     }
     j["results"] = arr;
     if (!unplayable_.empty()) j["unplayable"] = unplayable_;
+    // The full-screen adverts the player saw: format, and the real seconds
+    // since start at which each opened (the game clock stands still under an
+    // app-open advert; the player's does not).
+    nlohmann::ordered_json adverts = nlohmann::ordered_json::array();
+    if (const ink::ads::HouseAds* house = ink::ads::House())
+        for (const auto& shown : house->shows())
+            adverts.push_back({{"format", ink::ads::FormatName(shown.format)}, {"time", shown.realTime}});
+    j["adverts"] = adverts;
     return j;
 }
 

@@ -199,6 +199,7 @@ struct HouseAds::Impl {
     ConsentCallback consentDismissed;
     std::shared_ptr<HouseFullScreenAd> showing;
     std::map<Format, int> shown;
+    std::vector<HouseAds::ShowRecord> shows;
     std::map<Format, int> loads;
     std::map<MediationNetwork, bool> mediation;
     int nextCreative = 0;
@@ -302,6 +303,7 @@ class HouseFullScreenAd : public FullScreenAd, public std::enable_shared_from_th
         shownAt_ = Now();
         impl.showing = self;
         impl.shown[format_] += 1;
+        impl.shows.push_back({format_, shownAt_});
         Log::Info(std::string("House advert shown: ") + FormatName(format_) +
                   (personalised_ ? "" : " (non-personalised)"));
         BuildCard();
@@ -773,6 +775,8 @@ int HouseAds::shownCount(Format f) const {
     auto it = impl_->shown.find(f);
     return it == impl_->shown.end() ? 0 : it->second;
 }
+
+const std::vector<HouseAds::ShowRecord>& HouseAds::shows() const { return impl_->shows; }
 
 int HouseAds::loadCount(Format f) const {
     auto it = impl_->loads.find(f);

@@ -134,6 +134,13 @@ class HouseAds : public AdsPlatform {
     void DismissShowing();
     int shownCount(Format f) const;
     int loadCount(Format f) const;
+    // Every full-screen advert put on screen in this run, in order, with the
+    // real (unscaled) seconds since start at which it opened.
+    struct ShowRecord {
+        Format format = Format::Interstitial;
+        double realTime = 0.0;
+    };
+    const std::vector<ShowRecord>& shows() const;
     const AdRequest& lastRequest() const { return lastRequest_; }
     // The request parameters of the last consent information update.
     const ConsentRequestParameters& lastConsentParameters() const { return lastConsentParams_; }

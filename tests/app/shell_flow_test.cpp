@@ -27,8 +27,8 @@ TEST(ShellFlow, AFreshGameOpensOnTheSplashReachesHomeAndPlayStartsLevelOne) {
     auto home = RunGame("--data-dir " + dir + " --seconds 15.2");
     ASSERT_TRUE(home.json) << home.out;
     EXPECT_EQ((*home.json)["scene"], "Home");
-    // A first start asks about adverts over the splash; once answered, the advert at the end of the splash
-    // (shown over the home screen) is closed before the play button is tapped.
+    // A first start asks about adverts over the splash; once answered, an advert at the end of the splash
+    // (shown over the home screen, when the pacing lets one through) is closed before the play button is tapped.
     auto play = RunGame("--data-dir " + dir + " --input " +
                         Timeline(dir, R"([{"t": 1, "tap": "ConsentDenyButton"}, {"t": 14, "tap": "AdCloseButton"},
                                           {"t": 15.5, "tap": "PlayButton"}])") +
