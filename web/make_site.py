@@ -56,8 +56,19 @@ def main():
     if not os.path.exists(stamp) or os.path.getmtime(stamp) < os.path.getmtime(icon_script):
         subprocess.run([sys.executable, icon_script, icon_dir], check=True)
         write(stamp, b"")
+    # The icons are named by their content ("icon-192.<hash>.png"), which
+    # the server sends as never changing: the page's picture, the tab's icon
+    # and the manifest's share one download, and a new icon is a new name.
+    icon_names = {}
     for icon in ICONS:
-        shutil.copyfile(os.path.join(icon_dir, icon), os.path.join(site, icon))
+        with open(os.path.join(icon_dir, icon), "rb") as f:
+            data = f.read()
+        stem, ext = os.path.splitext(icon)
+        icon_names[icon] = f"{stem}.{hashlib.sha256(data).hexdigest()[:16]}{ext}"
+        write(os.path.join(site, icon_names[icon]), data)
+    for old in os.listdir(site):
+        if old.startswith("icon-") and old.removesuffix(".gz") not in icon_names.values():
+            os.remove(os.path.join(site, old))
 
     game = {ext: os.path.join(a.build, a.name + ext) for ext in (".js", ".wasm", ".data", ".html")}
     for ext in (".js", ".wasm", ".data"):
@@ -70,18 +81,29 @@ def main():
         sys.exit("make_site: the page has no size marker")
     page = page.replace(marker, json.dumps(sizes))
     page = page.replace(a.name + ".js", "inkshield.js")
+    for icon, named in icon_names.items():
+        page = page.replace(f'"{icon}"', f'"{named}"')
     write(os.path.join(site, "index.html"), page.encode("utf-8"))
-    write(os.path.join(site, "manifest.webmanifest"), json.dumps(MANIFEST, indent=2).encode("utf-8"))
+    manifest = dict(MANIFEST, icons=[dict(i, src=icon_names[i["src"]]) for i in MANIFEST["icons"]])
+    write(os.path.join(site, "manifest.webmanifest"), json.dumps(manifest, indent=2).encode("utf-8"))
 
-    files = ["index.html", "inkshield.js", "inkshield.wasm", "inkshield.data", "manifest.webmanifest"] + ICONS
+    files = ["index.html", "inkshield.js", "inkshield.wasm", "inkshield.data", "manifest.webmanifest"
+             ] + [icon_names[i] for i in ICONS]
+    # The worker checks every file it keeps against its hash; the page is
+    # kept as the site's root, the address it is visited at.
     digest = hashlib.sha256()
+    hashes = {}
     for name in files:
         with open(os.path.join(site, name), "rb") as f:
-            digest.update(name.encode() + b"\0" + f.read())
+            data = f.read()
+        digest.update(name.encode() + b"\0" + data)
+        hashes["./" if name == "index.html" else name] = hashlib.sha256(data).hexdigest()
     with open(os.path.join(a.web, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
+    if "'INK_VERSION'" not in worker or "INK_FILES" not in worker:
+        sys.exit("make_site: the service worker has no version or file list marker")
     worker = worker.replace("'INK_VERSION'", json.dumps(digest.hexdigest()[:16]))
-    worker = worker.replace("INK_FILES", json.dumps(["./"] + files))
+    worker = worker.replace("INK_FILES", json.dumps(hashes, indent=2))
     write(os.path.join(site, "sw.js"), worker.encode("utf-8"))
 
     # Precompressed copies: the server sends these to browsers that take gzip.
@@ -93,8 +115,10 @@ def main():
         packed = gzip.compress(raw, compresslevel=9, mtime=0)
         write(path + ".gz", packed)
         report[name] = {"bytes": len(raw), "gzip": len(packed)}
-    first_visit = ["index.html", "inkshield.js", "inkshield.wasm", "inkshield.data", "manifest.webmanifest",
-                   "icon-192.png", "sw.js"]
+    # A first visit sends every file once: the page loads the game, and the
+    # offline copy takes those files from the browser's cache and fetches
+    # only the rest (the manifest, the icons the page did not show).
+    first_visit = files + ["sw.js"]
     total = sum(report[n]["gzip"] for n in first_visit)
     report["firstVisitGzipBytes"] = total
     write(os.path.join(site, "sizes.json"), json.dumps(report, indent=2).encode("utf-8"))

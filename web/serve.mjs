@@ -4,7 +4,12 @@
 //   node web/serve.mjs SITE_DIR [PORT]     (PORT 0: any free port)
 //
 // Prints "serving http://127.0.0.1:PORT/" once it listens. Only files inside
-// SITE_DIR are served; only GET and HEAD are answered.
+// SITE_DIR are served; only GET and HEAD are answered. Every answer carries a
+// validator (ETag), so a browser asking again for a file it holds gets "304
+// Not Modified" without the body.
+//
+// The server keeps a list of what it sent, server.sent: one {path, status,
+// bytes} per answer, bytes being the body sent (gzip-compressed when it was).
 import {createReadStream, promises as fs} from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -22,9 +27,15 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// A file name carrying the hash of its content.
+const IMMUTABLE = /\.[0-9a-f]{16}\.[A-Za-z0-9]+$/;
+
 export function startServer(siteDir, port = 0, host = '127.0.0.1') {
   const root = path.resolve(siteDir);
+  const sent = [];
   const server = http.createServer(async (req, res) => {
+    let bodyBytes = 0;
+    res.on('finish', () => sent.push({path: req.url, status: res.statusCode, bytes: bodyBytes}));
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, {Allow: 'GET, HEAD'}).end();
       return;
@@ -53,8 +64,10 @@ export function startServer(siteDir, port = 0, host = '127.0.0.1') {
     const headers = {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       // The service worker keeps the offline copy; the server always
-      // answers with the newest build.
-      'Cache-Control': 'no-cache',
+      // answers with the newest build (a browser checks its copy against
+      // the ETag before using it again). A file named by its content
+      // ("icon-192.<16 hex digits>.png") never changes.
+      'Cache-Control': IMMUTABLE.test(path.basename(file)) ? 'public, max-age=31536000, immutable' : 'no-cache',
       'Vary': 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
     };
@@ -71,14 +84,26 @@ export function startServer(siteDir, port = 0, host = '127.0.0.1') {
         // no gzip copy: the file as it is
       }
     }
+    // The copy sent (plain or gzip) and its build: a new build changes the
+    // size or the time.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${headers['Content-Encoding'] ? '-gz' : ''}"`;
+    headers['ETag'] = etag;
+    const asked = (req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
+    if (asked.includes(etag)) {
+      delete headers['Content-Length'];
+      res.writeHead(304, headers).end();
+      return;
+    }
     headers['Content-Length'] = stat.size;
     res.writeHead(200, headers);
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
+    bodyBytes = stat.size;
     createReadStream(body).pipe(res);
   });
+  server.sent = sent;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

@@ -8,8 +8,35 @@
 
 #include "platform/utf8.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's console shows each line at its own level: info lines stay out
+// of the warnings a portal or a player's developer tools count.
+EM_JS(void, InkConsoleLine, (int level, const char* text, int length), {
+    var line = UTF8ToString(text, length);
+    if (level >= 2)
+        console.error(line);
+    else if (level == 1)
+        console.warn(line);
+    else
+        console.info(line);
+});
+#endif
+
 namespace ink {
 namespace {
+
+// Where an echoed line goes: stderr natively, the page's console in a browser.
+void EchoLine(LogLevel level, const std::string& line) {
+#ifdef __EMSCRIPTEN__
+    const std::size_t length = !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
+    InkConsoleLine(static_cast<int>(level), line.data(), static_cast<int>(length));
+#else
+    (void)level;
+    std::fwrite(line.data(), 1, line.size(), stderr);
+#endif
+}
 
 struct LogState {
     std::mutex mutex;
@@ -41,7 +68,7 @@ LogState& State() {
 }
 
 void WriteLineLocked(LogState& s, LogLevel level, const std::string& line) {
-    if (s.echoFrom && level >= *s.echoFrom) std::fwrite(line.data(), 1, line.size(), stderr);
+    if (s.echoFrom && level >= *s.echoFrom) EchoLine(level, line);
     if (s.file) {
         std::fwrite(line.data(), 1, line.size(), s.file);
         std::fflush(s.file);

@@ -1,7 +1,9 @@
 // The game's log: one line per message (see Printable), echoed to stderr as "[info] text",
 // "[warning] text" or "[error] text" and optionally appended to a file. The
 // game echoes warnings and errors only (info lines stay in the file unless
-// INK_LOG_ECHO is set), so a broken asset shows on the terminal.
+// INK_LOG_ECHO is set), so a broken asset shows on the terminal. In a
+// browser the echo goes to the page's console at the line's own level
+// (console.info, console.warn, console.error).
 // Tests watch it through LogCapture.
 //
 // Every function here may be called from any thread (lines are serialised by

@@ -95,7 +95,12 @@ void FirebaseController::FetchComplete() {
             break;
         }
         case ink::RemoteConfig::FetchStatus::Failure:
-            ink::Log::Error("Fetch failed!");
+            // A build without a configuration server has nothing to fetch:
+            // that is how it was made, not a failure of this start.
+            if (ink::RemoteConfig::CurrentSettings().url.empty())
+                ink::Log::Info("Remote config: no server address; the default values stay in force");
+            else
+                ink::Log::Error("Fetch failed!");
             GenerateKeys();
             break;
         case ink::RemoteConfig::FetchStatus::Pending:

@@ -80,7 +80,10 @@ TEST_F(RemoteConfigTest, NoDefaultsAndOfflineFailsAndEveryReadFallsBack) {
     ASSERT_TRUE(fc->keysGenerated);
     EXPECT_TRUE(log.Contains("FetchDataAsync"));
     EXPECT_TRUE(log.Contains("FetchComplete"));
-    EXPECT_TRUE(log.Contains("Fetch failed!"));
+    // No server address: the defaults stay, and the start logs no error.
+    EXPECT_FALSE(log.Contains("Fetch failed!"));
+    EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
+    EXPECT_TRUE(log.Contains("Remote config: no server address; the default values stay in force"));
     EXPECT_TRUE(fc->remoteConfigs.empty());
     EXPECT_EQ(FirebaseController::GetRemoteConfig<bool>("new_inter", false), false);
     EXPECT_EQ(FirebaseController::GetRemoteConfig<int>("anything", 7), 7);

@@ -44,9 +44,10 @@ export async function launch() {
   });
 }
 
-export async function serve() {
-  if (!existsSync(path.join(siteDir, 'index.html'))) throw new Error(`no site in ${siteDir}: run bash scripts/web.sh`);
-  const server = await startServer(siteDir, 0);
+// Serves the site (or another copy of it) on a free port.
+export async function serve(dir = siteDir) {
+  if (!existsSync(path.join(dir, 'index.html'))) throw new Error(`no site in ${dir}: run bash scripts/web.sh`);
+  const server = await startServer(dir, 0);
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
@@ -59,10 +60,15 @@ export async function newPhone(browser) {
   });
   const page = await context.newPage();
   const log = [];
-  page.on('console', (m) => log.push(m.text()));
+  // The same lines with their console level ('info', 'warning', 'error', ...).
+  const consoleLines = [];
+  page.on('console', (m) => {
+    log.push(m.text());
+    consoleLines.push({type: m.type(), text: m.text()});
+  });
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
   const cdp = await context.newCDPSession(page);
-  return {context, page, cdp, log};
+  return {context, page, cdp, log, consoleLines};
 }
 
 // Waits for the game's first drawn frame.

@@ -4,10 +4,13 @@
 // same way in the browser as in the native game.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {gzipSync} from 'node:zlib';
 
 import {drawByTouch, launch, newPhone, probe, repo, screenshot, serve, siteDir, tapByTouch, waitForGame,
         waitForState} from './phone.mjs';
@@ -34,6 +37,133 @@ test('the first visit transfers under 3 MB gzip-compressed', () => {
   const loader = readFileSync(path.join(siteDir, 'inkshield.js'), 'utf8');
   assert.ok(loader.includes('"filename":"/assets/Levels/Level1.json"'), 'the loader lists the packed assets');
   assert.ok(!loader.includes('solver_report.json'), 'the solver report is packed into the page');
+});
+
+// The paths the offline copy keeps, as the page asks for them: the files the
+// build listed in the worker.
+const SITE_FILES = (() => {
+  const worker = readFileSync(path.join(siteDir, 'sw.js'), 'utf8');
+  const files = JSON.parse(/const FILES = (\{[^}]*\});/.exec(worker)[1]);
+  return Object.keys(files).map((f) => f.replace(/^\.?\/?/, '/')).sort();
+})();
+
+// The offline copy's caches in the page: {name: [paths]}.
+async function offlineCaches(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      out[name] = (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    }
+    return out;
+  });
+}
+
+// How many times the server sent each path (queries left out) since `from`.
+function requestsByPath(server, from = 0) {
+  const counts = {};
+  for (const s of server.sent.slice(from)) {
+    const p = new URL(s.path, 'http://x').pathname;
+    counts[p] = (counts[p] || 0) + 1;
+  }
+  return counts;
+}
+
+test('a cold first visit: the server sends each file once, at most 3 MB in all, and the game then plays offline',
+     async () => {
+       const own = await serve();
+       const site = `http://127.0.0.1:${own.server.address().port}/`;
+       const {context, page, log} = await newPhone(browser);
+       try {
+         await page.goto(site);
+         await waitForGame(page);
+         await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+         assert.equal(SITE_FILES.length, 8, SITE_FILES.join());
+         assert.ok(SITE_FILES.includes('/') && SITE_FILES.includes('/inkshield.wasm'), SITE_FILES.join());
+         const kept = Object.values(await offlineCaches(page));
+         assert.equal(kept.length, 1, 'one version of the offline copy');
+         assert.deepEqual(kept[0], SITE_FILES, 'the offline copy holds the whole site');
+
+         const counts = requestsByPath(own.server);
+         const twice = Object.entries(counts).filter(([, n]) => n > 1);
+         assert.deepEqual(twice, [], 'no file is requested twice');
+         for (const f of [...SITE_FILES, '/sw.js']) assert.equal(counts[f], 1, `${f} is sent once`);
+         const bytes = own.server.sent.reduce((sum, s) => sum + s.bytes, 0);
+         assert.ok(own.server.sent.every((s) => s.status === 200), JSON.stringify(own.server.sent));
+         // The bytes counted are the bodies sent: the gzip copies of the game.
+         const sizes = JSON.parse(readFileSync(path.join(siteDir, 'sizes.json'), 'utf8'));
+         assert.ok(bytes >= sizes['inkshield.wasm'].gzip + sizes['inkshield.data'].gzip, `${bytes} bytes counted`);
+         assert.ok(bytes <= 3e6, `the first visit sent ${bytes} bytes`);
+         console.log(`first visit: ${own.server.sent.length} answers, ${bytes} bytes`);
+
+         // What the worker took from the page's downloads plays offline.
+         await context.setOffline(true);
+         await page.reload();
+         await waitForGame(page);
+         assert.equal((await probe(page, 'state')).scene, 'Splash');
+       } catch (e) {
+         console.log(log.slice(-20).join('\n'));
+         throw e;
+       } finally {
+         await context.close();
+         own.server.close();
+       }
+     });
+
+test('a new build reaches a player who keeps the offline copy, and sends only what changed', async () => {
+  const copy = mkdtempSync(path.join(os.tmpdir(), 'inkshield-site-'));
+  cpSync(siteDir, copy, {recursive: true});
+  const own = await serve(copy);
+  const site = `http://127.0.0.1:${own.server.address().port}/`;
+  const {context, page, log} = await newPhone(browser);
+  try {
+    await page.goto(site);
+    await waitForGame(page);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const [before] = Object.keys(await offlineCaches(page));
+
+    // The next build changes the page: its new hash and version in the worker.
+    const html = readFileSync(path.join(copy, 'index.html'), 'utf8')
+                     .replace('<title>Inkshield</title>', '<title>Inkshield</title><meta name="ink-build" content="next">');
+    assert.ok(html.includes('ink-build'));
+    let worker = readFileSync(path.join(copy, 'sw.js'), 'utf8');
+    const hash = createHash('sha256').update(html).digest('hex');
+    const next = worker.replace(/"\.\/": "[0-9a-f]{64}"/, `"./": "${hash}"`)
+                     .replace(/const VERSION = "[0-9a-f]+"/, 'const VERSION = "next"');
+    assert.notEqual(next, worker, 'the worker names its version and the page\'s hash');
+    worker = next;
+    for (const [name, text] of [['index.html', html], ['sw.js', worker]]) {
+      writeFileSync(path.join(copy, name), text);
+      writeFileSync(path.join(copy, name + '.gz'), gzipSync(text));
+    }
+
+    // The visit after the release finds the new worker; it takes over and
+    // drops the old copy.
+    await page.reload();
+    const end = Date.now() + 60000;
+    let caches;
+    while (Date.now() < end) {
+      caches = await offlineCaches(page);
+      if (Object.keys(caches).join() === 'inkshield-next') break;
+      await page.waitForTimeout(250);
+    }
+    assert.deepEqual(Object.keys(caches), ['inkshield-next'], `the new copy replaced ${before}`);
+    assert.deepEqual(caches['inkshield-next'], SITE_FILES);
+    await page.reload();
+    await waitForGame(page);
+    assert.equal(await page.evaluate(() => !!document.querySelector('meta[name="ink-build"]')), true,
+                 'the next visit runs the new build');
+    // The unchanged game was not downloaded again.
+    const counts = requestsByPath(own.server);
+    for (const f of ['/inkshield.wasm', '/inkshield.data', '/inkshield.js']) assert.equal(counts[f], 1, f);
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+    own.server.close();
+    rmSync(copy, {recursive: true, force: true});
+  }
 });
 
 // Answers the advert consent form and closes a full-screen advert, as a
@@ -253,6 +383,59 @@ test("the phone's back closes the game's panel and never leaves the page", async
     throw e;
   } finally {
     await context.close();
+  }
+});
+
+// Game portals embed a game in an iframe of their own page, on their own
+// address: there the game still takes the finger, starts its sound on the
+// first touch and wins level 1. Its log reaches the console at each line's
+// level, and a start without a configuration server logs no error.
+test("inside a portal's iframe, touch draws the line, the sound starts and level 1 is won", async () => {
+  // The portal: another site (localhost, where the game is 127.0.0.1).
+  const portal = http.createServer((req, res) => {
+    res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(
+        '<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">' +
+        '<style>html, body {margin: 0; height: 100%} iframe {display: block; border: 0; width: 100%; ' +
+        `height: 100%}</style><iframe src="${url}?level=1"></iframe>`);
+  });
+  await new Promise((resolve) => portal.listen(0, '127.0.0.1', resolve));
+  const {context, page, cdp, log, consoleLines} = await newPhone(browser);
+  try {
+    await page.goto(`http://localhost:${portal.address().port}/games/inkshield`);
+    let game = null;
+    const end = Date.now() + 20000;
+    while (!(game = page.frames().find((f) => f.url().startsWith(url))) && Date.now() < end) {
+      await page.waitForTimeout(100);
+    }
+    assert.ok(game, 'the portal shows the game in its iframe');
+    await waitForGame(game);
+    let state = await waitForState(game, (s) => s.scene === 'Level' && s.state === 'DRAWING');
+    assert.equal(state.level, 1);
+    const hint = await probe(game, 'hint');
+    assert.ok(hint.length >= 2);
+    await drawByTouch(game, cdp, hint);
+    assert.equal(await game.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
+                 'running', 'the first touch in the iframe starts the sound');
+    state = await waitForState(game, (s) => s.state !== 'DRAWING', 10000);
+    assert.equal(state.state, 'PLAYING', 'the line drawn in the iframe starts play');
+    state = await waitForState(game, (s) => s.state === 'FINISH' || s.state === 'GAMEOVER');
+    assert.equal(state.state, 'FINISH', 'the dog survives');
+    await screenshot(page, 'iframe_won.png');
+
+    // The game's lines: info to console.info, warnings and errors to their own.
+    const levels = {'[info]': 'info', '[warning]': 'warning', '[error]': 'error'};
+    const game_lines = consoleLines.filter((l) => /^\[(info|warning|error)\] /.test(l.text));
+    assert.ok(game_lines.some((l) => l.text === '[info] FetchDataAsync'), 'the log reaches the console');
+    for (const l of game_lines) assert.equal(l.type, levels[l.text.split(' ')[0]], l.text);
+    assert.deepEqual(game_lines.filter((l) => l.type === 'error').map((l) => l.text), [],
+                     'a start logs no error');
+    assert.ok(!log.some((l) => l.includes('Fetch failed!')), 'no fetch failure without a configuration server');
+  } catch (e) {
+    console.log(log.slice(-40).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+    portal.close();
   }
 });
 
