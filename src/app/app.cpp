@@ -63,7 +63,7 @@ std::string Usage() {
            "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
            "[--thumbnail N] [--contact-sheet FILE.png [--levels 1-10,15]] [--dump-store] [--consent allow|deny|ask] "
            "[--remote-config URL] [--language NAME] "
-           "[--notify ID]";
+           "[--notify ID] [--restore-reminders]";
 }
 
 // Whole numbers in plain decimal only: "0x10" or "1e1" is a mistake, not 16 or 10.
@@ -120,9 +120,21 @@ ink::DesktopNotificationOptions DesktopReminderOptions(const std::string& dataDi
     const std::string data = fs::absolute(dataDir, ec).lexically_normal().string();
     const std::string assets = fs::absolute(ink::Assets::Root(), ec).lexically_normal().string();
     const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-    if (!ec && !self.empty()) d.notifierCommand = {self, "--data-dir", data, "--assets", assets, "--notify"};
+    if (!ec && !self.empty()) {
+        d.notifierCommand = {self, "--data-dir", data, "--assets", assets, "--notify"};
+        d.restoreCommand = {self, "--data-dir", data, "--assets", assets, "--restore-reminders"};
+    }
     d.iconDir = assets + "/Notifications";
     d.remindersFile = data + "/reminders.json";
+    // This data directory's timers only: another one's rebuild leaves them be.
+    d.unitPrefix = ink::DesktopNotifications::UnitPrefixFor(data);
+    // The desktop's autostart folder (XDG): the week is scheduled again at log-in.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && fs::path(config).is_absolute())
+        d.autostartDir = std::string(config) + "/autostart";
+    else if (home && fs::path(home).is_absolute())
+        d.autostartDir = std::string(home) + "/.config/autostart";
     return d;
 }
 #endif
@@ -145,6 +157,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
                                              : "expected a reminder id (digits and dashes), got '" + text + "'";
                               },
                               "ID"));
+    cli.add_flag("--restore-reminders", o.restoreReminders,
+                 "schedule the saved week of reminders again (the desktop runs this at log-in), then exit");
 #endif
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw")->check(kSeed);
@@ -434,6 +448,13 @@ int RunApp(const AppOptions& o) {
         // A reminder timer fired while the game was closed: show it and stop.
         ink::Assets::SetRoot(o.assetsDir);
         return ink::ShowScheduledReminder(DesktopReminderOptions(dataDir), *o.notifyReminder) ? 0 : 1;
+    }
+    if (o.restoreReminders) {
+        // A new session: its service manager has none of the timers of the last one.
+        ink::Assets::SetRoot(o.assetsDir);
+        auto desktop = ink::DesktopNotifications::Connect(DesktopReminderOptions(dataDir));
+        if (desktop) desktop->RestoreScheduled();
+        return 0;
     }
 #endif
     ink::Engine& engine = ink::Engine::Get();

@@ -15,6 +15,9 @@ struct AppOptions {
     // --notify ID: show the scheduled reminder ID on the desktop and exit
     // (what a fired reminder timer runs).
     std::optional<std::string> notifyReminder;
+    // --restore-reminders: schedule the saved week of reminders again and
+    // exit (what the desktop's log-in entry runs).
+    bool restoreReminders = false;
     std::string dataDir;    // "" = the user's data directory
     std::string assetsDir;  // "" = beside the executable or the source tree
     std::uint64_t seed = 0;

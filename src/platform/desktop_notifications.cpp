@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/file_read.h"
 #include "platform/json_text.h"
@@ -174,7 +176,98 @@ std::string EscapeForExec(const std::string& arg) {
     return out;
 }
 
+// A failed display is tried again this long after (the notifier's service
+// restarts on failure).
+constexpr std::uint64_t kRetryUsec = 300'000'000;
+
+// One argument of a desktop entry's Exec key: quoted, with a backslash before
+// '"', '`', '$' and '\\' and '%' doubled (the Exec rules), then every
+// backslash written twice (the escapes of the entry's string values). None
+// for an argument with a control character, which no entry can hold.
+std::optional<std::string> ExecArgument(const std::string& arg) {
+    std::string quoted = "\"";
+    for (char c : arg) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string out;
+    for (char c : quoted) {
+        out += c;
+        if (c == '\\') out += '\\';
+    }
+    return out;
+}
+
+// The reminder's fire time as the file keeps it; none when absent or unreadable.
+std::optional<LocalTime> FireTimeOf(const nlohmann::json& reminder) {
+    if (!reminder.is_object() || !reminder.contains("at") || !reminder["at"].is_string()) return std::nullopt;
+    return LocalClock::Parse(reminder["at"].get<std::string>());
+}
+
 }  // namespace
+
+std::string DesktopNotifications::UnitPrefixFor(const std::string& dataDir) {
+    // 64-bit FNV-1a: short, and the same for a directory in every version.
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : dataDir) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string("inkshield-reminder-") + hex + "-";
+}
+
+std::string DesktopNotifications::AutostartFile() const {
+    if (options_.autostartDir.empty()) return {};
+    std::string name = options_.unitPrefix;
+    if (!name.empty() && name.back() == '-') name.pop_back();
+    return options_.autostartDir + "/" + name + ".desktop";
+}
+
+void DesktopNotifications::WriteAutostartEntry() {
+    if (autostartWritten_) return;
+    autostartWritten_ = true;
+    const std::string file = AutostartFile();
+    if (file.empty() || options_.restoreCommand.empty()) return;
+    std::string exec;
+    for (const std::string& a : options_.restoreCommand) {
+        const std::optional<std::string> q = ExecArgument(a);
+        if (!q) {
+            Log::Warning("Notifications: the log-in entry cannot name \"" + a + "\"; reminders end with this session");
+            return;
+        }
+        exec += (exec.empty() ? "" : " ") + *q;
+    }
+    std::string tryExec;
+    for (char c : options_.restoreCommand[0]) {
+        tryExec += c;
+        if (c == '\\') tryExec += '\\';
+    }
+    std::string entry = "[Desktop Entry]\nType=Application\nName=Inkshield reminders\n";
+    entry += "Comment=Schedules the week of Inkshield reminders again after a log-in\n";
+    entry += "Exec=" + exec + "\n";
+    entry += "TryExec=" + tryExec + "\n";
+    entry += "NoDisplay=true\nTerminal=false\nX-GNOME-Autostart-Phase=Application\n";
+    std::string old, why;
+    if (ReadRegularFile(file, kMaxRemindersFileBytes, old, &why) && old == entry) return;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.autostartDir, ec);
+    const std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << entry;
+        if (!out) {
+            Log::Warning("Notifications: cannot write " + tmp);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) Log::Warning("Notifications: cannot write " + file + ": " + ec.message());
+}
 
 std::unique_ptr<DesktopNotifications> DesktopNotifications::Connect(DesktopNotificationOptions options) {
     std::string why;
@@ -282,9 +375,9 @@ bool DesktopNotifications::IsReminderId(const std::string& text) {
     return true;
 }
 
-bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::string& id, const LocalNotification& n) {
+bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::string& id, LocalTime fireTime) {
     const std::string timer = unitBase + ".timer", service = unitBase + ".service";
-    const std::string calendar = OnCalendarTime(n.fireTime);
+    const std::string calendar = OnCalendarTime(fireTime);
     std::vector<std::string> argv;
     for (const std::string& a : options_.notifierCommand) argv.push_back(EscapeForExec(a));
     argv.push_back(id);
@@ -310,6 +403,9 @@ bool DesktopNotifications::StartTimer(const std::string& unitBase, const std::st
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'a', "(sv)");
     if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "Description", "s", "Inkshield reminder");
     if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "CollectMode", "s", "inactive-or-failed");
+    // A display that failed (no notification service yet) is tried again.
+    if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "Restart", "s", "on-failure");
+    if (r >= 0) r = sd_bus_message_append(m.m, "(sv)", "RestartUSec", "t", kRetryUsec);
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'r', "sv");
     if (r >= 0) r = sd_bus_message_append(m.m, "s", "ExecStart");
     if (r >= 0) r = sd_bus_message_open_container(m.m, 'v', "a(sasb)");
@@ -357,12 +453,52 @@ void DesktopNotifications::Schedule(const LocalNotification& n) {
                                   {"text", n.text},
                                   {"smallIcon", n.smallIcon},
                                   {"largeIcon", n.largeIcon},
-                                  {"urgency", Urgency(importance)}};
+                                  {"urgency", Urgency(importance)},
+                                  {"at", LocalClock::Format(n.fireTime)}};
     WriteReminders(options_.remindersFile, reminders);
-    if (!StartTimer(options_.unitPrefix + id, id, n)) {
+    if (!StartTimer(options_.unitPrefix + id, id, n.fireTime)) {
         reminders["scheduled"].erase(id);
         WriteReminders(options_.remindersFile, reminders);
+        return;
     }
+    WriteAutostartEntry();
+}
+
+int DesktopNotifications::RestoreScheduled() {
+    const nlohmann::json reminders = ReadReminders(options_.remindersFile);
+    if (!reminders.contains("scheduled") || reminders["scheduled"].empty()) return 0;
+    if (!HasServiceManager()) {
+        Log::Info("Notifications: no user service manager on the session bus; reminders are not scheduled");
+        return 0;
+    }
+    const std::vector<std::string> running = OwnUnits();
+    const LocalTime now = LocalClock::Now();
+    int started = 0;
+    std::vector<std::string> due, dropped;
+    for (const auto& [id, reminder] : reminders["scheduled"].items()) {
+        const std::optional<LocalTime> at = FireTimeOf(reminder);
+        if (!IsReminderId(id) || !at) {
+            dropped.push_back(id);
+        } else if (*at > now) {
+            const std::string unit = options_.unitPrefix + id;
+            if (std::find(running.begin(), running.end(), unit + ".timer") != running.end()) continue;
+            started += StartTimer(unit, id, *at) ? 1 : 0;
+        } else if (now - *at < kReminderGiveUp) {
+            due.push_back(id);
+        } else {
+            dropped.push_back(id);
+        }
+    }
+    if (!dropped.empty()) {
+        nlohmann::json j = ReadReminders(options_.remindersFile);
+        for (const std::string& id : dropped) j["scheduled"].erase(id);
+        WriteReminders(options_.remindersFile, j);
+        Log::Info("Notifications: " + std::to_string(dropped.size()) + " reminder(s) passed while away; dropped");
+    }
+    // Missed while away, or its display failed: shown once, late.
+    for (const std::string& id : due) ShowScheduledReminder(options_, id);
+    Log::Info("Notifications: " + std::to_string(started) + " reminder timer(s) started again");
+    return started;
 }
 
 bool ShowScheduledReminder(const DesktopNotificationOptions& options, const std::string& id) {
@@ -377,6 +513,14 @@ bool ShowScheduledReminder(const DesktopNotificationOptions& options, const std:
         return true;
     }
     const nlohmann::json r = reminders["scheduled"][id];
+    const std::optional<LocalTime> at = FireTimeOf(r);
+    if (at && LocalClock::Now() - *at >= kReminderGiveUp) {
+        // The next reminder is due by now: this one would only crowd it.
+        reminders["scheduled"].erase(id);
+        WriteReminders(options.remindersFile, reminders);
+        Log::Info("Notifications: reminder " + id + " is too late to show; dropped");
+        return true;
+    }
     std::string why;
     sd_bus* bus = OpenBus(options.busAddress, &why);
     if (!bus) {
@@ -391,11 +535,14 @@ bool ShowScheduledReminder(const DesktopNotificationOptions& options, const std:
                                      : 1;
     const std::uint32_t shown = Notify(bus, options, text("title"), text("text"), IconFile(options, text("smallIcon")),
                                        IconFile(options, text("largeIcon")), urgency);
-    // Shown once: it leaves the schedule and joins the shown ones.
-    reminders = ReadReminders(options.remindersFile);
-    if (reminders.contains("scheduled")) reminders["scheduled"].erase(id);
-    if (shown != 0) reminders["shown"].push_back({{"by", ServiceIdentity(bus)}, {"id", shown}});
-    WriteReminders(options.remindersFile, reminders);
+    // Shown once: it leaves the schedule and joins the shown ones. One the
+    // service did not show stays for the next try.
+    if (shown != 0) {
+        reminders = ReadReminders(options.remindersFile);
+        if (reminders.contains("scheduled")) reminders["scheduled"].erase(id);
+        reminders["shown"].push_back({{"by", ServiceIdentity(bus)}, {"id", shown}});
+        WriteReminders(options.remindersFile, reminders);
+    }
     sd_bus_flush_close_unref(bus);
     return shown != 0;
 }

@@ -15,11 +15,29 @@
 // the service that showed them), so CancelAll closes the ones the notifier
 // showed while the game was closed, and never another program's.
 //
+// Transient timers end with the user's session: after a log-out or a restart
+// they are gone while the reminders file still lists them. So the first
+// timer of a run also writes an autostart entry of the desktop
+// (autostartDir, XDG's ~/.config/autostart) that runs `inkshield ...
+// --restore-reminders` at the next log-in: RestoreScheduled starts a timer
+// again for every listed reminder still ahead and gives a reminder that came
+// due meanwhile (missed, or its display failed) one late showing.
+//
+// A display that fails (no notification service yet) keeps the reminder in
+// the file and ends the notifier with a failure, so the service manager runs
+// it again a few minutes later (Restart=on-failure); a reminder late by the
+// gap between two reminders or more is dropped, since the next one is due.
+//
+// The unit prefix names the data directory (UnitPrefixFor): two installs or
+// data directories of the same user each rebuild and cancel only their own
+// timers.
+//
 // Where no user service manager answers on the bus, nothing is scheduled and
 // one log line says so; the game plays on. Failures are logged, never thrown.
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,7 +57,13 @@ struct DesktopNotificationOptions {
     std::vector<std::string> notifierCommand;        // argv of the notifier; the reminder's id is appended
     std::string iconDir;                             // holds icon_small.png and icon_large.png
     std::string remindersFile;                       // scheduled texts by id, and the shown notifications
+    std::vector<std::string> restoreCommand;         // argv run at log-in to schedule the week again
+    std::string autostartDir;                        // the desktop's autostart folder; "" = no entry
 };
+
+// A reminder late by this much or more is not shown any more: the next one
+// of the week is due by then.
+inline constexpr std::chrono::hours kReminderGiveUp{11};
 
 class DesktopNotifications : public NotificationService {
   public:
@@ -63,22 +87,38 @@ class DesktopNotifications : public NotificationService {
     // Whether `text` can be a reminder's id: 1 to 40 digits and dashes, a
     // digit first.
     static bool IsReminderId(const std::string& text);
+    // "inkshield-reminder-" and 16 hex digits naming `dataDir` (its absolute
+    // path as given), then a dash: the same directory always gets the same.
+    static std::string UnitPrefixFor(const std::string& dataDir);
+    // The autostart entry's file: autostartDir + "/" + the unit prefix
+    // without its dash + ".desktop"; "" without an autostart folder.
+    std::string AutostartFile() const;
+
+    // At log-in: starts a timer again for each reminder of the file still
+    // ahead that has none, shows once the one that came due less than
+    // kReminderGiveUp ago, and drops the older ones. The number of timers
+    // started.
+    int RestoreScheduled();
 
   private:
     DesktopNotifications(sd_bus* bus, DesktopNotificationOptions options);
     std::string IconPath(const std::string& name) const;
-    bool StartTimer(const std::string& unitBase, const std::string& id, const LocalNotification& n);
+    bool StartTimer(const std::string& unitBase, const std::string& id, LocalTime fireTime);
+    void WriteAutostartEntry();
 
     sd_bus* bus_ = nullptr;
     DesktopNotificationOptions options_;
     std::vector<NotificationChannel> channels_;
     bool noManagerLogged_ = false;
+    bool autostartWritten_ = false;
 };
 
 // The notifier of a fired timer: shows the reminder `id` of the reminders
 // file on the session bus, once, and records it as shown. True when it was
-// shown or is no longer scheduled (cancelled meanwhile: nothing is shown);
-// false when the id is malformed or the service cannot be reached.
+// shown, is no longer scheduled (cancelled meanwhile: nothing is shown) or is
+// too late to show (dropped); false when the id is malformed or the
+// notification service did not show it (the reminder stays in the file for
+// the next try).
 bool ShowScheduledReminder(const DesktopNotificationOptions& options, const std::string& id);
 
 }  // namespace ink

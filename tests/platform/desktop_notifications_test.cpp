@@ -10,10 +10,12 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,167 @@ TEST_F(DesktopNotificationsTest, CancelAllClosesOnlyWhatTheRunningServiceShowedF
     service->CancelAll();
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
     EXPECT_TRUE(Reminders().is_object());
+}
+
+// A log-out or a restart ends the transient timers; the log-in entry the
+// game wrote runs the restore, which starts them again from the reminders
+// file, shows once the one that came due while away, and drops older ones.
+TEST_F(DesktopNotificationsTest, TheWeekSurvivesALogOutThroughTheLogInEntry) {
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 10, 0));
+    DesktopNotificationOptions o = Options();
+    o.autostartDir = (dir_ / "autostart").string();
+    o.restoreCommand = {"/opt/ink shield/inkshield", "--data-dir", "/home/p$HOME/da\"ta%1\\x", "--restore-reminders"};
+    std::vector<std::string> ids;
+    {
+        FakeDesktop desktop(bus_->address(), true);
+        ASSERT_TRUE(desktop.ready());
+        auto service = DesktopNotifications::Connect(o);
+        ASSERT_TRUE(service);
+        service->Schedule(At(LocalClock::Make(2026, 12, 25, 19, 0), "Tonight"));
+        service->Schedule(At(LocalClock::Make(2026, 12, 26, 8, 0), "Tomorrow"));
+        service->Schedule(At(LocalClock::Make(2026, 12, 26, 19, 0), "Tomorrow night"));
+        for (const Unit& u : desktop.units())
+            if (u.name.rfind("inkshield-reminder-", 0) == 0) {
+                ids.push_back(u.name.substr(19, u.name.size() - 19 - 6));
+                EXPECT_EQ(u.restart, "on-failure") << "a failed display is tried again";
+            }
+        ASSERT_EQ(ids.size(), 3u);
+        EXPECT_EQ(service->AutostartFile(), (dir_ / "autostart" / "inkshield-reminder.desktop").string());
+    }
+    std::ifstream in(dir_ / "autostart" / "inkshield-reminder.desktop");
+    std::stringstream entry;
+    entry << in.rdbuf();
+    // Each argument quoted, '"', '$' and '\' escaped, '%' doubled, and the
+    // backslashes of the entry's own escapes doubled again.
+    EXPECT_NE(entry.str().find("\nExec=\"/opt/ink shield/inkshield\" \"--data-dir\" "
+                               "\"/home/p\\\\$HOME/da\\\\\"ta%%1\\\\\\\\x\" \"--restore-reminders\"\n"),
+              std::string::npos)
+        << entry.str();
+    EXPECT_NE(entry.str().find("\nTryExec=/opt/ink shield/inkshield\n"), std::string::npos) << entry.str();
+    EXPECT_EQ(entry.str().rfind("[Desktop Entry]\nType=Application\n", 0), 0u);
+
+    // A new session an hour after tonight's reminder was due: none of the
+    // game's timers are left.
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 20, 0));
+    {
+        FakeDesktop desktop(bus_->address(), true);
+        ASSERT_TRUE(desktop.ready());
+        ASSERT_EQ(desktop.units().size(), 1u);
+        auto service = DesktopNotifications::Connect(o);
+        ASSERT_TRUE(service);
+        EXPECT_EQ(service->RestoreScheduled(), 2);
+        std::vector<Unit> units = desktop.units();
+        ASSERT_EQ(units.size(), 3u);
+        EXPECT_EQ(units[1].name, "inkshield-reminder-" + ids[1] + ".timer");
+        EXPECT_EQ(units[1].calendar, "2026-12-26 08:00:00");
+        EXPECT_EQ(units[2].name, "inkshield-reminder-" + ids[2] + ".timer");
+        EXPECT_EQ(units[2].calendar, "2026-12-26 19:00:00");
+        EXPECT_EQ(units[2].argv.back(), ids[2]);
+        // The one missed while away, once and late.
+        ASSERT_EQ(desktop.shown().size(), 1u);
+        EXPECT_EQ(desktop.shown()[0].title, "Tonight");
+        EXPECT_FALSE(Reminders()["scheduled"].contains(ids[0]));
+        // A second run (a second log-in entry, a lingering manager) starts no twins.
+        EXPECT_EQ(service->RestoreScheduled(), 0);
+        EXPECT_EQ(desktop.units().size(), 3u);
+        EXPECT_EQ(desktop.shown().size(), 1u);
+    }
+    // Away for longer than the gap between two reminders: both passed, and
+    // none of them is shown.
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 27, 8, 30));
+    {
+        FakeDesktop desktop(bus_->address(), true);
+        ASSERT_TRUE(desktop.ready());
+        auto service = DesktopNotifications::Connect(o);
+        ASSERT_TRUE(service);
+        EXPECT_EQ(service->RestoreScheduled(), 0);
+        EXPECT_EQ(desktop.units().size(), 1u);
+        EXPECT_TRUE(desktop.shown().empty());
+        EXPECT_TRUE(Reminders().value("scheduled", nlohmann::json::object()).empty());
+    }
+}
+
+// A fired timer whose display fails keeps its reminder for the next try;
+// once the next reminder is due it gives up.
+TEST_F(DesktopNotificationsTest, AReminderWhoseDisplayFailedIsKeptForTheNextTry) {
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 10, 0));
+    const DesktopNotificationOptions o = Options();
+    std::string id;
+    {
+        FakeDesktop desktop(bus_->address(), true);
+        ASSERT_TRUE(desktop.ready());
+        auto service = DesktopNotifications::Connect(o);
+        ASSERT_TRUE(service);
+        service->Schedule(At(LocalClock::Make(2026, 12, 25, 19, 0), "Tonight"));
+        service->Schedule(At(LocalClock::Make(2026, 12, 26, 8, 0), "Tomorrow"));
+        const std::string name = desktop.units()[1].name;
+        id = name.substr(19, name.size() - 19 - 6);
+    }
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 19, 0));
+    // No notification service on the bus at 19:00.
+    EXPECT_FALSE(ShowScheduledReminder(o, id));
+    ASSERT_TRUE(Reminders()["scheduled"].contains(id)) << "kept for the next try";
+    // Five minutes later the service is back.
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 19, 5));
+    {
+        FakeDesktop desktop(bus_->address(), true);
+        ASSERT_TRUE(desktop.ready());
+        EXPECT_TRUE(ShowScheduledReminder(o, id));
+        ASSERT_EQ(desktop.shown().size(), 1u);
+        EXPECT_EQ(desktop.shown()[0].title, "Tonight");
+        EXPECT_FALSE(Reminders()["scheduled"].contains(id));
+    }
+    // Tomorrow's fails until the evening, 11 hours late: dropped unseen.
+    const auto scheduled = Reminders()["scheduled"];
+    ASSERT_EQ(scheduled.size(), 1u);
+    const std::string tomorrow = scheduled.begin().key();
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 26, 8, 0));
+    EXPECT_FALSE(ShowScheduledReminder(o, tomorrow));
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 26, 19, 0));
+    FakeDesktop desktop(bus_->address(), true);
+    ASSERT_TRUE(desktop.ready());
+    EXPECT_TRUE(ShowScheduledReminder(o, tomorrow));
+    EXPECT_TRUE(desktop.shown().empty());
+    EXPECT_TRUE(Reminders()["scheduled"].empty());
+}
+
+// Two data directories of one player (two installs, a test copy): each
+// rebuild stops its own timers only.
+TEST_F(DesktopNotificationsTest, OneDataDirectorysRebuildLeavesAnothersTimersAlone) {
+    FakeDesktop desktop(bus_->address(), true);
+    ASSERT_TRUE(desktop.ready());
+    LocalClock::SetForTests(LocalClock::Make(2026, 12, 25, 10, 0));
+    DesktopNotificationOptions a = Options(), b = Options();
+    a.unitPrefix = DesktopNotifications::UnitPrefixFor("/home/p/.local/share/inkshield");
+    b.unitPrefix = DesktopNotifications::UnitPrefixFor("/home/p/games/inkshield-data");
+    b.remindersFile = (dir_ / "b.json").string();
+    ASSERT_NE(a.unitPrefix, b.unitPrefix);
+    auto first = DesktopNotifications::Connect(a);
+    auto second = DesktopNotifications::Connect(b);
+    ASSERT_TRUE(first && second);
+    for (int j = 0; j < 2; ++j) {
+        first->Schedule(At(LocalClock::Make(2026, 12, 26, 8 + j, 0), "A"));
+        second->Schedule(At(LocalClock::Make(2026, 12, 26, 8 + j, 0), "B"));
+    }
+    ASSERT_EQ(desktop.units().size(), 5u);
+    first->CancelAll();
+    std::vector<Unit> left = desktop.units();
+    ASSERT_EQ(left.size(), 3u);
+    for (std::size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i].name.rfind(b.unitPrefix, 0), 0u) << left[i].name;
+    EXPECT_EQ(second->OwnUnits().size(), 2u);
+    EXPECT_TRUE(first->OwnUnits().empty());
+}
+
+TEST(DesktopNotificationsUnitPrefix, NamesTheDataDirectoryTheSameEveryTime) {
+    const std::string p = DesktopNotifications::UnitPrefixFor("/home/p/.local/share/inkshield");
+    EXPECT_EQ(p, DesktopNotifications::UnitPrefixFor("/home/p/.local/share/inkshield"));
+    ASSERT_EQ(p.size(), 19u + 16u + 1u);
+    EXPECT_EQ(p.rfind("inkshield-reminder-", 0), 0u);
+    EXPECT_EQ(p.back(), '-');
+    for (char c : p.substr(19, 16)) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << p;
+    // 64-bit FNV-1a of the empty path is its offset basis.
+    EXPECT_EQ(DesktopNotifications::UnitPrefixFor(""), "inkshield-reminder-cbf29ce484222325-");
+    EXPECT_NE(p, DesktopNotifications::UnitPrefixFor("/home/p/.local/share/inkshield2"));
 }
 
 TEST(DesktopNotificationsIds, AreDigitsAndDashesOnly) {

@@ -75,6 +75,7 @@ struct Shown {
 struct Unit {
     std::string name, calendar, execPath;
     std::vector<std::string> argv;
+    std::string restart;  // the service's Restart= ("" when not set)
 };
 
 // org.freedesktop.Notifications and org.freedesktop.systemd1 as far as the
@@ -106,7 +107,7 @@ class FakeDesktop {
                                      manager, this);
             sd_bus_request_name(bus_, "org.freedesktop.systemd1", 0);
             // Someone else's timer, which cancel-all must leave alone.
-            units_.push_back({"other-app-reminder.timer", "2026-12-25 08:00:00", "", {}});
+            units_.push_back({"other-app-reminder.timer", "2026-12-25 08:00:00", "", {}, ""});
         }
         ready_ = true;
         thread_ = std::thread([this] {
@@ -232,6 +233,10 @@ class FakeDesktop {
                     sd_bus_message_exit_container(m);
                     sd_bus_message_exit_container(m);
                     sd_bus_message_exit_container(m);
+                } else if (std::string(key) == "Restart") {
+                    const char* restart = nullptr;
+                    sd_bus_message_read(m, "v", "s", &restart);
+                    if (restart) u.restart = restart;
                 } else {
                     sd_bus_message_skip(m, "v");
                 }
