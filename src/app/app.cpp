@@ -367,7 +367,10 @@ struct Run {
         ink::Engine& engine = ink::Engine::Get();
         if (engine.quitRequested()) return false;
         if (o.seconds > 0.0f && ink::Time::time() >= o.seconds - 1e-4f) return false;
-        if (o.headless && o.seconds <= 0.0f && (!script || script->finished()) && ink::Time::time() > 30.0f)
+        // A headless run without --seconds ends once its input is played and
+        // 30 s have passed on the timeline; one whose game clock stands still
+        // for good (put away, an advert nobody closes) 30 s after its time.
+        if (o.headless && (!script || script->finished()) && InputScript::Now() > std::max(o.seconds, 0.0f) + 30.0f)
             return false;
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - last).count();
@@ -582,7 +585,7 @@ int RunApp(const AppOptions& o) {
     Run* r = run.get();
     engine.onPollDevice = [r, drawStroke] {
         if (r->window) r->window->PollEvents();
-        if (r->script) r->script->Feed(ink::Time::time(), drawStroke);
+        if (r->script) r->script->Feed(InputScript::Now(), drawStroke);
     };
     if (r->window) engine.onRender = [r] { r->window->DrawFrame(); };
 #ifdef __EMSCRIPTEN__

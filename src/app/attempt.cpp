@@ -45,7 +45,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
         e.pos = kBareTapPoint;
         script.Add(e);
     }
-    engine.onPollDevice = [&] { script.Feed(ink::Time::time(), {}); };
+    engine.onPollDevice = [&] { script.Feed(InputScript::Now(), {}); };
 
     const int maxFrames = static_cast<int>(setup.seconds * ink::Time::kDesignFrameRate + 0.5f);
     for (int f = 0; f < maxFrames; ++f) {

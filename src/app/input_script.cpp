@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/file_read.h"
 #include "platform/input.h"
 #include "platform/json_text.h"
@@ -99,7 +100,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             ev.kind = ScriptEvent::Kind::Back;
             ok = true;
         }
-        if (!ok) return fail(at, "needs one of down, move, up, tapAt, tap, draw or back");
+        if (!ok && e.contains("window")) {
+            const Json& w = e["window"];
+            if (!w.is_string() || (w != "hide" && w != "show" && w != "blur" && w != "focus"))
+                return fail(at + "/window", "expected \"hide\", \"show\", \"blur\" or \"focus\"");
+            ev.kind = ScriptEvent::Kind::Window;
+            ev.name = w.get<std::string>();
+            ok = true;
+        }
+        if (!ok) return fail(at, "needs one of down, move, up, tapAt, tap, draw, back or window");
         if (auto sp = e.find("space"); sp != e.end()) {
             if (!sp->is_string() || (*sp != "screen" && *sp != "world"))
                 return fail(at + "/space", "expected \"screen\" or \"world\"");
@@ -283,6 +292,9 @@ void InputScript::Expand(const ScriptEvent& e, const std::function<std::vector<V
             // The widget is looked up when the press is due (it may not exist yet).
             PushStream(one(e.t, ScriptEvent::Kind::Tap, {}, e.name));
             break;
+        case ScriptEvent::Kind::Window:
+            PushStream(one(e.t, ScriptEvent::Kind::Window, {}, e.name));
+            break;
         case ScriptEvent::Kind::Draw: {
             std::vector<Vec2> pts = drawStroke ? drawStroke(e.name) : std::vector<Vec2>{};
             if (pts.empty()) {
@@ -357,10 +369,23 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
                 front_ = Pending{now + kFrame, ScriptEvent::Kind::Up, *c, {}};
                 return;
             }
+            case ScriptEvent::Kind::Window: {
+                // What the window does when the player puts it away or looks
+                // elsewhere (platform/window.cpp).
+                ink::Engine& engine = ink::Engine::Get();
+                if (p.widget == "hide" || p.widget == "show") {
+                    engine.SetPaused(p.widget == "hide");
+                } else {
+                    engine.SetFocused(p.widget == "focus");
+                }
+                break;
+            }
             default:
                 break;
         }
     }
 }
+
+float InputScript::Now() { return static_cast<float>(ink::Time::timeAsDouble() + ink::Time::stillTime()); }
 
 }  // namespace game

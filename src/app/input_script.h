@@ -6,8 +6,13 @@
 //     {"t": 2.0, "tapAt": [x, y]},                                                        press + release
 //     {"t": 0.5, "draw": "hint"},                                                         the level's hint stroke
 //     {"t": 13,  "tap": "_collectBtn"},                                                   a widget by object name
+//     {"t": 1.2, "window": "hide"}, {"t": 6, "window": "show"},                          the window put away and back
 //     {"t": 14,  "back": true} ]                                                          the back key or gesture
 // "space": "screen" makes the position of down/move/up/tapAt view pixels instead of world units.
+// "window" is what the player does with the window: "hide" (minimise it, hide the page) and "show"
+// (bring it back), "blur" (another window takes the focus) and "focus" (it comes back).
+// Times are read on the timeline's clock (InputScript::Now): the game clock plus the time it stood
+// still, so the events after a "hide" still come while the game waits.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +27,11 @@
 namespace game {
 
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, TapAt, Tap, Draw, Back } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, TapAt, Tap, Draw, Back, Window } kind = Kind::Down;
     float t = 0.0f;
     ink::Vec2 pos;
     bool screen = false;  // pos is in view pixels rather than world units
-    std::string name;     // Tap: object name; Draw: what to draw ("hint")
+    std::string name;     // Tap: object name; Draw: what to draw ("hint"); Window: hide, show, blur, focus
 };
 
 // The finger moves that trace a world polyline, made one at a time: the
@@ -61,6 +66,12 @@ class InputScript {
     static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;  // far above any real timeline
     void Add(ScriptEvent e);
     const std::vector<ScriptEvent>& events() const { return events_; }
+
+    // The clock a timeline's times are read on (seconds): the game clock plus
+    // the seconds it stood still (the game put away or without focus, the
+    // time scale held at 0 by an advert), so a timeline goes on while the
+    // game waits. In a run that never stood still it is the game clock.
+    static float Now();
 
     // Called once per frame before the scene runs: feeds the events due. As a
     // real pointer does, the pointer moves onto a press's point shortly

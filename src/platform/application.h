@@ -5,8 +5,11 @@
 
 namespace ink::Application {
 
-// Whether the game keeps running (its clocks advancing) while it is paused in
-// the background; off by default. The pause is still announced to the game.
+// Whether the game's background work (its web requests and their
+// continuations) keeps running while the game is put away or without focus;
+// off by default. The game itself stands still in the background either way
+// (its clock, physics, routines and sound wait, as a phone's system holds a
+// game it has put away), and the pause is still announced to the game.
 void SetRunInBackground(bool run);
 bool runInBackground();
 

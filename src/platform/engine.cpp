@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/assets.h"
+#include "platform/audio/audio_device.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -34,7 +35,9 @@ bool Engine::Init(const EngineConfig& config) {
     Localization::Reset();
     physics_ = std::make_unique<PhysicsWorld>();
     scene_ = std::make_unique<Scene>("");
-    quitRequested_ = quitBroadcast_ = paused_ = false;
+    quitRequested_ = quitBroadcast_ = paused_ = cameBack_ = false;
+    focused_ = true;
+    Audio::SetPaused(false);
     pendingScene_.clear();
     pendingAsync_.reset();
     sceneLoads_ = 0;
@@ -133,22 +136,46 @@ void Engine::RunFixedSteps() {
 
 void Engine::Frame(float realDelta) {
     Time::State& t = Time::MutableState();
-    t.frameCount += 1;
-    float unscaled = config_.headless ? Time::kDesignFrameSeconds : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
-    if (paused_ && !Application::runInBackground()) unscaled = config_.headless ? unscaled : 0.0f;
+    const float wall = config_.headless ? Time::kDesignFrameSeconds : std::min(std::max(realDelta, 0.0f), 1.0f / 3.0f);
+    // Time away is no game time: a frame that starts standing still moves no
+    // clock, and the first one after a return at most one design frame (a
+    // browser runs no frames at all while its page is hidden).
+    const bool stillAtStart = standingStill();
+    float unscaled = stillAtStart ? 0.0f : wall;
+    if (!stillAtStart && cameBack_) unscaled = std::min(unscaled, Time::kDesignFrameSeconds);
+    if (!stillAtStart) cameBack_ = false;
     t.unscaledDeltaTime = unscaled;
     t.deltaTime = unscaled * t.timeScale;
     t.time += t.deltaTime;
     t.realtime += unscaled;
+    // The seconds the game clock did not keep up with the wall: away, or held
+    // by the time scale (an input timeline goes on through them).
+    t.stillTime += stillAtStart ? wall : std::max(0.0f, unscaled - t.deltaTime);
 
     Input::BeginFrame();
     if (onPollDevice) onPollDevice();
-    Web::Poll();  // finished web requests reach Update and routines in this frame
-    if (!posted_.empty()) {
-        std::vector<std::function<void()>> due;
-        due.swap(posted_);  // what these post runs next frame
-        for (auto& fn : due) fn();
+    const bool still = stillAtStart && standingStill();
+    // A game that keeps running in the background keeps its web requests
+    // moving while it stands still (a fetch left alone would time out).
+    if (!still || Application::runInBackground()) {
+        Web::Poll();  // finished web requests reach Update and routines in this frame
+        if (!posted_.empty()) {
+            std::vector<std::function<void()>> due;
+            due.swap(posted_);  // what these post runs next frame
+            for (auto& fn : due) fn();
+        }
     }
+
+    if (still) {
+        // Still away: the picture stays as it was.
+        if (onRender) onRender();
+        if (quitRequested_ && !quitBroadcast_) {
+            quitBroadcast_ = true;
+            scene_->BroadcastApplicationQuit();
+        }
+        return;
+    }
+    t.frameCount += 1;
 
     scene_->RunStarts();
     RunFixedSteps();
@@ -184,11 +211,14 @@ void Engine::Frame(float realDelta) {
 
 void Engine::RunFor(float gameSeconds) {
     double end = Time::timeAsDouble() + gameSeconds;
-    int guard = 0;
+    int guard = 0, frozen = 0;
     while (Time::timeAsDouble() < end - 1e-9 && !quitRequested_ && guard < 10000000) {
+        const double before = Time::timeAsDouble();
         Frame();
         ++guard;
-        if (Time::timeScale() == 0.0f && guard > 600) break;  // frozen time: don't spin forever
+        // Frozen time (a time scale of 0, a game put away): don't spin forever.
+        frozen = Time::timeAsDouble() == before ? frozen + 1 : 0;
+        if (frozen > 600) break;
     }
 }
 
@@ -196,8 +226,25 @@ void Engine::RequestQuit() { quitRequested_ = true; }
 
 void Engine::SetPaused(bool paused) {
     if (paused_ == paused) return;
+    const bool wasStill = standingStill();
     paused_ = paused;
-    scene_->BroadcastApplicationPause(paused);
+    StillChanged(wasStill);
+    if (scene_) scene_->BroadcastApplicationPause(paused);
+}
+
+void Engine::SetFocused(bool focused) {
+    if (focused_ == focused) return;
+    const bool wasStill = standingStill();
+    focused_ = focused;
+    StillChanged(wasStill);
+}
+
+void Engine::StillChanged(bool wasStill) {
+    const bool still = standingStill();
+    if (still == wasStill) return;
+    if (!still) cameBack_ = true;
+    // The sound waits with the game (a hidden page gets no frames to say so).
+    Audio::SetPaused(still);
 }
 
 }  // namespace ink

@@ -75,8 +75,24 @@ class Engine {
     // --- application ---
     void RequestQuit();  // Escape, window close: runs OnApplicationQuit, then the loop ends
     bool quitRequested() const { return quitRequested_; }
-    void SetPaused(bool paused);  // OnApplicationPause
+    // The game put away (the window minimised, the page hidden, the system's
+    // background) and brought back: told to every component
+    // (OnApplicationPause), and the game stands still while it is away.
+    void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // The window's focus. Without it the game stands still as well, but
+    // nothing is told to the components: a look at another window is not
+    // leaving the game (no advert greets the player's return).
+    void SetFocused(bool focused);
+    bool focused() const { return focused_; }
+    // Put away or without focus. A frame that starts standing still only
+    // reads the device (so the game can come back), keeps the web requests
+    // moving and draws: the game clock, real time, physics, Start, Update,
+    // routines, tweens and sound wait, and carry on where they were when the
+    // game comes back. The frame the game comes back in runs with no time
+    // passed, and the next one with at most one design frame, whatever time
+    // the game spent away.
+    bool standingStill() const { return paused_ || !focused_; }
 
     // Runs `fn` on the main thread in the next frame, after the web requests
     // have been polled (continuations of asynchronous work). Dropped by
@@ -92,6 +108,7 @@ class Engine {
     ~Engine();
     void SwitchScene(const std::string& name);
     void RunFixedSteps();
+    void StillChanged(bool wasStill);
 
     EngineConfig config_;
     bool initialized_ = false;
@@ -103,6 +120,8 @@ class Engine {
     bool quitRequested_ = false;
     bool quitBroadcast_ = false;
     bool paused_ = false;
+    bool focused_ = true;
+    bool cameBack_ = false;  // stood still since the last frame that ran
     std::uint64_t nextId_ = 0;
     std::uint64_t sceneLoads_ = 0;
 };

@@ -19,6 +19,7 @@ double timeAsDouble() { return g_state.time; }
 float realtimeSinceStartup() { return static_cast<float>(g_state.realtime); }
 double realtimeAsDouble() { return g_state.realtime; }
 std::uint64_t frameCount() { return g_state.frameCount; }
+double stillTime() { return g_state.stillTime; }
 int targetFrameRate() { return g_state.targetFrameRate; }
 void SetTargetFrameRate(int fps) { g_state.targetFrameRate = fps; }
 bool inFixedStep() { return g_state.inFixedStep; }

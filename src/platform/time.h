@@ -27,6 +27,11 @@ double timeAsDouble();
 float realtimeSinceStartup();  // unscaled time since start
 double realtimeAsDouble();
 std::uint64_t frameCount();
+// Seconds of the run during which the game clock stood still or lagged the
+// wall clock: the game put away or without focus, or the time scale below 1
+// (an app-open advert holds it at 0). time() + stillTime() is the run's own
+// time, which a scripted timeline follows.
+double stillTime();
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
 bool inFixedStep();
@@ -40,6 +45,7 @@ struct State {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
     double accumulator = 0.0;
+    double stillTime = 0.0;
     std::uint64_t frameCount = 0;
     int targetFrameRate = kDesignFrameRate;
     bool inFixedStep = false;

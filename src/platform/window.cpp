@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/application.h"
 #include "platform/back_gesture.h"
 #include "platform/engine.h"
@@ -93,6 +97,17 @@ bool Window::Open(const std::string& title, int width, int height, bool vsync) {
     }
     vsync_ = vsync;
     BackGesture::Install();
+#ifdef __EMSCRIPTEN__
+    // A hidden page (another tab, the phone's home screen) is the game put
+    // away. The page gets no animation frames while hidden, so this is told
+    // at once by the page's own event, not in the next frame: the sound stops
+    // when the page goes, not when it comes back.
+    emscripten_set_visibilitychange_callback(this, false,
+                                             [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+                                                 static_cast<Window*>(self)->PutAway(e->hidden != 0);
+                                                 return false;
+                                             });
+#endif
     SetWindowCanvas(canvas_.get());
     SDL_StartTextInput();
     UpdateView();
@@ -110,6 +125,9 @@ void Window::Close() {
                   std::to_string(static_cast<double>(pacedFrames_ - 2) / span) + " frames per second");
     }
     pacedFrames_ = 0;
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
     SetWindowCanvas(nullptr);
     canvas_.reset();
     SDL_DestroyWindow(window_);
@@ -153,14 +171,10 @@ void Window::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            if (!engine.paused()) {
-                engine.SetPaused(true);
-                pausedByUs_ = true;
-            }
+            PutAway(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            if (pausedByUs_) engine.SetPaused(false);
-            pausedByUs_ = false;
+            PutAway(false);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -168,36 +182,28 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateView();
                     break;
+#ifndef __EMSCRIPTEN__
+                // A browser page stands still only while it is hidden (see
+                // Open): the page's own visibility, not the canvas's focus or
+                // these events, which reach a hidden page only once it is back.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!engine.paused()) {
-                        engine.SetPaused(true);
-                        pausedByUs_ = true;
-                    }
+                    PutAway(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (pausedByUs_) engine.SetPaused(false);
-                    pausedByUs_ = false;
+                    PutAway(false);
                     UpdateView();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine.SetFocused(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.SetFocused(true);
+                    break;
+#endif
                 case SDL_WINDOWEVENT_CLOSE:
                     engine.RequestQuit();
                     break;
-#ifdef __EMSCRIPTEN__
-                // A hidden page (another tab, the phone's home screen) is the
-                // game going to the background.
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (!engine.paused()) {
-                        engine.SetPaused(true);
-                        pausedByUs_ = true;
-                    }
-                    break;
-                case SDL_WINDOWEVENT_SHOWN:
-                    if (pausedByUs_) engine.SetPaused(false);
-                    pausedByUs_ = false;
-                    UpdateView();
-                    break;
-#endif
                 default:
                     break;
             }
@@ -254,6 +260,19 @@ void Window::HandleEvent(const SDL_Event& e) {
         }
         default:
             break;
+    }
+}
+
+void Window::PutAway(bool away) {
+    Engine& engine = Engine::Get();
+    if (away) {
+        if (!engine.paused()) {
+            engine.SetPaused(true);
+            pausedByUs_ = true;
+        }
+    } else {
+        if (pausedByUs_) engine.SetPaused(false);
+        pausedByUs_ = false;
     }
 }
 

@@ -6,7 +6,8 @@
 // letterbox); Screen reports the view's size in pixels and pointer positions
 // are converted into view pixels. Mouse and touch drive the primary pointer;
 // Escape and closing the window ask the engine to quit; going to the
-// background pauses the game.
+// background (minimised, a hidden page) pauses the game, and a window without
+// focus stands still (Engine::SetFocused).
 #pragma once
 
 #include <chrono>
@@ -65,6 +66,10 @@ class Window {
     Vec2 ViewToWindow(Vec2 view) const;
     // Handles one event (PollEvents calls it; tests may feed their own).
     void HandleEvent(const SDL_Event& e);
+
+    // The window (or the page) put away and back: the game is paused while
+    // it is away (Engine::SetPaused), unless something else paused it first.
+    void PutAway(bool away);
 
   private:
     void UpdateView();

@@ -48,6 +48,39 @@ TEST(AdsRun, TheHintOfLevelTwoIsBoughtWithARewardedAdvertAndWins) {
     EXPECT_EQ(j["store"]["AdsConsent"], 1);
 }
 
+// Put away and back during a level: the first return is greeted by an
+// app-open advert, which holds the game clock until it is closed; a return
+// within 10 s of game time of that advert only re-arms it, and the next
+// return shows one again. The level ends as it would have without any of it.
+TEST(AdsRun, AReturnToTheGameShowsAnAppOpenAdvertByItsRulesAndTheLevelEndsAsItWould) {
+    std::string dir = TempDir("ads-return");
+    std::string file = WriteTimeline(dir, R"({"t": 0.5, "draw": "hint"},
+        {"t": 4, "window": "hide"}, {"t": 9, "window": "show"}, {"t": 12.5, "tap": "AdCloseButton"},
+        {"t": 13.5, "window": "hide"}, {"t": 14.5, "window": "show"},
+        {"t": 15, "window": "hide"}, {"t": 16, "window": "show"}, {"t": 19.5, "tap": "AdCloseButton"})");
+    auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --consent allow --input " + file + " --seconds 14");
+    ASSERT_TRUE(run.json) << run.out;
+    const auto& j = *run.json;
+    ASSERT_EQ(j["results"].size(), 1u) << run.out;
+    EXPECT_EQ(j["results"][0]["result"], "won");
+    // Won when the clock ran out, as the same stroke wins without leaving the game.
+    auto plain = RunGame("--data-dir " + TempDir("ads-return-plain") +
+                         " --seed 1 --level 1 --consent allow "
+                         "--draw hint --seconds 14");
+    ASSERT_TRUE(plain.json) << plain.out;
+    EXPECT_EQ(j["results"][0]["time"], (*plain.json)["results"][0]["time"]);
+    const std::string log = ReadLog(dir);
+    int shown = 0, closed = 0;
+    for (std::size_t at = log.find("House advert shown: app-open"); at != std::string::npos;
+         at = log.find("House advert shown: app-open", at + 1))
+        ++shown;
+    for (std::size_t at = log.find("House advert closed: app-open"); at != std::string::npos;
+         at = log.find("House advert closed: app-open", at + 1))
+        ++closed;
+    EXPECT_EQ(shown, 2) << log;
+    EXPECT_EQ(closed, 2) << log;
+}
+
 struct DoubleCase {
     const char* consent;
     int storedAnswer;

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTimeline{"[{\"t\": 0, \"draw\": \"\"}]", "/0/draw"},
                       BadTimeline{"[{\"t\": 0, \"down\": [0, 0], \"space\": 7}]", "/0/space"},
                       BadTimeline{"[{\"t\": 0, \"back\": false}]", "/0/back"},
-                      BadTimeline{"[{\"t\": 0, \"back\": 1}]", "/0/back"}, BadTimeline{"[{\"t\": 0}]", "/0"},
+                      BadTimeline{"[{\"t\": 0, \"back\": 1}]", "/0/back"},
+                      BadTimeline{"[{\"t\": 0, \"window\": \"minimise\"}]", "/0/window"},
+                      BadTimeline{"[{\"t\": 0, \"window\": 1}]", "/0/window"}, BadTimeline{"[{\"t\": 0}]", "/0"},
                       BadTimeline{"[5]", "/0"}, BadTimeline{"{\"t\": 0}", ""}, BadTimeline{"[{\"t\": 0,", ""}));
 
 TEST(InputScriptTest, EventsAreSortedOnceByTimeKeepingTheFileOrderAtEqualTimes) {

@@ -64,7 +64,7 @@ class ShippedLevelScene : public ::testing::Test {
         ASSERT_TRUE(ink::Engine::Get().LoadSceneNow(name));
         ink::Engine::Get().onPollDevice = [this] {
             if (script_)
-                script_->Feed(ink::Time::time(), [](const std::string& what) -> std::vector<ink::Vec2> {
+                script_->Feed(InputScript::Now(), [](const std::string& what) -> std::vector<ink::Vec2> {
                     if (what != "hint" || !GameController::instance) return {};
                     return HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1);
                 });

@@ -58,7 +58,7 @@ class SkinShopTest : public ::testing::Test {
         if (!ink::Audio::IsInitialised()) ink::Audio::Init(true);
         script_ = InputScript{};
         ink::Engine::Get().onPollDevice = [this] {
-            if (script_) script_->Feed(ink::Time::time(), [](const std::string&) { return std::vector<ink::Vec2>{}; });
+            if (script_) script_->Feed(InputScript::Now(), [](const std::string&) { return std::vector<ink::Vec2>{}; });
         };
     }
     void TearDown() override {

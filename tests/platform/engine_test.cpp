@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -350,6 +351,104 @@ TEST_F(EngineTest, PauseResumeAndQuitReachEveryComponent) {
     Engine::Get().Frame();  // quit is told once
     EXPECT_EQ(a->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
     EXPECT_TRUE(Engine::Get().quitRequested());
+}
+
+// A counter of every step the game takes, and of what it was told.
+class Steps : public Component {
+  public:
+    int updates = 0, fixed = 0;
+    std::vector<std::string> told;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixed; }
+    void OnApplicationPause(bool paused) override { told.push_back(paused ? "pause" : "resume"); }
+};
+
+TEST_F(EngineTest, PutAwayOrWithoutFocusTheGameStandsStillAndCarriesOnWhereItWas) {
+    struct Case {
+        const char* what;
+        void (*away)();
+        void (*back)();
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"put away",
+         [] { Engine::Get().SetPaused(true); },
+         [] { Engine::Get().SetPaused(false); },
+         {"pause", "resume"}},
+        {"focus lost", [] { Engine::Get().SetFocused(false); }, [] { Engine::Get().SetFocused(true); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineConfig cfg;
+        Engine::Get().Init(cfg);
+        auto* steps = scene().CreateObject("S")->AddComponent<Steps>();
+        auto* timed = steps->gameObject()->AddComponent<Timed>();
+        timed->StartRoutine(timed->Seconds());
+        timed->StartRoutine(timed->Real());
+        for (int i = 0; i < 12; ++i) Engine::Get().Frame();  // 0.2 s
+        const double time = Time::timeAsDouble(), real = Time::realtimeAsDouble();
+        const int updates = steps->updates, fixed = steps->fixed;
+        const auto frames = Time::frameCount();
+        c.away();
+        EXPECT_TRUE(Engine::Get().standingStill());
+        EXPECT_TRUE(Audio::IsPaused());
+        for (int i = 0; i < 600; ++i) Engine::Get().Frame();  // ten seconds away
+        EXPECT_EQ(Time::timeAsDouble(), time);
+        EXPECT_EQ(Time::realtimeAsDouble(), real);
+        EXPECT_EQ(steps->updates, updates);
+        EXPECT_EQ(steps->fixed, fixed);
+        EXPECT_EQ(Time::frameCount(), frames);
+        EXPECT_EQ(timed->log.size(), 1u) << "a routine ran while the game stood still";
+        EXPECT_NEAR(Time::stillTime(), 10.0, 1e-6);
+        c.back();
+        EXPECT_FALSE(Audio::IsPaused());
+        EXPECT_EQ(steps->told, c.told);
+        // The game goes on from where it was: the 0.5 s wait ends 0.3 s of
+        // play later, the 0.25 s real wait 0.05 s later.
+        Engine::Get().RunFor(0.05f);
+        ASSERT_EQ(timed->log.size(), 2u);
+        EXPECT_EQ(timed->log[1], "real@" + std::to_string(frames + 3));
+        Engine::Get().RunFor(0.25f);
+        ASSERT_GE(timed->log.size(), 3u);
+        EXPECT_EQ(timed->log[2], "after0.5@" + std::to_string(frames + 18));
+        EXPECT_GT(steps->updates, updates);
+    }
+}
+
+TEST_F(EngineTest, TheFrameBackFromAwayCountsNoTimeAwayInAWindowedRun) {
+    EngineConfig cfg;
+    cfg.headless = false;  // frames carry the measured time
+    Engine::Get().Init(cfg);
+    auto* steps = scene().CreateObject("S")->AddComponent<Steps>();
+    Engine::Get().Frame(0.016f);
+    Engine::Get().SetPaused(true);
+    Engine::Get().Frame(0.016f);
+    Engine::Get().SetPaused(false);  // a browser runs no frames while hidden:
+    const double before = Time::timeAsDouble();
+    const int updates = steps->updates;
+    Engine::Get().Frame(40.0f);  // the next one comes 40 s later
+    EXPECT_NEAR(Time::timeAsDouble() - before, Time::kDesignFrameSeconds, 1e-6);
+    EXPECT_EQ(steps->updates, updates + 1);
+    // And a window that comes back inside a frame runs that frame with no time.
+    Engine::Get().SetFocused(false);
+    Engine::Get().onPollDevice = [] { Engine::Get().SetFocused(true); };
+    const double t1 = Time::timeAsDouble();
+    Engine::Get().Frame(0.016f);
+    Engine::Get().onPollDevice = nullptr;
+    EXPECT_EQ(Time::timeAsDouble(), t1);
+    EXPECT_EQ(steps->updates, updates + 2);
+    Engine::Get().Frame(0.5f);
+    EXPECT_NEAR(Time::timeAsDouble() - t1, Time::kDesignFrameSeconds, 1e-6);
+    Engine::Get().Frame(0.02f);
+    EXPECT_NEAR(Time::timeAsDouble() - t1, Time::kDesignFrameSeconds + 0.02f, 1e-6);
+}
+
+TEST_F(EngineTest, AQuitWhileAwayIsStillTold) {
+    auto* a = scene().CreateObject("A")->AddComponent<AppEvents>();
+    Engine::Get().SetPaused(true);
+    Engine::Get().RequestQuit();
+    Engine::Get().Frame();
+    EXPECT_EQ(a->seen, (std::vector<std::string>{"pause", "quit"}));
 }
 
 class Marker : public Component {};

@@ -1,10 +1,14 @@
 // Frame pacing of the desktop window: waits by sleeping, never by spinning,
-// and never waits after a frame that ran over.
+// and never waits after a frame that ran over; and what its events do to the
+// game when it is minimised or loses the focus.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 
+#include <SDL.h>
+
+#include "platform/engine.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
@@ -49,6 +53,52 @@ TEST_F(PaceFrameTest, ReturnsAtOnceAfterAnOverrunFrameOrWithNoTargetRate) {
         // Waiting out a whole one-second frame would take 1 s.
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 0.3);
     }
+}
+
+}  // namespace
+}  // namespace ink
+
+namespace ink {
+namespace {
+
+// What the window's events do to the game: minimised it is put away (and
+// told so), without focus it stands still untold, and each comes back.
+TEST(WindowEventsTest, MinimisedOrWithoutFocusTheGameStandsStillUntilItIsBack) {
+    EngineConfig cfg;
+    Engine::Get().Init(cfg);
+    Window window;  // the events need no open window
+    auto send = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        window.HandleEvent(e);
+    };
+    struct Case {
+        SDL_WindowEventID away, back;
+        bool paused;
+    };
+    for (const Case& c : {Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true},
+                          Case{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.away));
+        Engine::Get().Frame();
+        send(c.away);
+        EXPECT_TRUE(Engine::Get().standingStill());
+        EXPECT_EQ(Engine::Get().paused(), c.paused);
+        const double t = Time::timeAsDouble();
+        for (int i = 0; i < 30; ++i) Engine::Get().Frame();
+        EXPECT_EQ(Time::timeAsDouble(), t);
+        send(c.back);
+        EXPECT_FALSE(Engine::Get().standingStill());
+        Engine::Get().Frame();
+        Engine::Get().Frame();
+        EXPECT_GT(Time::timeAsDouble(), t);
+    }
+    // A pause the window did not make is not undone by the window.
+    Engine::Get().SetPaused(true);
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    send(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(Engine::Get().paused());
+    Engine::Get().Shutdown();
 }
 
 }  // namespace

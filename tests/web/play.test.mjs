@@ -518,6 +518,37 @@ test("the game's web GET requests go through the browser's fetch", async () => {
   }
 });
 
+// The page hidden (another tab, the phone's home screen) and shown again: the
+// game's clock stands still while hidden and runs on once the page is back.
+test('a hidden page holds the game still and it carries on when shown', async () => {
+  const {context, page, log} = await newPhone(browser);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+    await page.waitForTimeout(500);
+    await setHidden(true);
+    const held = (await probe(page, 'state')).time;
+    await page.waitForTimeout(1500);
+    // The animation frames go on here (the page is only said to be hidden).
+    const still = (await probe(page, 'state')).time;
+    assert.ok(Math.abs(still - held) < 0.02, `the clock stood still while hidden (${held} s, then ${still} s)`);
+    await setHidden(false);
+    await page.waitForTimeout(1500);
+    const after = (await probe(page, 'state')).time;
+    assert.ok(after > still + 0.5, `the clock ran on once shown (${still} s, then ${after} s)`);
+  } catch (e) {
+    console.log(log.slice(-20).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
 // The native game beside this browser build (scripts/test.sh passes it).
 const nativeGame = process.env.INK_NATIVE_GAME || path.join(repo, 'build/inkshield');
 

@@ -38,6 +38,7 @@ struct Device {
     std::array<Slot, kChannels> slots;
     std::vector<Mix_Chunk*> chunks;  // per clip id, made on first play
     float musicVolume = 1.0f;
+    bool paused = false;
     bool capturing = false;
     Capture capture;
     double captureFrames = 0.0;  // frames owed to the capture (fractions carry over)
@@ -110,6 +111,7 @@ bool Start(int channel, ClipId clip, float volume, bool loop, int fadeMs) {
             Log::Warning("Could not play the sound '" + ClipNames()[clip] + "': " + std::string(Mix_GetError()));
             return false;
         }
+        if (d.paused) Mix_Pause(got);  // waits with the rest
     }
     Slot& s = d.slots[channel];
     s.generation = s.generation >= INT_MAX / kChannels - 1 ? 1 : s.generation + 1;
@@ -147,6 +149,7 @@ bool Init(bool silent) {
     }
     for (Slot& s : d.slots) s.active = false;  // generations carry on, so old ids stay stale
     d.musicVolume = 1.0f;
+    d.paused = false;
     d.initialised = true;
     Log::Info(d.silent ? "Audio: silent device" : "Audio: SDL_mixer, 44100 Hz stereo, 64 channels");
     return true;
@@ -300,7 +303,7 @@ bool IsCapturing() { return Dev().capturing; }
 
 void Advance(float realSeconds) {
     Device& d = Dev();
-    if (!d.initialised || !(realSeconds > 0.0f)) return;
+    if (!d.initialised || d.paused || !(realSeconds > 0.0f)) return;
     if (d.capturing) {
         d.captureFrames += static_cast<double>(realSeconds) * Synth::kSampleRate;
         int frames = static_cast<int>(d.captureFrames);
@@ -360,6 +363,20 @@ bool IsMusicPlaying() {
     Refresh(kMusicChannel);
     return d.slots[kMusicChannel].active;
 }
+
+void SetPaused(bool paused) {
+    Device& d = Dev();
+    if (d.paused == paused) return;
+    d.paused = paused;
+    if (!d.initialised || d.silent) return;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+bool IsPaused() { return Dev().paused; }
 
 int ActiveVoiceCount() {
     Device& d = Dev();

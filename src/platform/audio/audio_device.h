@@ -72,6 +72,12 @@ void SetMusicVolume(float volume);
 float GetMusicVolume();
 bool IsMusicPlaying();
 
+// Holds every voice and the music where they are (the game put away) and
+// lets them carry on from there. Voices started while held wait too. Init
+// starts unheld.
+void SetPaused(bool paused);
+bool IsPaused();
+
 // Voices playing now (the music stream not counted).
 int ActiveVoiceCount();
 
