@@ -55,8 +55,16 @@ namespace game {
 
 namespace {
 
-// On screen once at start-up when the data directory cannot be written.
+// On screen once at start-up when progress will not be kept, by why.
 const ink::CodePhrase kProgressNotSavedNotice{"Notice/ProgressNotSaved", "Progress cannot be saved on this device"};
+const ink::CodePhrase kOpenElsewhereNotice{"Notice/OpenElsewhere",
+                                           "The game is open somewhere else: progress here is not saved"};
+const ink::CodePhrase kSaveUnreadableNotice{"Notice/SaveUnreadable",
+                                            "Your saved progress could not be loaded: nothing here is saved"};
+// On screen when the player leaves while a save still waits for the file.
+const ink::CodePhrase kStillSavingNotice{"Notice/StillSaving", "Still saving your progress..."};
+// How long a quit waits for a save that waits for a busy file (real seconds).
+constexpr float kQuitSaveWaitSeconds = 5.0f;
 
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
@@ -365,7 +373,7 @@ struct Run {
     // One frame; false once the run is over.
     bool Frame() {
         ink::Engine& engine = ink::Engine::Get();
-        if (engine.quitRequested()) return false;
+        if (engine.quitRequested() && !StillSaving()) return false;
         if (o.seconds > 0.0f && ink::Time::time() >= o.seconds - 1e-4f) return false;
         // A headless run without --seconds ends once its input is played and
         // 30 s have passed on the timeline; one whose game clock stands still
@@ -381,6 +389,23 @@ struct Run {
         if (o.screenshotAt && ink::Time::time() >= *o.screenshotAt - 1e-4f) TakeShot();
         if (window) window->PaceFrame(now);
         return true;
+    }
+
+    // A player who leaves while a save waits for a busy file is told, and the
+    // game keeps trying for a few seconds (frames go on; nothing blocks).
+    std::optional<std::chrono::steady_clock::time_point> quitSaveDeadline;
+    bool StillSaving() {
+        if (ink::Store::PendingWrites() == 0) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!quitSaveDeadline) {
+            quitSaveDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<float>(kQuitSaveWaitSeconds));
+            ink::Log::Warning("Saving: the player is leaving while " + std::to_string(ink::Store::PendingWrites()) +
+                              " changes wait for the saved progress; trying a few seconds more");
+            if (ToastMessage* toast = ToastMessage::SpawnToast(kStillSavingNotice.Text()))
+                toast->holdSeconds = kQuitSaveWaitSeconds;
+        }
+        return now < *quitSaveDeadline;
     }
 
     // A headless run has no display to wait for: in a browser it plays as
@@ -403,6 +428,8 @@ struct Run {
         ink::Engine::Get().Shutdown();
         ink::Notifications::Install(nullptr);
         ink::Audio::Shutdown();
+        // Closing tries a waiting save once more; what it cannot save it
+        // reports as an error line.
         ink::Store::Close();
     }
 };
@@ -462,6 +489,7 @@ int RunApp(const AppOptions& o) {
 #endif
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
+    if (!o.killInCommitOf.empty()) ink::Store::KillInCommitOf(o.killInCommitOf);
     std::string storeProblem;
     {
         // The store says what failed in its own error line (a full disk, a
@@ -474,8 +502,13 @@ int RunApp(const AppOptions& o) {
     }
     // Said once on standard error and once on screen (below): the player
     // plays on with what could be read, but nothing new will be kept.
-    const bool progressKept = ink::Store::CanSave();
-    if (!progressKept) {
+    const ink::Store::Saving saving = ink::Store::SaveStatus();
+    const bool progressKept = saving == ink::Store::Saving::Yes;
+    if (saving == ink::Store::Saving::InUse) {
+        failure("progress is not saved: another copy of the game is using the data directory '" + dataDir + "'");
+    } else if (saving == ink::Store::Saving::Unreadable) {
+        failure("progress is not saved: the saved progress could not be loaded, and is left as it is");
+    } else if (!progressKept) {
         const bool dirWritable = ::access(dataDir.c_str(), W_OK) == 0;
         failure("progress cannot be saved: " + (!dirWritable || storeProblem.empty()
                                                     ? "the data directory '" + dataDir + "' cannot be written"
@@ -575,7 +608,10 @@ int RunApp(const AppOptions& o) {
     if (!engine.LoadSceneNow(start)) return 1;
     StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
     if (!progressKept) {
-        if (ToastMessage* toast = ToastMessage::SpawnToast(kProgressNotSavedNotice.Text())) toast->holdSeconds = 4.0f;
+        const ink::CodePhrase& notice = saving == ink::Store::Saving::InUse        ? kOpenElsewhereNotice
+                                        : saving == ink::Store::Saving::Unreadable ? kSaveUnreadableNotice
+                                                                                   : kProgressNotSavedNotice;
+        if (ToastMessage* toast = ToastMessage::SpawnToast(notice.Text())) toast->holdSeconds = 4.0f;
     }
 
     auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {

@@ -40,6 +40,9 @@ struct AppOptions {
     std::string consent;  // "", "allow", "deny" or "ask": how the advert consent step goes
     std::optional<std::string> remoteConfigUrl;
     std::string language;  // "" = the saved or the system's language
+    // The crash tests' fault point: the game kills itself inside the commit
+    // of the first save that writes this key (see Store::KillInCommitOf).
+    std::string killInCommitOf;
 };
 
 // Parses argv; on a bad command line prints a one-line usage error and

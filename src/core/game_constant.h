@@ -31,20 +31,31 @@ struct GameConstant {
     static constexpr std::array<int, 23> STAR_REQUIRE = {0,   12,  30,  45,  60,  80,  100, 125, 150, 175, 200, 225,
                                                          250, 275, 300, 325, 350, 375, 400, 425, 450, 475, 500};
 
-    // The gold balance, stored at once on every write.
+    // The gold balance, stored at once on every write; never below 0.
     static int GOLD();
     static void SetGOLD(int value);
+    // Earns (or, negative, spends) gold: the store adds it to the saved
+    // balance inside the transaction that saves it, so two changes never
+    // write over one another. The balance stays within 0..INT_MAX. Returns
+    // the new balance.
+    static int AddGold(int delta);
 
     // "SkinBought" + i for a skin index.
     static std::string SkinBoughtKey(int skin);
     // Whether skin i is owned: skin 0 always is, any other once bought.
     static bool SkinOwned(int skin);
     // Pays `price` from the balance and records skin i as bought, both in
-    // one store write, so a purchase is never half kept.
+    // one store transaction, so a purchase is never half kept.
     static void BuySkin(int skin, int price);
 
     // "StarLevel" + n for a one-based level number.
     static std::string StarKey(int levelNumber);
+    // The best stars of a level as saved, 0 to 3: every reader of a star
+    // count goes through here, so a damaged count is its nearest possible one.
+    static int StarsOf(int levelNumber);
+    // "UnlockLevel" as saved, within 0..MAX_LEVEL (MAX_LEVEL once the last
+    // level is won).
+    static int UnlockedLevel();
     // Sum of the best stars of levels 1 to 230 (read on demand, never cached).
     static int TotalStars();
     // Whether the zero-based level index may be entered with `totalStars`.

@@ -1,7 +1,6 @@
 #include "hud/ui_manager.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/file_sync.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -196,25 +196,27 @@ void UIManager::ShowResult() {
     PlaySound(&AudioManager::winAudio);
     if (gc) gc->ChangeState(GameController::FINISH);
     KEPT_HINT_LEVEL = 0;  // the level is won: its hint was used
-    // The stars, the unlock (the win routine's first step) and the gold of a
-    // win reach the saved progress together or not at all: a game killed in
-    // between never keeps stars whose gold was lost.
-    ink::Store::Group saveTogether;
-    SaveStar();
-    StartRoutine(ShowGameWinIE());
-    // Credited at once, before any button of the win panel; a balance at the
-    // top of the range stays there instead of wrapping round to a debt.
-    int gold = GameConstant::GOLD();
-    int reward = std::max(0, CURRENT_REWARD);
-    GameConstant::SetGOLD(gold > INT_MAX - reward ? INT_MAX : gold + reward);
+    {
+        // The stars, the unlock (the win routine's first step) and the gold of
+        // a win reach the saved progress together or not at all: a game killed
+        // in between never keeps stars whose gold was lost.
+        ink::Store::Group saveTogether;
+        SaveStar();
+        StartRoutine(ShowGameWinIE());
+        // Credited at once, before any button of the win panel, as an addition
+        // to the saved balance (never a balance written back from memory).
+        GameConstant::AddGold(std::max(0, CURRENT_REWARD));
+    }
+    // A browser may drop best-effort storage under pressure: from the first
+    // saved win on, the player's progress is worth asking it to keep.
+    ink::FileSync::KeepProgress();
 }
 
 void UIManager::SaveStar() {
     GameController* gc = GameController::instance;
     const int levelNumber = gc ? gc->levelIndex + 1 : _currentLevel;
     const std::string key = GameConstant::StarKey(levelNumber);
-    // A level's best is 0 to 3 stars; anything else in the store is damage.
-    const int old = std::clamp(ink::Store::GetInt(key, 0), 0, 3);
+    const int old = GameConstant::StarsOf(levelNumber);
     int now = 0;
     for (const auto& mark : _starOn)
         if (mark && mark->activeSelf()) ++now;
@@ -237,7 +239,7 @@ void UIManager::SaveStar() {
 }
 
 ink::Routine UIManager::ShowGameWinIE() {
-    int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
+    int unlocked = GameConstant::UnlockedLevel();
     if (_currentLevel - 1 == unlocked) ink::Store::SetInt(GameConstant::UNLOCK_LEVEL, unlocked + 1);
     SetShown(complete, true);
     co_await ink::WaitSeconds{kWinPanelDelay};

@@ -1,6 +1,6 @@
 #include "hud/ui_win_popup.h"
 
-#include <climits>
+#include <algorithm>
 
 #include "core/game_constant.h"
 #include "hud/ui_manager.h"
@@ -96,10 +96,8 @@ void UIWinPopup::OnDoubleCollectRewarded() {
     _doublePaid = true;
     _isCollectDone = true;
     DisableButtons();
-    // The reward once more; a balance at the top of the range stays there.
-    int gold = GameConstant::GOLD();
-    int reward = UIManager::CURRENT_REWARD > 0 ? UIManager::CURRENT_REWARD : 0;
-    GameConstant::SetGOLD(gold > INT_MAX - reward ? INT_MAX : gold + reward);
+    // The reward once more, added to the saved balance.
+    GameConstant::AddGold(std::max(0, UIManager::CURRENT_REWARD));
     if (GameController* gc = GameController::instance)
         gc->Collect();
     else

@@ -41,7 +41,7 @@ void ButtonSound() {
 }  // namespace
 
 int HomeManager::PlayLevelIndex() {
-    const int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
+    const int unlocked = GameConstant::UnlockedLevel();
     const int total = GameConstant::TotalStars();
     const int group = std::clamp(unlocked, 0, GameConstant::MAX_LEVEL - 1) / 10;
     return total < GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)] ? unlocked - 1 : unlocked;

@@ -25,7 +25,7 @@ void LevelItem::RefreshItem(int page, bool isDone) {
         if (ink::GameObject* child = gameObject()->Find("LevelText"))
             levelText = child->GetComponent<UILocalizedText>();
     if (levelText) levelText->UpdateLocalizationFormat({currentLevel});
-    _star = ink::Store::GetInt(GameConstant::StarKey(currentLevel), 0);
+    _star = GameConstant::StarsOf(currentLevel);
     for (int k = 0; k < 3; ++k)
         if (_stars[static_cast<std::size_t>(k)]) _stars[static_cast<std::size_t>(k)]->SetActive(_star > k);
     if (bgImage) bgImage->color = isDone ? doneSpr : unDoneSpr;

@@ -32,7 +32,7 @@ void LevelSelector::Awake() {
 }
 
 void LevelSelector::RefreshItem(int page) {
-    const int unlocked = ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0);
+    const int unlocked = GameConstant::UnlockedLevel();
     currentPage = page;
     int stars = 0, open = 0;
     for (std::size_t i = 0; i < itemList.size(); ++i) {
@@ -54,7 +54,7 @@ void LevelSelector::RefreshItem(int page) {
 
 void LevelSelector::GoToLevel(int index) {
     const int n = ITEM_PER_PAGE * currentPage + index;
-    if (n > ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0)) return;
+    if (n > GameConstant::UnlockedLevel()) return;
     if (AudioManager* audio = AudioManager::instance) AudioManager::Play(audio->buttonAudio);
     ink::Store::SetInt(GameConstant::CURRENT_LEVEL, n);
     SceneFader::Load("Level");

@@ -190,7 +190,7 @@ void SkinShop::OnGetReward() {
 }
 
 void SkinShop::OnRewardCompleted() {
-    GameConstant::SetGOLD(GameConstant::GOLD() + kRewardGold);
+    GameConstant::AddGold(kRewardGold);
     ink::Ref<SkinShop> self(this);
     auto countUp = [self] {
         if (self && self->gameObject()->activeInHierarchy()) self->StartRoutine(self->IEGoldIncrease());

@@ -20,7 +20,7 @@ INK_COMPONENT(WorldMapItem, "WorldMapItem") {
 }
 
 bool WorldMapItem::GroupOpen(int g, int totalStars, int starRequired) {
-    return g == 0 || (ink::Store::GetInt(GameConstant::UNLOCK_LEVEL, 0) >= 10 * g && totalStars >= starRequired);
+    return g == 0 || (GameConstant::UnlockedLevel() >= 10 * g && totalStars >= starRequired);
 }
 
 void WorldMapItem::SetData(int mapIndex, int totalStar, std::function<void(int)> onShowLevel, int starRequired) {
@@ -38,7 +38,7 @@ void WorldMapItem::SetData(int mapIndex, int totalStar, std::function<void(int)>
         _thumbnail->texture = LevelThumbnail::Load(LevelThumbnail::PathOf(first));
     }
     int stars = 0;
-    for (int n = first; n <= first + 9; ++n) stars += ink::Store::GetInt(GameConstant::StarKey(n), 0);
+    for (int n = first; n <= first + 9; ++n) stars += GameConstant::StarsOf(n);
     if (_starProgressTxt) _starProgressTxt->text = std::to_string(stars) + "/30";
 }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/store.h"
 #include "platform/time.h"
 #include "platform/web.h"
 
@@ -155,6 +156,7 @@ void Engine::Frame(float realDelta) {
     Input::BeginFrame();
     if (onPollDevice) onPollDevice();
     const bool still = stillAtStart && standingStill();
+    Store::Poll();  // saves that wait for a busy file are tried again, never waited for (also while away)
     // A game that keeps running in the background keeps its web requests
     // moving while it stands still (a fetch left alone would time out).
     if (!still || Application::runInBackground()) {

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +16,10 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/file_sync.h"
 #include "platform/log.h"
@@ -25,17 +32,45 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "inkshield.db";
 
+// One write waiting for the file, in the order the game made it.
+struct Op {
+    enum class Kind { Set, Add, Delete, DeleteAll } kind = Kind::Set;
+    std::string key;
+    Value value;  // Set
+    int delta = 0, lo = 0, hi = 0;  // Add
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Retries of waiting writes: soon at first, then less and less often.
+constexpr double kFirstRetrySeconds = 0.1;
+constexpr double kLongestRetrySeconds = 2.0;
+// Waiting for a busy file while the store opens (once, before play).
+constexpr int kOpenBusyMs = 2000;
+
 struct StoreState {
     std::mutex mutex;
     bool open = false;
     sqlite3* db = nullptr;  // null when running in memory
     sqlite3_stmt* setStmt = nullptr;
+    sqlite3_stmt* getStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;
     sqlite3_stmt* deleteAllStmt = nullptr;
     std::string path;
+    std::string dir;  // as passed to Open, for a take-over in a browser
+    Saving saving = Saving::InMemory;
     std::unordered_map<std::string, Value> values;
+    // Keys whose stored value the game could not read: the file keeps it.
+    std::unordered_set<std::string> held;
+    std::unordered_set<std::string> warned;
+    std::vector<Op> pending;  // writes not yet in the file
     int groupDepth = 0;       // nested Store::Group objects alive
-    bool groupBegun = false;  // the database holds an open transaction for them
+    // Retrying waiting writes.
+    SteadyClock::time_point nextRetry{};
+    double retrySeconds = kFirstRetrySeconds;
+    bool waitReported = false;
+    std::string killKey;     // the crash tests' fault point
+    bool killArmed = false;  // the transaction being committed writes killKey
 };
 
 // Never destroyed: a write from a static destructor at exit still works.
@@ -44,23 +79,37 @@ StoreState& State() {
     return *state;
 }
 
-void CommitGroupLocked(StoreState& s);
+bool FlushLocked(StoreState& s, int waitMs);
 
 void CloseDb(StoreState& s) {
-    CommitGroupLocked(s);
-    sqlite3_finalize(s.setStmt);
-    sqlite3_finalize(s.deleteStmt);
-    sqlite3_finalize(s.deleteAllStmt);
-    s.setStmt = s.deleteStmt = s.deleteAllStmt = nullptr;
+    for (sqlite3_stmt** stmt : {&s.setStmt, &s.getStmt, &s.deleteStmt, &s.deleteAllStmt}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
 }
 
 void CloseLocked(StoreState& s) {
+    // Closing ends any group still open: what it holds is saved now.
+    const int depth = s.groupDepth;
+    s.groupDepth = 0;
+    if (s.db && !s.pending.empty() && !FlushLocked(s, kOpenBusyMs)) {
+        Log::Error("Store: " + std::to_string(s.pending.size()) +
+                   " changes to the saved progress could not be saved before closing and are lost");
+    }
+    s.groupDepth = depth;
     CloseDb(s);
+    FileSync::ReleaseDir();
     s.open = false;
+    s.saving = Saving::InMemory;
     s.path.clear();
     s.values.clear();
+    s.held.clear();
+    s.warned.clear();
+    s.pending.clear();
+    s.waitReported = false;
+    s.retrySeconds = kFirstRetrySeconds;
 }
 
 void OpenInMemoryLocked(StoreState& s) {
@@ -90,25 +139,20 @@ int Exec(sqlite3* db, const char* sql, std::string* reason) {
     return rc;
 }
 
-// Starts the transaction of an open group at its first write to the file.
-void BeginGroupLocked(StoreState& s) {
-    if (s.groupDepth == 0 || s.groupBegun || !s.db) return;
-    std::string reason;
-    if (Exec(s.db, "BEGIN IMMEDIATE", &reason) == SQLITE_OK)
-        s.groupBegun = true;
-    else
-        Log::Error("Store: cannot start a group of writes (" + reason + "); each write is saved on its own");
-}
-
-void CommitGroupLocked(StoreState& s) {
-    if (!s.groupBegun) return;
-    s.groupBegun = false;
-    if (!s.db) return;
-    std::string reason;
-    if (Exec(s.db, "COMMIT", &reason) != SQLITE_OK) {
-        Log::Error("Store: cannot save a group of writes (" + reason + "); the changes last only until the game quits");
-        Exec(s.db, "ROLLBACK", &reason);
+// SQLite's messages may run over several lines (an integrity report): the
+// log keeps one line per message.
+std::string OneLine(std::string text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!out.empty() && out.back() != ' ') out += ";";
+            if (out.empty() || out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
     }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';')) out.pop_back();
+    return out;
 }
 
 // First column of the first row of a query, or the error.
@@ -138,9 +182,12 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
     return data && size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
 }
 
-bool LoadValues(StoreState& s, std::string* reason, int* rcOut) {
+// Reads every row of the open database into `out`; false (with the reason)
+// when a row cannot be read, keeping the rows read before it.
+bool ReadRows(sqlite3* db, std::unordered_map<std::string, Value>* out, std::unordered_set<std::string>* held,
+              std::string* reason, int* rcOut) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "SELECT key, value FROM kv", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) break;
@@ -163,17 +210,64 @@ bool LoadValues(StoreState& s, std::string* reason, int* rcOut) {
                 v.s = ColumnBytes(stmt, 1);
                 break;
             default:
-                Log::Warning("Store: key '" + key + "' holds no integer, float or string; ignored");
+                // Kept as stored: the game's writes to it stay in memory.
+                Log::Warning("Store: key '" + key + "' holds no integer, float or string; it is left as stored");
+                if (held) held->insert(key);
                 continue;
         }
-        s.values[std::move(key)] = std::move(v);
+        (*out)[std::move(key)] = std::move(v);
     }
     if (rc != SQLITE_DONE) {
-        *reason = sqlite3_errmsg(s.db);
+        *reason = sqlite3_errmsg(db);
         *rcOut = rc;
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
+}
+
+bool LoadValues(StoreState& s, std::string* reason, int* rcOut) {
+    return ReadRows(s.db, &s.values, &s.held, reason, rcOut);
+}
+
+// A file path as an SQLite URI.
+std::string UriOf(const std::string& path, const char* query) {
+    std::string file;
+    for (char c : path) {
+        if (c == '%')
+            file += "%25";
+        else if (c == '?')
+            file += "%3f";
+        else if (c == '#')
+            file += "%23";
+        else
+            file += c;
+    }
+    return "file:" + file + "?" + query;
+}
+
+// Every row that can still be read from a damaged database, without
+// changing the file.
+std::unordered_map<std::string, Value> Salvage(const std::string& path) {
+    std::unordered_map<std::string, Value> rows;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        std::unordered_map<std::string, Value> read;
+        if (sqlite3_open_v2(UriOf(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            std::string reason;
+            int rc = SQLITE_OK;
+            ReadRows(db, &read, nullptr, &reason, &rc);
+        }
+        sqlite3_close_v2(db);
+        if (read.size() > rows.size()) rows = std::move(read);
+    }
+    return rows;
+}
+
+// The crash tests' fault point: SQLite calls this as it commits.
+int CommitHook(void* state) {
+    if (static_cast<StoreState*>(state)->killArmed) ::raise(SIGKILL);
+    return 0;
 }
 
 // Opens the file at s.path, checks it and loads it into the mirror.
@@ -189,7 +283,7 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
         return fail(rc);
     }
     sqlite3_extended_result_codes(s.db, 1);
-    sqlite3_busy_timeout(s.db, 2000);
+    sqlite3_busy_timeout(s.db, kOpenBusyMs);
     if (sqlite3_db_readonly(s.db, "main") == 1) {
         // SQLite fell back to reading only: the file cannot be written.
         *reason = "the database file cannot be written";
@@ -240,6 +334,7 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
         const char* sql;
     } statements[] = {
         {&s.setStmt, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
+        {&s.getStmt, "SELECT value FROM kv WHERE key = ?1"},
         {&s.deleteStmt, "DELETE FROM kv WHERE key = ?1"},
         {&s.deleteAllStmt, "DELETE FROM kv"},
     };
@@ -251,6 +346,10 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
         }
     }
     if (!LoadValues(s, reason, &rc)) return fail(rc);
+    // From now on a busy file makes writes wait and retry from the frame
+    // loop instead of holding up a frame.
+    sqlite3_busy_timeout(s.db, 0);
+    sqlite3_commit_hook(s.db, CommitHook, &s);
     return OpenResult::Ok;
 }
 
@@ -259,18 +358,7 @@ OpenResult TryOpen(StoreState& s, std::string* reason) {
 bool TryOpenReadOnly(StoreState& s, std::string* reason) {
     // First as it is (a journal beside it is read too), then as a file that
     // nothing changes (read-only media, where SQLite cannot even lock it).
-    std::string file;
-    for (char c : s.path) {
-        if (c == '%')
-            file += "%25";
-        else if (c == '?')
-            file += "%3f";
-        else if (c == '#')
-            file += "%23";
-        else
-            file += c;
-    }
-    const std::string uris[] = {"file:" + file + "?mode=ro", "file:" + file + "?immutable=1"};
+    const std::string uris[] = {UriOf(s.path, "mode=ro"), UriOf(s.path, "immutable=1")};
     for (const std::string& uri : uris) {
         int rc = sqlite3_open_v2(uri.c_str(), &s.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK) {
@@ -312,39 +400,255 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* reason)
     return true;
 }
 
-// Runs a prepared write statement; key and optional value are bound.
-void RunWrite(StoreState& s, sqlite3_stmt* stmt, const std::string* key, const Value* value, const char* what) {
-    if (!s.db || !stmt) return;
-    BeginGroupLocked(s);
-    if (key) sqlite3_bind_text(stmt, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
-    if (value) {
-        switch (value->type) {
-            case Value::Type::Int:
-                sqlite3_bind_int(stmt, 2, value->i);
-                break;
-            case Value::Type::Float:
-                sqlite3_bind_double(stmt, 2, value->f);
-                break;
-            case Value::Type::String:
-                sqlite3_bind_text(stmt, 2, value->s.data(), static_cast<int>(value->s.size()), SQLITE_STATIC);
-                break;
-        }
+// Binds a value to parameter 2 of a write statement.
+void BindValue(sqlite3_stmt* stmt, const Value& value) {
+    switch (value.type) {
+        case Value::Type::Int:
+            sqlite3_bind_int(stmt, 2, value.i);
+            break;
+        case Value::Type::Float:
+            sqlite3_bind_double(stmt, 2, value.f);
+            break;
+        case Value::Type::String:
+            sqlite3_bind_text(stmt, 2, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
+            break;
     }
+}
+
+// Runs a prepared statement to its end; SQLite's code.
+int Step(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) {
-        Log::Error(std::string("Store: cannot ") + what + (key ? " '" + *key + "'" : std::string()) + " (" +
-                   sqlite3_errmsg(s.db) + "); the change lasts only until the game quits");
-    } else {
-        FileSync::Request();  // a browser copies the committed file back to IndexedDB
-    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// An integer read from the characters of a number ("5000", " 20.0 ", "1e3").
+std::optional<double> NumberInText(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    if (b < e && text[b] == '+') ++b;
+    if (b == e) return std::nullopt;
+    double d = 0.0;
+    auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, d);
+    if (ec != std::errc() || end != text.data() + e || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+// The value as an integer, when it is one whatever its type: integral
+// floats and numeric text included; beyond the int range it is clamped.
+std::optional<int> AsInt(const Value& v) {
+    double d = 0.0;
+    switch (v.type) {
+        case Value::Type::Int:
+            return v.i;
+        case Value::Type::Float:
+            d = v.f;
+            break;
+        case Value::Type::String: {
+            std::optional<double> n = NumberInText(v.s);
+            if (!n) return std::nullopt;
+            d = *n;
+            break;
+        }
+    }
+    if (!std::isfinite(d) || d != std::trunc(d)) return std::nullopt;
+    return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+std::optional<float> AsFloat(const Value& v) {
+    switch (v.type) {
+        case Value::Type::Int:
+            return static_cast<float>(v.i);
+        case Value::Type::Float:
+            return v.f;
+        case Value::Type::String:
+            if (std::optional<double> n = NumberInText(v.s)) return static_cast<float>(*n);
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What a stored value looks like in a log line: short, on one line.
+std::string Shown(const Value& v) {
+    switch (v.type) {
+        case Value::Type::Int:
+            return std::to_string(v.i);
+        case Value::Type::Float: {
+            std::ostringstream out;
+            out << v.f;
+            return out.str();
+        }
+        case Value::Type::String: {
+            std::string text = OneLine(v.s);
+            if (text.size() > 40) text = text.substr(0, 40) + "...";
+            return "the text '" + text + "'";
+        }
+    }
+    return "?";
+}
+
+// A read that could not use the stored value: warned once, and the key is
+// held so that nothing the game derives from the default replaces it.
+void Unreadable(StoreState& s, const std::string& key, const Value& v, const char* asked) {
+    s.held.insert(key);
+    if (!s.warned.insert(key).second) return;
+    Log::Warning("Store: key '" + key + "' holds " + Shown(v) + ", which cannot be read as " + asked +
+                 "; the game uses its default and the saved value is kept as it is");
+}
+
+// Changes to a held key: kept for the session, never written to the file.
+void WarnHeldWrite(StoreState& s, const std::string& key) {
+    if (!s.warned.insert(key + "\n(write)").second) return;
+    Log::Warning("Store: key '" + key +
+                 "' could not be read, so changes to it last only until the game quits and the saved value stays");
+}
+
+// Applies one waiting write inside the open transaction.
+int ApplyLocked(StoreState& s, const Op& op, std::vector<std::pair<std::string, int>>* sums) {
+    switch (op.kind) {
+        case Op::Kind::Set:
+            sqlite3_bind_text(s.setStmt, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+            BindValue(s.setStmt, op.value);
+            return Step(s.setStmt);
+        case Op::Kind::Delete:
+            sqlite3_bind_text(s.deleteStmt, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+            return Step(s.deleteStmt);
+        case Op::Kind::DeleteAll:
+            return Step(s.deleteAllStmt);
+        case Op::Kind::Add: {
+            // The sum starts from what the file holds now, inside the
+            // transaction that writes it.
+            sqlite3_bind_text(s.getStmt, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+            int rc = sqlite3_step(s.getStmt);
+            std::optional<int> stored = 0;
+            if (rc == SQLITE_ROW) {
+                Value v;
+                switch (sqlite3_column_type(s.getStmt, 0)) {
+                    case SQLITE_INTEGER: {
+                        const sqlite3_int64 n = sqlite3_column_int64(s.getStmt, 0);
+                        v.i = static_cast<int>(std::clamp<sqlite3_int64>(n, std::numeric_limits<int>::min(),
+                                                                          std::numeric_limits<int>::max()));
+                        break;
+                    }
+                    case SQLITE_FLOAT:
+                        v.type = Value::Type::Float;
+                        v.f = static_cast<float>(sqlite3_column_double(s.getStmt, 0));
+                        break;
+                    case SQLITE_TEXT:
+                        v.type = Value::Type::String;
+                        v.s = ColumnBytes(s.getStmt, 0);
+                        break;
+                    default:
+                        v.type = Value::Type::String;
+                        break;
+                }
+                stored = AsInt(v);
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+            sqlite3_reset(s.getStmt);
+            sqlite3_clear_bindings(s.getStmt);
+            if (rc != SQLITE_OK) return rc;
+            if (!stored) return SQLITE_OK;  // written meanwhile as something unreadable: left as it is
+            const long long sum = std::clamp<long long>(static_cast<long long>(*stored) + op.delta, op.lo, op.hi);
+            Value v;
+            v.i = static_cast<int>(sum);
+            sqlite3_bind_text(s.setStmt, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
+            BindValue(s.setStmt, v);
+            rc = Step(s.setStmt);
+            if (rc == SQLITE_OK) sums->emplace_back(op.key, v.i);
+            return rc;
+        }
+    }
+    return SQLITE_MISUSE;
+}
+
+// Commits every waiting write in one transaction. On a busy file or a
+// refused write nothing of it reaches the file; the writes wait for the
+// next try.
+bool FlushLocked(StoreState& s, int waitMs) {
+    if (s.pending.empty()) return true;
+    if (!s.db || s.groupDepth > 0) return false;
+    sqlite3_busy_timeout(s.db, waitMs);
+    std::string reason;
+    int rc = Exec(s.db, "BEGIN IMMEDIATE", &reason);
+    std::vector<std::pair<std::string, int>> sums;
+    if (rc == SQLITE_OK) {
+        bool armed = false;
+        for (const Op& op : s.pending) {
+            if ((rc = ApplyLocked(s, op, &sums)) != SQLITE_OK) {
+                reason = sqlite3_errmsg(s.db);
+                break;
+            }
+            armed = armed || (!s.killKey.empty() && op.key == s.killKey);
+        }
+        if (rc == SQLITE_OK) {
+            s.killArmed = armed;
+            rc = Exec(s.db, "COMMIT", &reason);
+            s.killArmed = false;
+        }
+        if (rc != SQLITE_OK) {
+            std::string ignored;
+            if (!sqlite3_get_autocommit(s.db)) Exec(s.db, "ROLLBACK", &ignored);
+        }
+    }
+    sqlite3_busy_timeout(s.db, 0);
+    const auto now = SteadyClock::now();
+    if (rc != SQLITE_OK) {
+        if (!s.waitReported) {
+            const int primary = rc & 0xff;
+            const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+            Log::Error("Store: " + std::string(busy ? "the saved progress is in use by another program" :
+                                                     "the saved progress cannot be written") +
+                       " (" + OneLine(reason) + "); " + std::to_string(s.pending.size()) +
+                       " changes wait and are saved together as soon as it can be written");
+            s.waitReported = true;
+        }
+        s.nextRetry = now + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double>(s.retrySeconds));
+        s.retrySeconds = std::min(s.retrySeconds * 2.0, kLongestRetrySeconds);
+        return false;
+    }
+    // The file is the truth for adjusted values (another program may have
+    // changed them); every other waiting value is already in the mirror.
+    for (const auto& [key, value] : sums) {
+        Value v;
+        v.i = value;
+        s.values[key] = v;
+    }
+    if (s.waitReported) Log::Info("Store: the waiting changes are saved");
+    s.pending.clear();
+    s.waitReported = false;
+    s.retrySeconds = kFirstRetrySeconds;
+    FileSync::Request();  // a browser copies the committed file back to IndexedDB
+    return true;
+}
+
+// Queues a write for the file and tries it at once outside a group.
+void QueueLocked(StoreState& s, Op op) {
+    if (!s.db) return;
+    s.pending.push_back(std::move(op));
+    // While earlier writes wait for a retry, later ones join them: they
+    // reach the file together, in order.
+    if (s.pending.size() > 1 && s.waitReported && SteadyClock::now() < s.nextRetry) return;
+    FlushLocked(s, 0);
 }
 
 void SetLocked(const std::string& key, Value value) {
     StoreState& s = State();
     EnsureOpenLocked(s);
-    RunWrite(s, s.setStmt, &key, &value, "save");
+    if (s.held.count(key)) {
+        WarnHeldWrite(s, key);
+    } else {
+        Op op;
+        op.key = key;
+        op.value = value;
+        QueueLocked(s, std::move(op));
+    }
     s.values[key] = std::move(value);
 }
 
@@ -354,61 +658,119 @@ const Value* FindLocked(StoreState& s, const std::string& key) {
     return it == s.values.end() ? nullptr : &it->second;
 }
 
-}  // namespace
+// Whether the file is in use by another copy, as a message.
+const char* InUseWhy() {
+#ifdef __EMSCRIPTEN__
+    return "the game is open in another tab or window";
+#else
+    return "another copy of the game is running with the same data directory";
+#endif
+}
 
-bool Open(const std::string& dataDir) {
-    StoreState& s = State();
-    std::lock_guard lock(s.mutex);
+bool OpenLocked(StoreState& s, const std::string& dataDir) {
     CloseLocked(s);
     const std::string dir = dataDir.empty() ? std::string(".") : dataDir;
+    s.dir = dataDir;
     std::error_code ec;
     fs::create_directories(dir, ec);
     s.path = dir + "/" + kFileName;
     // Saved progress that can be read but not written is still shown.
-    auto openReadOnly = [&](const std::string& why) {
+    // A copy that finds the directory in use and no file in it yet has
+    // nothing to show: it starts from nothing, still without writing.
+    auto openReadOnly = [&](const std::string& why, Saving saving) {
         std::error_code existsEc;
         std::string readReason;
-        if (fs::is_regular_file(s.path, existsEc) && TryOpenReadOnly(s, &readReason)) {
+        const bool missing = saving == Saving::InUse && !fs::exists(s.path, existsEc);
+        if (missing || (fs::is_regular_file(s.path, existsEc) && TryOpenReadOnly(s, &readReason))) {
             Log::Error("Store: cannot write to '" + s.path + "' (" + why +
                        "); saved progress is shown, new progress lasts only until the game quits");
             s.path.clear();
             s.open = true;
+            s.saving = saving;
             return true;
         }
         return false;
     };
     if (ec) {
-        if (openReadOnly(ec.message())) return false;
+        if (openReadOnly(ec.message(), Saving::ReadOnly)) return false;
         Log::Error("Store: cannot create data directory '" + dir + "' (" + ec.message() +
                    "); keeping progress in memory only");
         OpenInMemoryLocked(s);
         return false;
     }
+    switch (FileSync::ClaimDir(dir)) {
+        case FileSync::Claim::Owned:
+            break;
+        case FileSync::Claim::InUse:
+            if (openReadOnly(InUseWhy(), Saving::InUse)) return false;
+            Log::Error("Store: " + std::string(InUseWhy()) + "; keeping progress in memory only");
+            OpenInMemoryLocked(s);
+            s.saving = Saving::InUse;
+            return false;
+        case FileSync::Claim::Unreadable:
+            // Whatever is stored stays as it is: writing a fresh file would
+            // replace it.
+            Log::Error("Store: the saved progress could not be loaded; it is left as it is and this visit's progress "
+                       "is kept in memory only");
+            OpenInMemoryLocked(s);
+            s.saving = Saving::Unreadable;
+            return false;
+    }
     // A directory that cannot be written cannot hold the journal either.
     if (::access(dir.c_str(), W_OK) != 0) {
         const std::string why = std::strerror(errno);
-        if (openReadOnly(why)) return false;
+        if (openReadOnly(why, Saving::ReadOnly)) return false;
     }
     std::string reason;
     OpenResult result = TryOpen(s, &reason);
-    if (result == OpenResult::Failed && openReadOnly(reason)) return false;
+    if (result == OpenResult::Failed && openReadOnly(reason, Saving::ReadOnly)) return false;
+    std::unordered_map<std::string, Value> salvaged;
     if (result == OpenResult::Corrupt) {
+        // Rows that can still be read are the player's progress: they go
+        // into the fresh file before the damaged one is set aside.
+        salvaged = Salvage(s.path);
         std::string aside, moveReason;
         if (MoveAside(s.path, &aside, &moveReason)) {
-            Log::Error("Store: database '" + s.path + "' is unreadable (" + reason + "); moved aside to '" + aside +
-                       "', starting fresh");
+            Log::Error("Store: database '" + s.path + "' is unreadable (" + OneLine(reason) + "); moved aside to '" +
+                       aside + "', " +
+                       (salvaged.empty() ? std::string("starting fresh")
+                                         : "starting fresh with the " + std::to_string(salvaged.size()) +
+                                               " saved values that could still be read"));
             result = TryOpen(s, &reason);
         } else {
-            reason += "; cannot move it aside: " + moveReason;
+            reason = OneLine(reason) + "; cannot move it aside: " + moveReason;
         }
     }
     if (result != OpenResult::Ok) {
-        Log::Error("Store: cannot open database '" + s.path + "' (" + reason + "); keeping progress in memory only");
+        Log::Error("Store: cannot open database '" + s.path + "' (" + OneLine(reason) +
+                   "); keeping progress in memory only");
         OpenInMemoryLocked(s);
         return false;
     }
     s.open = true;
+    s.saving = Saving::Yes;
+    if (!salvaged.empty()) {
+        // In key order, so the fresh file is the same on every run.
+        std::vector<std::pair<std::string, Value>> rows(salvaged.begin(), salvaged.end());
+        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto& [key, value] : rows) {
+            Op op;
+            op.key = key;
+            op.value = value;
+            s.pending.push_back(std::move(op));
+            s.values[key] = std::move(value);
+        }
+        FlushLocked(s, kOpenBusyMs);
+    }
     return true;
+}
+
+}  // namespace
+
+bool Open(const std::string& dataDir) {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return OpenLocked(s, dataDir);
 }
 
 void OpenInMemory() {
@@ -429,6 +791,12 @@ bool CanSave() {
     return s.open && s.db != nullptr;
 }
 
+Saving SaveStatus() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.open && s.db ? Saving::Yes : s.saving;
+}
+
 bool IsOpen() {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
@@ -445,21 +813,30 @@ int GetInt(const std::string& key, int def) {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     const Value* v = FindLocked(s, key);
-    return v && v->type == Value::Type::Int ? v->i : def;
+    if (!v) return def;
+    if (std::optional<int> i = AsInt(*v)) return *i;
+    Unreadable(s, key, *v, "a whole number");
+    return def;
 }
 
 float GetFloat(const std::string& key, float def) {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     const Value* v = FindLocked(s, key);
-    return v && v->type == Value::Type::Float ? v->f : def;
+    if (!v) return def;
+    if (std::optional<float> f = AsFloat(*v)) return *f;
+    Unreadable(s, key, *v, "a number");
+    return def;
 }
 
 std::string GetString(const std::string& key, const std::string& def) {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     const Value* v = FindLocked(s, key);
-    return v && v->type == Value::Type::String ? v->s : def;
+    if (!v) return def;
+    if (v->type == Value::Type::String) return v->s;
+    Unreadable(s, key, *v, "text");
+    return def;
 }
 
 void SetInt(const std::string& key, int value) {
@@ -471,25 +848,36 @@ void SetInt(const std::string& key, int value) {
 }
 
 void SetInts(const std::vector<std::pair<std::string, int>>& values) {
-    std::lock_guard lock(State().mutex);
+    Group together;
+    for (const auto& [key, value] : values) SetInt(key, value);
+}
+
+int AddInt(const std::string& key, int delta, int lo, int hi) {
     StoreState& s = State();
+    std::lock_guard lock(s.mutex);
     EnsureOpenLocked(s);
-    std::string reason;
-    bool inTransaction = s.db && Exec(s.db, "BEGIN IMMEDIATE", &reason) == SQLITE_OK;
-    if (s.db && !inTransaction)
-        Log::Error("Store: cannot start a transaction (" + reason + "); saving the values one by one");
-    for (const auto& [key, i] : values) {
-        Value v;
-        v.type = Value::Type::Int;
-        v.i = i;
-        RunWrite(s, s.setStmt, &key, &v, "save");
-        s.values[key] = std::move(v);
+    const Value* v = FindLocked(s, key);
+    std::optional<int> now = v ? AsInt(*v) : std::optional<int>(0);
+    if (!now) {
+        Unreadable(s, key, *v, "a whole number");
+        now = 0;
     }
-    if (inTransaction && Exec(s.db, "COMMIT", &reason) != SQLITE_OK) {
-        Log::Error("Store: cannot commit (" + reason + "); the changes last only until the game quits");
-        std::string ignored;
-        Exec(s.db, "ROLLBACK", &ignored);
+    Value sum;
+    sum.i = static_cast<int>(std::clamp<long long>(static_cast<long long>(*now) + delta, lo, hi));
+    // The game sees its sum at once; a commit replaces it with the file's.
+    s.values[key] = std::move(sum);
+    if (s.held.count(key)) {
+        WarnHeldWrite(s, key);
+    } else {
+        Op op;
+        op.kind = Op::Kind::Add;
+        op.key = key;
+        op.delta = delta;
+        op.lo = lo;
+        op.hi = hi;
+        QueueLocked(s, std::move(op));
     }
+    return s.values[key].i;
 }
 
 void SetFloat(const std::string& key, float value) {
@@ -522,16 +910,23 @@ void DeleteKey(const std::string& key) {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     EnsureOpenLocked(s);
-    RunWrite(s, s.deleteStmt, &key, nullptr, "delete");
+    Op op;
+    op.kind = Op::Kind::Delete;
+    op.key = key;
+    QueueLocked(s, std::move(op));
     s.values.erase(key);
+    s.held.erase(key);
 }
 
 void DeleteAll() {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
     EnsureOpenLocked(s);
-    RunWrite(s, s.deleteAllStmt, nullptr, nullptr, "delete all keys");
+    Op op;
+    op.kind = Op::Kind::DeleteAll;
+    QueueLocked(s, std::move(op));
     s.values.clear();
+    s.held.clear();
 }
 
 std::vector<std::pair<std::string, Value>> All() {
@@ -552,7 +947,40 @@ Group::Group() {
 Group::~Group() {
     StoreState& s = State();
     std::lock_guard lock(s.mutex);
-    if (--s.groupDepth == 0) CommitGroupLocked(s);
+    if (--s.groupDepth == 0) FlushLocked(s, 0);
+}
+
+void Poll() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (FileSync::TakeOverReady() && s.open && !s.db) {
+        // The page that owned the save has closed and this one has loaded
+        // what it saved: from now on this page saves.
+        Log::Info("Store: the other page has closed; this one keeps the progress now");
+        const std::string dir = s.dir;
+        OpenLocked(s, dir);
+        return;
+    }
+    if (s.pending.empty() || !s.db || SteadyClock::now() < s.nextRetry) return;
+    FlushLocked(s, 0);
+}
+
+bool Flush(int waitMs) {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return FlushLocked(s, waitMs);
+}
+
+int PendingWrites() {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    return static_cast<int>(s.pending.size());
+}
+
+void KillInCommitOf(const std::string& key) {
+    StoreState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.killKey = key;
 }
 
 std::string DefaultDataDir() {

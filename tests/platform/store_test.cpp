@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -151,24 +152,79 @@ TEST_F(StoreTest, MissingKeysGiveTheCallersDefault) {
     EXPECT_TRUE(Store::All().empty());
 }
 
-TEST_F(StoreTest, ReadingAsAnotherTypeGivesTheDefaultEvenAfterReopen) {
+// A number is read as the number it is, whatever type it was stored as; a
+// value that is no number of the kind asked gives the default, with one
+// warning, and stays on disk as it was even when the game writes the key.
+TEST_F(StoreTest, NumbersAreReadAsTheNumbersTheyAreAndUnreadableValuesAreKept) {
     OpenClean();
     Store::SetInt("int", 3);
-    Store::SetFloat("float", 3.0f);    // a whole float must stay a float on disk
-    Store::SetString("string", "12");  // digits must stay text on disk
+    Store::SetFloat("whole float", 20.0f);
+    Store::SetFloat("fraction", 2.5f);
+    Store::SetString("digits", "5000");
+    Store::SetString("spaced digits", " 12 ");
+    Store::SetString("decimal text", "3.0");
+    Store::SetString("word", "lots");
+    struct Case {
+        const char* key;
+        std::optional<int> asInt;  // nullopt: the default, with a warning
+        std::optional<float> asFloat;
+        std::optional<std::string> asString;
+    };
+    const Case cases[] = {
+        {"int", 3, 3.0f, std::nullopt},
+        {"whole float", 20, 20.0f, std::nullopt},
+        {"fraction", std::nullopt, 2.5f, std::nullopt},
+        {"digits", 5000, 5000.0f, "5000"},
+        {"spaced digits", 12, 12.0f, " 12 "},
+        {"decimal text", 3, 3.0f, "3.0"},
+        {"word", std::nullopt, std::nullopt, "lots"},
+    };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "before reopen" : "after reopen");
-        EXPECT_EQ(Store::GetFloat("int", -1.0f), -1.0f);
-        EXPECT_EQ(Store::GetString("int", "d"), "d");
-        EXPECT_EQ(Store::GetInt("float", -1), -1);
-        EXPECT_EQ(Store::GetString("float", "d"), "d");
-        EXPECT_EQ(Store::GetInt("string", -1), -1);
-        EXPECT_EQ(Store::GetFloat("string", -1.0f), -1.0f);
-        EXPECT_EQ(Store::GetInt("int", -1), 3);
-        EXPECT_EQ(Store::GetFloat("float", -1.0f), 3.0f);
-        EXPECT_EQ(Store::GetString("string", "d"), "12");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            LogCapture log;
+            EXPECT_EQ(Store::GetInt(c.key, -1), c.asInt.value_or(-1));
+            EXPECT_EQ(Store::GetFloat(c.key, -1.0f), c.asFloat.value_or(-1.0f));
+            EXPECT_EQ(Store::GetString(c.key, "d"), c.asString.value_or("d"));
+            const int unreadable = !c.asInt + !c.asFloat + !c.asString;
+            EXPECT_EQ(log.CountLevel(LogLevel::Warning), std::min(unreadable, 1)) << "one warning per key";
+            // Read again: no second warning.
+            LogCapture again;
+            (void)Store::GetInt(c.key, -1), (void)Store::GetFloat(c.key, -1.0f), (void)Store::GetString(c.key, "d");
+            EXPECT_EQ(again.CountLevel(LogLevel::Warning), 0);
+        }
         Reopen();
     }
+}
+
+// A key the game could not read is never overwritten on disk with what the
+// game derived from its default; a readable one is written as usual.
+TEST_F(StoreTest, AKeyThatCouldNotBeReadKeepsItsSavedValue) {
+    OpenClean();
+    Store::SetString("CURRENT_GOLD", "lots");
+    Store::SetFloat("StarLevel1", 2.5f);
+    Store::SetString("UnlockLevel", "20.0");
+    Reopen();
+    LogCapture log;
+    EXPECT_EQ(Store::GetInt("CURRENT_GOLD"), 0);
+    EXPECT_EQ(Store::AddInt("CURRENT_GOLD", 30, 0, INT_MAX), 30);  // the session plays on
+    EXPECT_EQ(Store::GetInt("StarLevel1"), 0);
+    Store::SetInt("StarLevel1", 1);
+    EXPECT_EQ(Store::GetInt("StarLevel1"), 1);
+    EXPECT_EQ(Store::GetInt("UnlockLevel"), 20);  // readable: written as usual
+    Store::SetInt("UnlockLevel", 21);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    Reopen();
+    EXPECT_EQ(Store::GetString("CURRENT_GOLD"), "lots");
+    EXPECT_EQ(Store::GetFloat("StarLevel1"), 2.5f);
+    EXPECT_EQ(Store::GetInt("UnlockLevel"), 21);
+    // Deleting is the player's own choice: it reaches the file.
+    (void)Store::GetInt("CURRENT_GOLD");
+    Store::DeleteKey("CURRENT_GOLD");
+    Store::SetInt("CURRENT_GOLD", 5);
+    Reopen();
+    EXPECT_EQ(Store::GetInt("CURRENT_GOLD"), 5);
 }
 
 TEST_F(StoreTest, OverwriteReplacesValueAndType) {
@@ -524,7 +580,14 @@ TEST_F(StoreTest, CorruptDatabaseIsMovedAsideAndTheStoreStartsFresh) {
 
         LogCapture capture;
         EXPECT_TRUE(Store::Open(dir_.string()));
-        EXPECT_TRUE(Store::All().empty());
+        // What could still be read came over unchanged; nothing else did.
+        const size_t salvaged = Store::All().size();
+        for (const auto& [key, value] : Store::All()) {
+            ASSERT_EQ(key.rfind("key", 0), 0u) << key;
+            const int i = std::stoi(key.substr(3));
+            EXPECT_EQ(value.s, std::string(200, static_cast<char>('a' + i % 26))) << key;
+        }
+        if (std::string(c.name) != "damaged inner pages") EXPECT_EQ(salvaged, 0u);
 
         std::vector<fs::path> copies = CorruptCopies(dir_);
         ASSERT_EQ(copies.size(), 1u);
@@ -539,7 +602,10 @@ TEST_F(StoreTest, CorruptDatabaseIsMovedAsideAndTheStoreStartsFresh) {
         ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1);
         const std::string& line = capture.Lines().back().text;
         const std::string head = "Store: database '" + DbPath().string() + "' is unreadable (";
-        const std::string tail = "); moved aside to '" + copies[0].string() + "', starting fresh";
+        const std::string tail =
+            "); moved aside to '" + copies[0].string() + "', starting fresh" +
+            (salvaged ? " with the " + std::to_string(salvaged) + " saved values that could still be read" : "");
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(line.rfind(head, 0), 0u) << line;
         ASSERT_GE(line.size(), head.size() + tail.size() + 1) << line;
         EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
@@ -549,6 +615,56 @@ TEST_F(StoreTest, CorruptDatabaseIsMovedAsideAndTheStoreStartsFresh) {
         Reopen();
         EXPECT_EQ(Store::GetInt("StarLevel1"), 3);
         EXPECT_EQ(IntegrityOf(DbPath()), "ok");
+    }
+}
+
+// The issue a store can have with every row intact: a wrong count of free
+// pages in the header. Everything is copied into the fresh file.
+TEST_F(StoreTest, ADamagedStoreWhoseRowsCanBeReadKeepsEveryRow) {
+    OpenClean();
+    Store::SetInt("CURRENT_GOLD", 5000);
+    Store::SetInt("UnlockLevel", 20);
+    for (int n = 1; n <= 20; ++n) Store::SetInt("StarLevel" + std::to_string(n), 1 + n % 3);
+    Store::SetFloat("volume", 0.5f);
+    Store::SetString("lang", "Japanese");
+    {
+        Store::Group padding;
+        for (int i = 0; i < 300; ++i) Store::SetString("pad" + std::to_string(i), std::string(300, 'p'));
+    }
+    {
+        Store::Group freeing;  // leaves free pages behind
+        for (int i = 0; i < 300; ++i) Store::DeleteKey("pad" + std::to_string(i));
+    }
+    const auto before = Store::All();
+    Store::Close();
+    std::string bytes = ReadFile(DbPath());
+    ASSERT_GT(bytes.size(), 40u);
+    // Bytes 36-39: the number of free pages, big-endian.
+    bytes[36] = bytes[37] = bytes[38] = 0;
+    bytes[39] = static_cast<char>(static_cast<unsigned char>(bytes[39]) + 7);
+    WriteFile(DbPath(), bytes);
+    ASSERT_NE(IntegrityOf(DbPath()), "ok");
+
+    LogCapture capture;
+    EXPECT_TRUE(Store::Open(dir_.string()));
+    ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1);
+    const std::string& line = capture.Lines().back().text;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("starting fresh with the " + std::to_string(before.size()) + " saved values"),
+              std::string::npos)
+        << line;
+    ASSERT_EQ(CorruptCopies(dir_).size(), 1u);
+    EXPECT_EQ(ReadFile(CorruptCopies(dir_)[0]), bytes);
+    Reopen();
+    EXPECT_EQ(IntegrityOf(DbPath()), "ok");
+    const auto after = Store::All();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first);
+        EXPECT_EQ(after[i].second.type, before[i].second.type) << after[i].first;
+        EXPECT_EQ(after[i].second.i, before[i].second.i) << after[i].first;
+        EXPECT_EQ(after[i].second.f, before[i].second.f) << after[i].first;
+        EXPECT_EQ(after[i].second.s, before[i].second.s) << after[i].first;
     }
 }
 
