@@ -216,6 +216,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         ->check(CLI::IsMember({"allow", "deny", "ask"}));
     std::string remoteUrl;
     auto* remoteOpt = cli.add_option("--remote-config", remoteUrl, "fetch the remote configuration from this address");
+    // The crash tests' fault point: not a player's option, so not listed.
+    cli.add_option("--kill-in-commit-of", o.killInCommitOf, "")->group("");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

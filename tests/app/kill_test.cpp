@@ -1,6 +1,10 @@
 // Wins of level 1 killed with SIGKILL while the game saves them: the saved
 // progress must never be corrupt, never hold half a win (stars without their
 // gold and unlock), and keep every write that had finished before.
+//
+// Two ways of killing: at the store's fault point, inside the commit of the
+// win itself (every run is a kill mid-commit, however fast the machine), and
+// at random moments just after the win is announced.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,9 +59,14 @@ struct KilledRun {
     bool killed = false;
 };
 
-pid_t Spawn(const std::string& dir) {
+// `killInCommitOf`: the key whose commit the game kills itself in ("" none).
+pid_t Spawn(const std::string& dir, const std::string& killInCommitOf = "") {
     std::vector<std::string> args = {INK_GAME_BINARY, "--headless", "--data-dir", dir,    "--seed",    "1",
                                      "--level",       "1",          "--draw",     "hint", "--seconds", "13"};
+    if (!killInCommitOf.empty()) {
+        args.push_back("--kill-in-commit-of");
+        args.push_back(killInCommitOf);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -90,6 +99,69 @@ Saved ReadBack(const std::string& dir) {
     return s;
 }
 
+// A write finished in an earlier session of the game, in a fresh directory.
+std::string DirWithAnEarlierWrite() {
+    std::string dir = testing_game::TempDir("kill");
+    EXPECT_TRUE(ink::Store::Open(dir));
+    ink::Store::SetInt("Music", 1);
+    ink::Store::Close();
+    return dir;
+}
+
+constexpr int kFaultRuns = 12;
+
+TEST(KillWhileSaving, AKillInsideTheWinsCommitLeavesTheWholeBeforeState) {
+    int killed = 0, before = 0, halfStates = 0, corrupt = 0;
+    std::vector<std::string> dirs;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kFaultRuns; ++i) {
+        dirs.push_back(DirWithAnEarlierWrite());
+        // The win's commit is the first that writes the level's stars.
+        pids.push_back(Spawn(dirs.back(), "StarLevel1"));
+        ASSERT_GT(pids.back(), 0);
+    }
+    for (int i = 0; i < kFaultRuns; ++i) {
+        int status = 0;
+        ::waitpid(pids[static_cast<std::size_t>(i)], &status, 0);
+        const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        killed += wasKilled;
+        EXPECT_TRUE(wasKilled) << dirs[static_cast<std::size_t>(i)] << ": the game was not killed in its commit";
+        Saved s = ReadBack(dirs[static_cast<std::size_t>(i)]);
+        corrupt += !s.integrityOk;
+        const bool isBefore = s.stars == 0 && s.unlock == 0 && s.gold == 0 && s.currentLevel == 0 && s.earlier == 1;
+        before += isBefore;
+        const bool none = s.stars == 0 && s.unlock == 0 && s.gold == 0;
+        halfStates += !none && !(s.stars >= 1 && s.unlock == 1 && s.gold == 50 * s.stars);
+        EXPECT_TRUE(isBefore) << dirs[static_cast<std::size_t>(i)] << ": stars " << s.stars << ", unlock "
+                              << s.unlock << ", gold " << s.gold << ", current level " << s.currentLevel
+                              << ", earlier write " << s.earlier;
+        if (isBefore && wasKilled) fs::remove_all(dirs[static_cast<std::size_t>(i)]);
+    }
+    std::printf("[ figures  ] %d runs killed inside the win's commit: %d killed, %d left the whole before-state, "
+                "%d half states, %d corrupt\n",
+                kFaultRuns, killed, before, halfStates, corrupt);
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_EQ(halfStates, 0);
+}
+
+// The same run without the fault point saves the win: the kill above is
+// what stops it.
+TEST(KillWhileSaving, WithoutTheFaultPointTheSameRunSavesItsWin) {
+    const std::string dir = DirWithAnEarlierWrite();
+    const pid_t pid = Spawn(dir);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Saved s = ReadBack(dir);
+    EXPECT_TRUE(s.integrityOk);
+    EXPECT_GE(s.stars, 1);
+    EXPECT_EQ(s.unlock, 1);
+    EXPECT_EQ(s.gold, 50 * s.stars);
+    EXPECT_EQ(s.earlier, 1);
+    fs::remove_all(dir);
+}
+
 TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
     std::mt19937 rng(20261225u);
     std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicros);
@@ -99,11 +171,7 @@ TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
         std::vector<KilledRun> batch;
         for (int k = 0; k < kParallel && started < kRuns; ++k, ++started) {
             KilledRun r;
-            r.dir = testing_game::TempDir("kill");
-            // A write finished in an earlier session of the game.
-            ASSERT_TRUE(ink::Store::Open(r.dir));
-            ink::Store::SetInt("Music", 1);
-            ink::Store::Close();
+            r.dir = DirWithAnEarlierWrite();
             r.delayMicros = delay(rng);
             r.pid = Spawn(r.dir);
             ASSERT_GT(r.pid, 0);
@@ -163,11 +231,11 @@ TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
     EXPECT_EQ(halfStates, 0);
     EXPECT_EQ(corrupt, 0);
     EXPECT_EQ(lostEarlier, 0);
-    // The kills must really land during the save: some before it finished,
-    // some after. A test whose kills all miss proves nothing.
+    // The kills must land while the game runs. Whether a random kill lands
+    // inside the sub-millisecond commit depends on the machine's speed: the
+    // fault point above makes every one of its runs such a kill.
     EXPECT_GT(killed, kRuns * 3 / 4);
     EXPECT_GT(wins, 0);
-    EXPECT_LT(wins, killed + exited);
 }
 
 }  // namespace

@@ -106,4 +106,27 @@ TEST_F(ReadOnlyData, TheGameSaysSoOnceOnStandardErrorAndPlaysWithTheSavedProgres
     EXPECT_EQ(j["level"], 1);
 }
 
+// A second copy of the game started on a directory another copy owns: it
+// says so, shows the saved progress and plays on, and writes nothing over
+// what the first copy saves.
+TEST_F(ReadOnlyData, ASecondCopyOfTheGameSaysSoAndWritesNothing) {
+    ASSERT_TRUE(ink::Store::Open(dir_.string()));  // the first copy
+    auto run = testing_game::RunGame("--data-dir " + dir_.string() +
+                                     " --seed 1 --level 2 --draw hint --seconds 14 --dump-store");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string line = "inkshield: progress is not saved: another copy of the game is using the data directory '" +
+                             dir_.string() + "'\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    ASSERT_TRUE(run.json) << run.out;
+    EXPECT_EQ((*run.json)["store"]["StarLevel1"], 3) << "the saved progress is shown";
+    EXPECT_GE((*run.json)["store"]["StarLevel2"], 1) << "the second copy played and won";
+    // The first copy's view and the file are untouched by it.
+    ink::Store::SetInt("CURRENT_GOLD", ink::Store::GetInt("CURRENT_GOLD") + 10);
+    ink::Store::Close();
+    ASSERT_TRUE(ink::Store::Open(dir_.string()));
+    EXPECT_FALSE(ink::Store::HasKey("StarLevel2"));
+    EXPECT_EQ(ink::Store::GetInt("CURRENT_GOLD"), 160);
+    EXPECT_EQ(ink::Store::GetInt("UnlockLevel"), 1);
+}
+
 }  // namespace
