@@ -32,7 +32,7 @@ EM_JS(void, InkPersist, (), {
 // 0 owned, 1 another page owns the save, 2 the saved files could not be read.
 EM_JS(int, InkSaveClaim, (), {
     if (Module.inkSaveLoadFailed) return 2;
-    return Module.inkSaveOwner === false ? 1 : 0;
+    return Module.inkSaveOwner == false ? 1 : 0;  // only ever true or false
 });
 EM_JS(int, InkTakeOverReady, (), {
     if (!Module.inkSaveTakenOver) return 0;

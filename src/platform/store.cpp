@@ -5,16 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <chrono>
-#include <csignal>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <locale>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -36,7 +36,7 @@ constexpr const char* kFileName = "inkshield.db";
 struct Op {
     enum class Kind { Set, Add, Delete, DeleteAll } kind = Kind::Set;
     std::string key;
-    Value value;  // Set
+    Value value;                    // Set
     int delta = 0, lo = 0, hi = 0;  // Add
 };
 
@@ -430,9 +430,12 @@ std::optional<double> NumberInText(const std::string& text) {
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
     if (b < e && text[b] == '+') ++b;
     if (b == e) return std::nullopt;
+    // Digits in the C locale's form, whatever the player's locale.
+    std::istringstream in(text.substr(b, e - b));
+    in.imbue(std::locale::classic());
     double d = 0.0;
-    auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, d);
-    if (ec != std::errc() || end != text.data() + e || !std::isfinite(d)) return std::nullopt;
+    in >> d;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(d)) return std::nullopt;
     return d;
 }
 
@@ -530,7 +533,7 @@ int ApplyLocked(StoreState& s, const Op& op, std::vector<std::pair<std::string, 
                     case SQLITE_INTEGER: {
                         const sqlite3_int64 n = sqlite3_column_int64(s.getStmt, 0);
                         v.i = static_cast<int>(std::clamp<sqlite3_int64>(n, std::numeric_limits<int>::min(),
-                                                                          std::numeric_limits<int>::max()));
+                                                                         std::numeric_limits<int>::max()));
                         break;
                     }
                     case SQLITE_FLOAT:
@@ -602,14 +605,15 @@ bool FlushLocked(StoreState& s, int waitMs) {
         if (!s.waitReported) {
             const int primary = rc & 0xff;
             const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-            Log::Error("Store: " + std::string(busy ? "the saved progress is in use by another program" :
-                                                     "the saved progress cannot be written") +
+            Log::Error("Store: " +
+                       std::string(busy ? "the saved progress is in use by another program"
+                                        : "the saved progress cannot be written") +
                        " (" + OneLine(reason) + "); " + std::to_string(s.pending.size()) +
                        " changes wait and are saved together as soon as it can be written");
             s.waitReported = true;
         }
-        s.nextRetry = now + std::chrono::duration_cast<SteadyClock::duration>(
-                                std::chrono::duration<double>(s.retrySeconds));
+        s.nextRetry =
+            now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(s.retrySeconds));
         s.retrySeconds = std::min(s.retrySeconds * 2.0, kLongestRetrySeconds);
         return false;
     }
@@ -710,8 +714,9 @@ bool OpenLocked(StoreState& s, const std::string& dataDir) {
         case FileSync::Claim::Unreadable:
             // Whatever is stored stays as it is: writing a fresh file would
             // replace it.
-            Log::Error("Store: the saved progress could not be loaded; it is left as it is and this visit's progress "
-                       "is kept in memory only");
+            Log::Error(
+                "Store: the saved progress could not be loaded; it is left as it is and this visit's progress "
+                "is kept in memory only");
             OpenInMemoryLocked(s);
             s.saving = Saving::Unreadable;
             return false;

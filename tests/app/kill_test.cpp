@@ -132,14 +132,15 @@ TEST(KillWhileSaving, AKillInsideTheWinsCommitLeavesTheWholeBeforeState) {
         before += isBefore;
         const bool none = s.stars == 0 && s.unlock == 0 && s.gold == 0;
         halfStates += !none && !(s.stars >= 1 && s.unlock == 1 && s.gold == 50 * s.stars);
-        EXPECT_TRUE(isBefore) << dirs[static_cast<std::size_t>(i)] << ": stars " << s.stars << ", unlock "
-                              << s.unlock << ", gold " << s.gold << ", current level " << s.currentLevel
-                              << ", earlier write " << s.earlier;
+        EXPECT_TRUE(isBefore) << dirs[static_cast<std::size_t>(i)] << ": stars " << s.stars << ", unlock " << s.unlock
+                              << ", gold " << s.gold << ", current level " << s.currentLevel << ", earlier write "
+                              << s.earlier;
         if (isBefore && wasKilled) fs::remove_all(dirs[static_cast<std::size_t>(i)]);
     }
-    std::printf("[ figures  ] %d runs killed inside the win's commit: %d killed, %d left the whole before-state, "
-                "%d half states, %d corrupt\n",
-                kFaultRuns, killed, before, halfStates, corrupt);
+    std::printf(
+        "[ figures  ] %d runs killed inside the win's commit: %d killed, %d left the whole before-state, "
+        "%d half states, %d corrupt\n",
+        kFaultRuns, killed, before, halfStates, corrupt);
     EXPECT_EQ(corrupt, 0);
     EXPECT_EQ(halfStates, 0);
 }

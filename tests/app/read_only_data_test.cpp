@@ -114,8 +114,9 @@ TEST_F(ReadOnlyData, ASecondCopyOfTheGameSaysSoAndWritesNothing) {
     auto run = testing_game::RunGame("--data-dir " + dir_.string() +
                                      " --seed 1 --level 2 --draw hint --seconds 14 --dump-store");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string line = "inkshield: progress is not saved: another copy of the game is using the data directory '" +
-                             dir_.string() + "'\n";
+    const std::string line =
+        "inkshield: progress is not saved: another copy of the game is using the data directory '" + dir_.string() +
+        "'\n";
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
     ASSERT_TRUE(run.json) << run.out;
     EXPECT_EQ((*run.json)["store"]["StarLevel1"], 3) << "the saved progress is shown";

@@ -255,6 +255,54 @@ test('a slow first visit shows the loading screen, whose bar only moves forward,
   }
 });
 
+// Wins level 1 by drawing its hint with a finger, from the level's first
+// frame, and collects until level 2 opens; returns the state then.
+async function winLevel1ByTouch(page, cdp, shots) {
+  let state = await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
+  assert.equal(state.level, 1);
+  const goldBefore = state.gold;
+  if (shots) await screenshot(page, 'level1.png');
+
+  const hint = await probe(page, 'hint');
+  assert.ok(hint.length >= 2, 'level 1 has a hint stroke');
+  for (const [x, y] of hint) assert.ok(x >= 0 && x <= 390 && y >= 0 && y <= 844, `hint point ${x},${y} on screen`);
+  await drawByTouch(page, cdp, hint);
+  // The first touch starts the game's sound.
+  assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
+               'running');
+  state = await waitForState(page, (s) => s.state !== 'DRAWING', 10000);
+  assert.equal(state.state, 'PLAYING', 'the drawn line starts play');
+  assert.ok(state.points >= 2, `the line has ${state.points} points`);
+
+  state = await waitForState(page, (s) => s.state === 'FINISH' || s.state === 'GAMEOVER');
+  assert.equal(state.state, 'FINISH', 'the dog survives');
+  assert.ok(state.stars >= 1);
+
+  // The win panel: tap collect once it takes taps, until the next level loads.
+  let collect = null;
+  let shot = false;
+  const end = Date.now() + 30000;
+  while (Date.now() < end) {
+    state = await probe(page, 'state');
+    if (state.level === 2) break;
+    collect = (await probe(page, 'widget:_collectBtn')) || collect;
+    if (collect && !shot && shots) {
+      await page.waitForTimeout(1500);  // the panel's entrance and count-up
+      await screenshot(page, 'win_panel.png');
+      shot = true;
+    }
+    if (await dismissAdverts(page, cdp)) continue;
+    if (collect) await tapByTouch(page, cdp, collect);
+    await page.waitForTimeout(500);
+  }
+  assert.ok(collect, 'the win panel shows its collect button');
+  state = await waitForState(page, (s) => s.level === 2 && s.scene === 'Level');
+  const gold = state.gold;
+  assert.ok(gold > goldBefore, `gold ${goldBefore} -> ${gold}`);
+  assert.equal(state.store.CurrentLevel, 1);
+  return {state, goldBefore};
+}
+
 test('level 1 is won by touch, and the reward survives a reload and a visit offline', async () => {
   const {context, page, cdp, log} = await newPhone(browser);
   try {
@@ -275,48 +323,9 @@ test('level 1 is won by touch, and the reward survives a reload and a visit offl
     assert.equal((await probe(page, 'state')).scene, 'Splash');
     await screenshot(page, 'splash.png');
     await playFromHome(page, cdp, 'home.png');
-    let state = await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
-    assert.equal(state.level, 1);
-    const goldBefore = state.gold;
-    await screenshot(page, 'level1.png');
-
-    const hint = await probe(page, 'hint');
-    assert.ok(hint.length >= 2, 'level 1 has a hint stroke');
-    for (const [x, y] of hint) assert.ok(x >= 0 && x <= 390 && y >= 0 && y <= 844, `hint point ${x},${y} on screen`);
-    await drawByTouch(page, cdp, hint);
-    // The first touch starts the game's sound.
-    assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state),
-                 'running');
-    state = await waitForState(page, (s) => s.state !== 'DRAWING', 10000);
-    assert.equal(state.state, 'PLAYING', 'the drawn line starts play');
-    assert.ok(state.points >= 2, `the line has ${state.points} points`);
-
-    state = await waitForState(page, (s) => s.state === 'FINISH' || s.state === 'GAMEOVER');
-    assert.equal(state.state, 'FINISH', 'the dog survives');
-    assert.ok(state.stars >= 1);
-
-    // The win panel: tap collect once it takes taps, until the next level loads.
-    let collect = null;
-    let shot = false;
-    const end = Date.now() + 30000;
-    while (Date.now() < end) {
-      state = await probe(page, 'state');
-      if (state.level === 2) break;
-      collect = (await probe(page, 'widget:_collectBtn')) || collect;
-      if (collect && !shot) {
-        await page.waitForTimeout(1500);  // the panel's entrance and count-up
-        await screenshot(page, 'win_panel.png');
-        shot = true;
-      }
-      if (await dismissAdverts(page, cdp)) continue;
-      if (collect) await tapByTouch(page, cdp, collect);
-      await page.waitForTimeout(500);
-    }
-    assert.ok(collect, 'the win panel shows its collect button');
-    state = await waitForState(page, (s) => s.level === 2 && s.scene === 'Level');
+    const won = await winLevel1ByTouch(page, cdp, true);
+    let state = won.state;
     const gold = state.gold;
-    assert.ok(gold > goldBefore, `gold ${goldBefore} -> ${gold}`);
-    assert.equal(state.store.CurrentLevel, 1);
     await screenshot(page, 'level2.png');
 
     // Wait until IndexedDB holds the last commit, then come back.
@@ -436,6 +445,67 @@ test("inside a portal's iframe, touch draws the line, the sound starts and level
   } finally {
     await context.close();
     portal.close();
+  }
+});
+
+// Opens another tab of the same browser profile on the game.
+async function openTab(context) {
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  const cdp = await context.newCDPSession(page);
+  await page.goto(url);
+  await waitForGame(page);
+  return {page, cdp, log};
+}
+
+test('two tabs: one owns the save, the other shows it and never writes an older copy over it', async () => {
+  const {context, page, cdp, log} = await newPhone(browser);
+  let b;
+  try {
+    await page.goto(url);
+    await waitForGame(page);
+    // Tab B opens before the win and holds the progress as it was then.
+    b = await openTab(context);
+    assert.equal(await page.evaluate(() => Module.inkSaveOwner), true, 'the first tab owns the save');
+    assert.equal(await b.page.evaluate(() => Module.inkSaveOwner), false, 'the second tab does not');
+    assert.ok(b.log.some((l) => l.includes('progress is not saved')), 'the second tab says it does not save');
+
+    // Tab A wins level 1, and its save reaches IndexedDB.
+    await playFromHome(page, cdp);
+    const {state: won} = await winLevel1ByTouch(page, cdp, false);
+    await page.evaluate(() => Module.inkPersist());
+    assert.ok(won.store.StarLevel1 >= 1 && won.store.UnlockLevel === 1, JSON.stringify(won.store));
+    // The first saved win asks the browser to keep the progress.
+    await page.waitForFunction(() => Module.inkProgressKept !== undefined, null, {timeout: 10000});
+
+    // Tab B answers the consent form and plays on: its own older copy.
+    const bHome = await playFromHome(b.page, b.cdp);
+    assert.equal(bHome.store.StarLevel1, undefined, 'tab B shows the progress it loaded');
+    await b.page.evaluate(() => Module.inkPersist());
+    assert.equal(await b.page.evaluate(() => Module.inkProgressKept), undefined, 'tab B asks nothing');
+
+    // A fresh tab shows tab A's win.
+    const c = await openTab(context);
+    const fresh = await playFromHome(c.page, c.cdp);
+    assert.equal(fresh.gold, won.gold, 'the gold of the win is kept');
+    assert.ok(fresh.store.StarLevel1 >= 1, 'level 1 keeps its stars');
+    assert.equal(fresh.store.UnlockLevel, 1, 'level 2 stays open');
+
+    // Tab A closes: tab B, first in line, reloads what A saved and saves from
+    // then on; tab C still waits.
+    await page.close();
+    await b.page.waitForFunction(() => Module.inkSaveOwner === true, null, {timeout: 20000});
+    const taken = await waitForState(b.page, (s) => s.store.StarLevel1 >= 1, 20000);
+    assert.equal(taken.store.UnlockLevel, 1);
+    assert.equal(await c.page.evaluate(() => Module.inkSaveOwner), false);
+  } catch (e) {
+    console.log(log.slice(-40).join('\n'));
+    if (b) console.log(b.log.slice(-40).join('\n'));
+    throw e;
+  } finally {
+    await context.close();
   }
 });
 
