@@ -1,5 +1,6 @@
 // Store speed: the level screens sum 230 star keys whenever they show the
-// total, and every progress write is a durable transaction.
+// total, and every progress write is a durable transaction (a gold credit
+// reads the balance inside it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -51,6 +52,28 @@ void BM_SetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
+
+// Gold is credited as an adjustment: read and written inside one commit.
+void BM_AddInt(benchmark::State& state) {
+    TempStore store;
+    for (auto _ : state) ink::Store::AddInt("CURRENT_GOLD", 10, 0, 1 << 30);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddInt)->Unit(benchmark::kMicrosecond);
+
+// The save of one win: best stars, unlock and gold in one group.
+void BM_SaveWin(benchmark::State& state) {
+    TempStore store;
+    int n = 0;
+    for (auto _ : state) {
+        ink::Store::Group together;
+        ink::Store::SetInt("StarLevel" + std::to_string(1 + n % 230), 3);
+        ink::Store::SetInt("UnlockLevel", ++n);
+        ink::Store::AddInt("CURRENT_GOLD", 150, 0, 1 << 30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SaveWin)->Unit(benchmark::kMicrosecond);
 
 void BM_SetIntInMemory(benchmark::State& state) {
     ink::Store::OpenInMemory();

@@ -319,8 +319,9 @@ TEST_F(PhraseWalk, EveryCaptionMadeInCodeFitsWhereItIsShownInEveryLanguage) {
             ink::Engine::Get().Frame();
         }
     };
-    const std::vector<std::string> toastTerms = {"Shop/NotEnoughCoins", "Level/Unplayable", "Notice/ProgressNotSaved",
-                                                 "Toast/MoreStars.One", "Toast/MoreStars.Other"};
+    const std::vector<std::string> toastTerms = {
+        "Shop/NotEnoughCoins",   "Level/Unplayable",   "Notice/ProgressNotSaved", "Notice/OpenElsewhere",
+        "Notice/SaveUnreadable", "Notice/StillSaving", "Toast/MoreStars.One",     "Toast/MoreStars.Other"};
     for (const ink::LanguageEntry& lang : L::Languages()) {
         SCOPED_TRACE(lang.name);
         L::SetCurrentLanguage(lang.name);
