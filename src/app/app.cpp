@@ -402,8 +402,8 @@ struct Run {
         if (!quitSaveDeadline) {
             quitSaveDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                          std::chrono::duration<float>(kQuitSaveWaitSeconds));
-            ink::Log::Warning("Saving: the player is leaving while " + std::to_string(ink::Store::PendingWrites()) +
-                              " changes wait for the saved progress; trying a few seconds more");
+            ink::Log::Warning("Saving: the player is leaving while changes to the saved progress wait (" +
+                              std::to_string(ink::Store::PendingWrites()) + "); trying a few seconds more");
             if (ToastMessage* toast = ToastMessage::SpawnToast(kStillSavingNotice.Text()))
                 toast->holdSeconds = kQuitSaveWaitSeconds;
         }

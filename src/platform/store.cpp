@@ -90,13 +90,16 @@ void CloseDb(StoreState& s) {
     s.db = nullptr;
 }
 
+// "1 change", "3 changes".
+std::string Changes(size_t n) { return std::to_string(n) + (n == 1 ? " change" : " changes"); }
+
 void CloseLocked(StoreState& s) {
     // Closing ends any group still open: what it holds is saved now.
     const int depth = s.groupDepth;
     s.groupDepth = 0;
     if (s.db && !s.pending.empty() && !FlushLocked(s, kOpenBusyMs)) {
-        Log::Error("Store: " + std::to_string(s.pending.size()) +
-                   " changes to the saved progress could not be saved before closing and are lost");
+        Log::Error("Store: " + Changes(s.pending.size()) +
+                   " to the saved progress could not be saved before closing and are lost");
     }
     s.groupDepth = depth;
     CloseDb(s);
@@ -608,8 +611,8 @@ bool FlushLocked(StoreState& s, int waitMs) {
             Log::Error("Store: " +
                        std::string(busy ? "the saved progress is in use by another program"
                                         : "the saved progress cannot be written") +
-                       " (" + OneLine(reason) + "); " + std::to_string(s.pending.size()) +
-                       " changes wait and are saved together as soon as it can be written");
+                       " (" + OneLine(reason) + "); " + Changes(s.pending.size()) +
+                       " kept waiting, to be saved together as soon as it can be written");
             s.waitReported = true;
         }
         s.nextRetry =
