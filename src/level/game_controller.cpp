@@ -158,7 +158,17 @@ AdMoment GameController::AdvertMoment() const {
 }
 
 void GameController::Update() {
+    // A touch that began on a full-screen advert (its card, its close
+    // button) is the advert's: its release never starts play underneath.
+    if (ink::Input::GetMouseButtonDown(0)) {
+        const AdsController* ads = AdsController::Instance();
+        _pressOnAdvert = ads && ads->FullScreenOnScreen();
+    }
     if (!ink::Input::GetMouseButtonUp(0) || currentState != DRAWING) return;
+    if (_pressOnAdvert) {
+        _pressOnAdvert = false;
+        return;
+    }
     // A release over an in-level interface area never starts play.
     if (ReleaseOverInterface()) return;
     // A level that did not load is never played, so never won or credited.

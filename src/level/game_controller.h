@@ -128,7 +128,8 @@ class GameController : public ink::Component {
     bool ReleaseOverInterface() const;
     // What the attempt means for the adverts now (see kAdvertQuietSeconds).
     AdMoment AdvertMoment() const;
-    float _startedAt = 0.0f;  // game clock at the attempt's creation
+    float _startedAt = 0.0f;      // game clock at the attempt's creation
+    bool _pressOnAdvert = false;  // the finger went down on a full-screen advert
     bool _left = false;
     void ActivateLevel();
     bool _collecting = false;

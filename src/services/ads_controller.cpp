@@ -188,8 +188,14 @@ void AdsController::RequestAppOpen() {
                         ad->OnAdPaid = [self](const AdValue& v) {
                             if (self) self->OnAdPaid(v);
                         };
-                        ad->OnAdFullScreenContentClosed = [] { ink::Time::SetTimeScale(1.0f); };
-                        ad->OnAdFullScreenContentFailed = [](const AdError&) { ink::Time::SetTimeScale(1.0f); };
+                        ad->OnAdFullScreenContentClosed = [self] {
+                            if (self) self->onScreen_ = false;
+                            ink::Time::SetTimeScale(1.0f);
+                        };
+                        ad->OnAdFullScreenContentFailed = [self](const AdError&) {
+                            if (self) self->onScreen_ = false;
+                            ink::Time::SetTimeScale(1.0f);
+                        };
                     });
 }
 
@@ -325,6 +331,7 @@ void AdsController::OpenInterstitial(std::vector<std::function<void()>> callback
         for (const auto& cb : callbacks) Run(cb);
         ink::Log::Info("After show interstitial");
     };
+    onScreen_ = true;
     interstitial->Show();
     RequestInterstitial();
 }
@@ -349,11 +356,15 @@ AdMoment AdsController::CurrentMoment() {
 bool AdsController::IsInterstitialReady() const { return interstitial && interstitial->CanShowAd(); }
 
 void AdsController::Interstitial_OnAdFullScreenContentClosed() {
+    onScreen_ = false;
     RequestBanner();
     Run(OnInterstitialClosed);
 }
 
-void AdsController::Interstitial_OnAdFullScreenContentFailed(const AdError&) { Run(OnInterstitialClosed); }
+void AdsController::Interstitial_OnAdFullScreenContentFailed(const AdError&) {
+    onScreen_ = false;
+    Run(OnInterstitialClosed);
+}
 
 // ---------------------------------------------------------------------------
 // Rewarded
@@ -372,6 +383,7 @@ void AdsController::ShowRewarded(std::function<void()> onComplete, std::function
     });
     OnRewardedSkiped = std::move(onSkip);
     if (!IsRewardedReady()) return;
+    onScreen_ = true;
     rewarded->Show([] {});
     RequestRewarded();
 }
@@ -379,12 +391,16 @@ void AdsController::ShowRewarded(std::function<void()> onComplete, std::function
 bool AdsController::IsRewardedReady() const { return rewarded && rewarded->CanShowAd(); }
 
 void AdsController::Rewarded_OnAdFullScreenContentClosed() {
+    onScreen_ = false;
     // Paid on close, whether or not the advert reported the reward as earned.
     auto handlers = OnRewardedCompleted;  // a handler may start another advert
     for (auto& h : handlers) Run(h);
 }
 
-void AdsController::Rewarded_OnAdFullScreenContentFailed(const AdError&) { Run(OnRewardedSkiped); }
+void AdsController::Rewarded_OnAdFullScreenContentFailed(const AdError&) {
+    onScreen_ = false;
+    Run(OnRewardedSkiped);
+}
 
 // ---------------------------------------------------------------------------
 // App-open
@@ -398,6 +414,7 @@ void AdsController::ShowAppOpenAd() {
     // Not under the player's finger nor over an attempt just begun: this
     // chance is let go and the flag stays armed for the next one.
     if (CurrentMoment() == AdMoment::Quiet) return;
+    onScreen_ = true;
     appOpenAd->Show();
     canShowAppOpen = false;
     timeShowAppOpen = GameClock();

@@ -120,6 +120,9 @@ class AdsController : public SceneSingleton<AdsController> {
     static AdMoment CurrentMoment();
     // An interstitial asked for at a quiet moment, waiting to open.
     bool InterstitialWaiting() const { return interstitialWaiting_; }
+    // A full-screen advert shown by this controller is on screen (from its
+    // show to its close or failed show).
+    bool FullScreenOnScreen() const { return onScreen_; }
 
     // --- steps, public for the tests of each one ---
     void OnConsentInfoUpdated(std::optional<ink::ads::AdError> consentError);
@@ -167,6 +170,7 @@ class AdsController : public SceneSingleton<AdsController> {
     std::map<ink::ads::Format, Retry> retries_;
     bool initStarted_ = false;
     bool interstitialWaiting_ = false;
+    bool onScreen_ = false;
     std::vector<std::function<void()>> waitingCallbacks_;  // of the interstitial that waits
     static inline ink::Ref<ink::Component> momentOwner_;
     static inline std::function<AdMoment()> momentSource_;

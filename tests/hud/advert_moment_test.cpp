@@ -127,6 +127,25 @@ TEST_F(AdvertMomentTest, TheRestartsAdvertWaitsForAFingerPutDownOnTheFailBannerT
     EXPECT_FALSE(ink::Input::GetMouseButton(0));
 }
 
+TEST_F(AdvertMomentTest, ATouchOnAnAdvertNeverStartsPlayUnderIt) {
+    OpenLevel230();
+    ASSERT_TRUE(StepUntil([] { return AdsController::Get()->IsInterstitialReady(); }, 3.0f));
+    StepUntil(attemptStart_ + GameController::kAdvertQuietSeconds + 0.5f);
+    AdsController::Get()->ShowInterstitial(nullptr);
+    ASSERT_TRUE(AdvertOnScreen());
+    BareTapAt(Now() + 0.3f);  // on the advert, waiting for its close button
+    StepUntil(Now() + 1.0f);
+    EXPECT_EQ(Attempt()->currentState, GameController::DRAWING) << "the tap on the advert started play under it";
+    TapAt(Now() + House().settings().closeDelaySeconds, "AdCloseButton");
+    ASSERT_TRUE(StepUntil([] { return !AdvertOnScreen(); }, 5.0f));
+    StepUntil(Now() + 0.3f);
+    EXPECT_EQ(Attempt()->currentState, GameController::DRAWING) << "the close button's release started play";
+    // Once it is gone, the level takes the finger again.
+    BareTapAt(Now() + 0.3f);
+    StepUntil(Now() + 1.0f);
+    EXPECT_EQ(Attempt()->currentState, GameController::PLAYING);
+}
+
 struct ReturnCase {
     const char* name;
     float returnAt;  // seconds into the attempt
