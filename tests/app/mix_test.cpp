@@ -1,7 +1,8 @@
 // What the player hears: the mix of the shipped level scene rendered in
-// memory the way the mixer adds its voices, over the busiest level's first
-// ten seconds of play and a retry. It must never clip, the music must play
-// on through the scene reload, and the swarm must be one voice.
+// memory through the game's master bus, over the busiest level's first ten
+// seconds of play and a retry, and over its loss and its win. It must never
+// clip, the music must play on through the scene reload, and the swarm must
+// be one voice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +73,46 @@ TEST_F(MixTest, LevelTwoThirtyNeverClipsAndTheMusicPlaysOnThroughARetry) {
     EXPECT_GT(after, before * 0.5);
     ASSERT_NE(AudioManager::instance, nullptr);
     EXPECT_TRUE(AudioManager::instance->musicSource->isPlaying());
+}
+
+// The loudest moments of a level: the dog hurt and the level lost (the hurt
+// yelp, the fail sting, the swarm and the music at once), and a win (the
+// sting, the laugh, the panel). The master bus keeps every one of them under
+// full scale; before it had a limiter, 35 samples of the loss hit full scale.
+TEST_F(MixTest, TheLossAndTheWinOfLevelTwoThirtyStayUnderFullScale) {
+    struct Case {
+        const char* what;
+        const char* timeline;
+        int endState;
+    };
+    const Case cases[] = {
+        {"lost", R"([{"t": 0.5, "tapAt": [0, -3]}])", GameController::GAMEOVER},
+        {"won", R"([{"t": 0.5, "draw": "hint"}])", GameController::FINISH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ink::Audio::StartCapture();
+        Open(230, c.timeline);
+        while (!(GameController::instance && GameController::instance->currentState == c.endState) &&
+               ink::Time::time() < 20.0f)
+            PlayUntil(ink::Time::time() + 0.05f);
+        ASSERT_EQ(GameController::instance->currentState, c.endState);
+        const double endedAt = ink::Time::timeAsDouble();  // seconds into the capture
+        // What follows the end: the fail banner, or the laugh and the win panel.
+        PlayUntil(ink::Time::time() + 2.5f);
+        ink::Audio::Capture cap = ink::Audio::StopCapture();
+        ASSERT_GE(cap.mix.size(), static_cast<std::size_t>((endedAt + 2.0) * 44100 * 2));
+        int peak = 0;
+        for (int16_t v : cap.mix) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        RecordProperty(std::string(c.what) + "Peak", peak);
+        RecordProperty(std::string(c.what) + "Overloaded", cap.overloadedSamples);
+        EXPECT_EQ(cap.clippedSamples, 0);
+        EXPECT_LT(peak, 32767);
+        // Loud, not squashed to nothing: the end is heard at a fair level.
+        EXPECT_GT(Rms(cap.mix, endedAt, endedAt + 1.5), 1000.0);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MixTest, ManyBeesShareOneVoiceThatGrowsGentlyWithTheirNumber) {

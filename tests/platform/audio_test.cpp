@@ -943,6 +943,44 @@ TEST(RealAudioTest, MixerChannelsFollowVoiceIds) {
     EXPECT_FALSE(Audio::IsPlaying(b));
 }
 
+// What the real device sends to the sound card, written to a file by SDL's
+// disk driver: a pile of loud sounds at once stays under full scale (the
+// master bus limits it), and a pause fades to silence and holds it.
+TEST(RealAudioTest, TheDeviceMixStaysUnderFullScaleAndFallsSilentWhenPaused) {
+    const std::string file =
+        (fs::temp_directory_path() / ("inkshield-disk-audio-" + std::to_string(::getpid()))).string();
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
+    ASSERT_TRUE(Audio::Init(false));
+    if (Audio::IsSilent()) {
+        Audio::Shutdown();
+        GTEST_SKIP() << "SDL's disk audio driver is not available here";
+    }
+    // Eight explosions and the hurt dog at full volume: far past full scale added up.
+    for (int i = 0; i < 8; ++i) ASSERT_GE(Audio::Play(Audio::LoadClip("bomb"), 1.0f, false), 0);
+    ASSERT_GE(Audio::Play(Audio::LoadClip("dog_hurt"), 1.0f, true), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Audio::SetPaused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto heldFrom = fs::file_size(file);  // bytes written by then: the fade is long over
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Audio::Shutdown();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> pcm((fs::file_size(file)) / sizeof(int16_t));
+    in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(int16_t)));
+    fs::remove(file);
+    ASSERT_GT(pcm.size(), heldFrom / sizeof(int16_t) + 2048);
+    int peak = 0, heldPeak = 0;
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        const int v = std::abs(static_cast<int>(pcm[i]));
+        peak = std::max(peak, v);
+        if (i >= heldFrom / sizeof(int16_t)) heldPeak = std::max(heldPeak, v);
+    }
+    EXPECT_GT(peak, 20000) << "the sounds were not heard";
+    EXPECT_LT(peak, 32767);
+    EXPECT_EQ(heldPeak, 0) << "sound went on while the game was paused";
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Vibration and addresses
 

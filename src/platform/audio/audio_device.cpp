@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/clips.h"
+#include "platform/audio/mixer.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -20,16 +22,28 @@ namespace Audio {
 namespace {
 
 constexpr int kMusicChannel = 0;
+constexpr float kMusicFadeInSeconds = 0.03f;  // the music rises from silence, so it never starts on a click
+constexpr float kPauseFadeSeconds = 0.01f;    // the mix fades out and in again around a pause, seconds
+constexpr int kBlockFrames = 1024;            // the bus is mixed in blocks of at most this many frames
 
-// One mixer channel. `generation` counts the sounds started on it; a voice id
-// carries the generation it was started with.
+// One channel of the bus. `generation` counts the sounds started on it; a
+// voice id carries the generation it was started with.
+//
+// On the real device the audio thread reads the sound's samples, volume and
+// place under the device's lock, and ends a sound that has played out by
+// clearing `active`; the game's thread changes them only under that lock.
 struct Slot {
     int generation = 0;
-    bool active = false;
+    std::atomic<bool> active{false};
     ClipId clip = -1;
     float volume = 1.0f;
     bool loop = false;
-    double elapsed = 0.0;
+    bool fadeIn = false;
+    double elapsed = 0.0;  // seconds of Advance time since it started (the silent device and the capture)
+    // Real device: the sound in the device's own format, and the next frame to play.
+    const int16_t* data = nullptr;
+    long long frames = 0;
+    long long pos = 0;
 };
 
 struct Device {
@@ -39,8 +53,16 @@ struct Device {
     std::vector<Mix_Chunk*> chunks;  // per clip id, made on first play
     float musicVolume = 1.0f;
     bool paused = false;
+    // Real device: the format it plays, the bus and its limiter (audio thread).
+    std::mutex lock;
+    int rate = Synth::kSampleRate;
+    int channels = 2;
+    std::vector<float> bus;
+    std::unique_ptr<Limiter> limiter;
+    float pauseGain = 1.0f;
     bool capturing = false;
     Capture capture;
+    std::unique_ptr<Limiter> captureLimiter;
     double captureFrames = 0.0;  // frames owed to the capture (fractions carry over)
 };
 
@@ -61,7 +83,6 @@ ClipCache& Cache() {
 }
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
 
 bool ValidClip(ClipId clip) { return clip >= 0 && clip < static_cast<int>(ClipNames().size()); }
 
@@ -78,12 +99,51 @@ Mix_Chunk* ChunkFor(ClipId clip) {
     return d.chunks[clip];
 }
 
-// Brings a slot up to date with the mixer: on the real device a sound can end
-// on its own between frames.
-void Refresh(int channel) {
+// The bus of the real device, in the audio thread: every playing voice
+// added up, faded around a pause, through the limiter, into the device's
+// 16-bit stream. SDL_mixer calls it for the whole stream (as its music hook)
+// and adds nothing of its own.
+void SDLCALL MixBus(void*, Uint8* stream, int len) {
     Device& d = Dev();
-    Slot& s = d.slots[channel];
-    if (s.active && !d.silent && !Mix_Playing(channel)) s.active = false;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int channels = d.channels;
+    const int frames = len / static_cast<int>(sizeof(int16_t)) / channels;
+    std::lock_guard<std::mutex> guard(d.lock);
+    const float pauseStep = 1.0f / (kPauseFadeSeconds * static_cast<float>(d.rate));
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, kBlockFrames);
+        float* bus = d.bus.data();
+        std::fill(bus, bus + static_cast<std::ptrdiff_t>(n) * channels, 0.0f);
+        // Held: every voice stays where it is once the mix has faded out.
+        const bool held = d.paused && d.pauseGain <= 0.0f;
+        if (!held) {
+            for (Slot& s : d.slots) {
+                if (!s.active || !s.data) continue;
+                VoiceView v;
+                v.samples = s.data;
+                v.frames = s.frames;
+                v.channels = channels;
+                v.volume = s.volume;
+                v.loop = s.loop;
+                v.fadeInFrames = s.fadeIn ? static_cast<long long>(kMusicFadeInSeconds * d.rate) : 0;
+                const long long next = MixVoice(v, s.pos, bus, n, channels);
+                if (next < 0) {
+                    s.active = false;
+                } else {
+                    s.pos = next;
+                }
+            }
+        }
+        if (d.paused || d.pauseGain < 1.0f) {
+            for (int f = 0; f < n; ++f) {
+                d.pauseGain = std::clamp(d.pauseGain + (d.paused ? -pauseStep : pauseStep), 0.0f, 1.0f);
+                for (int ch = 0; ch < channels; ++ch) bus[f * channels + ch] *= d.pauseGain;
+            }
+        }
+        d.limiter->Process(bus, n);
+        ToPcm16(bus, n * channels, out + static_cast<std::ptrdiff_t>(done) * channels);
+        done += n;
+    }
 }
 
 Slot* Live(VoiceId v) {
@@ -92,40 +152,39 @@ Slot* Live(VoiceId v) {
     int channel = v % kChannels;
     int generation = v / kChannels;
     if (channel == kMusicChannel) return nullptr;
-    Refresh(channel);
     Slot& s = d.slots[channel];
     return s.active && s.generation == generation ? &s : nullptr;
 }
 
-// Starts `clip` on `channel`; fills in the slot. False if the mixer refused.
-bool Start(int channel, ClipId clip, float volume, bool loop, int fadeMs) {
+// Starts `clip` on `channel`; fills in the slot. False if the sound cannot be had.
+bool Start(int channel, ClipId clip, float volume, bool loop, bool fadeIn) {
     Device& d = Dev();
+    const int16_t* data = nullptr;
+    long long frames = 0;
     if (!d.silent) {
-        Mix_Chunk* chunk = ChunkFor(clip);
+        Mix_Chunk* chunk = ChunkFor(clip);  // in the device's format
         if (!chunk) return false;
-        Mix_Volume(channel, MixVolume(volume));
-        int loops = loop ? -1 : 0;
-        int got =
-            fadeMs > 0 ? Mix_FadeInChannel(channel, chunk, loops, fadeMs) : Mix_PlayChannel(channel, chunk, loops);
-        if (got < 0) {
-            Log::Warning("Could not play the sound '" + ClipNames()[clip] + "': " + std::string(Mix_GetError()));
-            return false;
-        }
-        if (d.paused) Mix_Pause(got);  // waits with the rest
+        data = reinterpret_cast<const int16_t*>(chunk->abuf);
+        frames = static_cast<long long>(chunk->alen) / static_cast<long long>(sizeof(int16_t)) / d.channels;
     }
     Slot& s = d.slots[channel];
+    std::lock_guard<std::mutex> guard(d.lock);
     s.generation = s.generation >= INT_MAX / kChannels - 1 ? 1 : s.generation + 1;
-    s.active = true;
     s.clip = clip;
     s.volume = Clamp01(volume);
     s.loop = loop;
+    s.fadeIn = fadeIn;
     s.elapsed = 0.0;
+    s.data = data;
+    s.frames = frames;
+    s.pos = 0;
+    s.active = true;
     return true;
 }
 
 void Halt(int channel) {
     Device& d = Dev();
-    if (!d.silent && d.initialised) Mix_HaltChannel(channel);
+    std::lock_guard<std::mutex> guard(d.lock);
     d.slots[channel].active = false;
 }
 
@@ -142,16 +201,34 @@ bool Init(bool silent) {
             Log::Warning("Could not open the sound device (" + std::string(Mix_GetError()) + "); playing silently");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
-            Mix_AllocateChannels(kChannels);
-            Mix_ReserveChannels(1);  // the music channel is never handed out to voices
-            d.silent = false;
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&rate, &format, &channels);
+            if (format != AUDIO_S16SYS || rate <= 0 || channels <= 0) {
+                Log::Warning("The sound device plays a format the game does not mix; playing silently");
+                Mix_CloseAudio();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                // The game mixes every voice itself (MixBus); SDL_mixer opens
+                // the device and brings the clips into its format.
+                d.rate = rate;
+                d.channels = channels;
+                d.bus.assign(static_cast<std::size_t>(kBlockFrames) * channels, 0.0f);
+                d.limiter = std::make_unique<Limiter>(rate, channels);
+                d.pauseGain = 1.0f;
+                d.silent = false;
+                Mix_AllocateChannels(0);
+                Mix_HookMusic(MixBus, nullptr);
+            }
         }
     }
     for (Slot& s : d.slots) s.active = false;  // generations carry on, so old ids stay stale
     d.musicVolume = 1.0f;
     d.paused = false;
     d.initialised = true;
-    Log::Info(d.silent ? "Audio: silent device" : "Audio: SDL_mixer, 44100 Hz stereo, 64 channels");
+    Log::Info(d.silent ? std::string("Audio: silent device")
+                       : "Audio: SDL_mixer, " + std::to_string(d.rate) + " Hz, " + std::to_string(d.channels) +
+                             " channels out, " + std::to_string(kChannels) + " voices, limited master bus");
     return true;
 }
 
@@ -159,7 +236,8 @@ void Shutdown() {
     Device& d = Dev();
     if (!d.initialised) return;
     if (!d.silent) {
-        Mix_HaltChannel(-1);
+        Mix_HookMusic(nullptr, nullptr);  // the audio thread no longer reads the voices
+        for (Slot& s : d.slots) s.active = false;
         for (Mix_Chunk*& c : d.chunks) {
             if (c) Mix_FreeChunk(c);
             c = nullptr;
@@ -216,9 +294,8 @@ VoiceId Play(ClipId clip, float volume, bool loop) {
         return -1;
     }
     for (int channel = 1; channel < kChannels; ++channel) {
-        Refresh(channel);
         if (d.slots[channel].active) continue;
-        if (!Start(channel, clip, volume, loop, 0)) return -1;
+        if (!Start(channel, clip, volume, loop, false)) return -1;
         return d.slots[channel].generation * kChannels + channel;
     }
     Log::Warning("Every sound channel is busy; '" + ClipNames()[clip] + "' not played");
@@ -232,8 +309,8 @@ void Stop(VoiceId v) {
 void SetVolume(VoiceId v, float volume) {
     Slot* s = Live(v);
     if (!s) return;
+    std::lock_guard<std::mutex> guard(Dev().lock);
     s->volume = Clamp01(volume);
-    if (!Dev().silent) Mix_Volume(v % kChannels, MixVolume(volume));
 }
 
 float GetVolume(VoiceId v) {
@@ -245,43 +322,37 @@ bool IsPlaying(VoiceId v) { return Live(v) != nullptr; }
 
 namespace {
 
-// Adds `frames` of output to the capture, from every active slot at its
-// place in its clip (slots still hold where they were at the frame's start).
+// Adds `frames` of output to the capture: the voices from where each is at
+// the frame's start (the slots are not moved on yet), through the master
+// bus as the device mixes it, and the music alone beside it.
 void Render(Device& d, int frames) {
     Capture& c = d.capture;
     const std::size_t base = c.mix.size();
-    c.mix.resize(base + static_cast<std::size_t>(frames) * 2, 0);
-    c.music.resize(base + static_cast<std::size_t>(frames) * 2, 0);
-    std::vector<int> sum(static_cast<std::size_t>(frames) * 2, 0);
+    const std::size_t samples = static_cast<std::size_t>(frames) * 2;
+    c.mix.resize(base + samples, 0);
+    c.music.resize(base + samples, 0);
+    std::vector<float> bus(samples, 0.0f), music(samples, 0.0f);
     for (int channel = 0; channel < kChannels; ++channel) {
         Slot& s = d.slots[channel];
         if (!s.active) continue;
         const PcmClip* clip = GetClip(s.clip);
         if (!clip || clip->Empty()) continue;
-        // The mixer's volume steps: 0..128.
-        const int vol = MixVolume(s.volume);
-        const int length = clip->Frames();
-        long long at = std::llround(s.elapsed * clip->sampleRate);
-        for (int f = 0; f < frames; ++f, ++at) {
-            long long pos = at;
-            if (pos >= length) {
-                if (!s.loop) break;
-                pos %= length;
-            }
-            for (int ch = 0; ch < 2; ++ch) {
-                int src = clip->samples[static_cast<std::size_t>(pos) * clip->channels + (clip->channels > 1 ? ch : 0)];
-                int v = src * vol / MIX_MAX_VOLUME;
-                sum[static_cast<std::size_t>(f) * 2 + ch] += v;
-                if (channel == kMusicChannel)
-                    c.music[base + static_cast<std::size_t>(f) * 2 + ch] = static_cast<int16_t>(v);
-            }
-        }
+        VoiceView v;
+        v.samples = clip->samples.data();
+        v.frames = clip->Frames();
+        v.channels = clip->channels;
+        v.volume = s.volume;
+        v.loop = s.loop;
+        v.fadeInFrames = s.fadeIn ? static_cast<long long>(kMusicFadeInSeconds * clip->sampleRate) : 0;
+        const long long at = std::llround(s.elapsed * clip->sampleRate);
+        MixVoice(v, at, bus.data(), frames, 2);
+        if (channel == kMusicChannel) MixVoice(v, at, music.data(), frames, 2);
     }
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        int v = sum[i];
-        if (v > 32767 || v < -32768) ++c.clippedSamples;
-        c.mix[base + i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
-    }
+    for (float x : bus)
+        if (std::abs(x) >= 1.0f) ++c.overloadedSamples;
+    d.captureLimiter->Process(bus.data(), frames);
+    c.clippedSamples += ToPcm16(bus.data(), static_cast<int>(samples), c.mix.data() + base);
+    ToPcm16(music.data(), static_cast<int>(samples), c.music.data() + base);
 }
 
 }  // namespace
@@ -290,6 +361,7 @@ void StartCapture() {
     Device& d = Dev();
     d.capture = Capture{};
     d.captureFrames = 0.0;
+    d.captureLimiter = std::make_unique<Limiter>(Synth::kSampleRate, 2);
     d.capturing = true;
 }
 
@@ -328,7 +400,7 @@ MusicId PlayMusic(ClipId clip, float volume, bool loop) {
         return -1;
     }
     d.musicVolume = Clamp01(volume);
-    if (!Start(kMusicChannel, clip, volume, loop, 30)) return -1;
+    if (!Start(kMusicChannel, clip, volume, loop, true)) return -1;
     return d.slots[kMusicChannel].generation;
 }
 
@@ -344,15 +416,14 @@ void StopMusic(MusicId music) {
 MusicId CurrentMusic() {
     Device& d = Dev();
     if (!d.initialised) return -1;
-    Refresh(kMusicChannel);
     return d.slots[kMusicChannel].active ? d.slots[kMusicChannel].generation : -1;
 }
 
 void SetMusicVolume(float volume) {
     Device& d = Dev();
+    std::lock_guard<std::mutex> guard(d.lock);
     d.musicVolume = Clamp01(volume);
     d.slots[kMusicChannel].volume = d.musicVolume;
-    if (d.initialised && !d.silent) Mix_Volume(kMusicChannel, MixVolume(volume));
 }
 
 float GetMusicVolume() { return Dev().musicVolume; }
@@ -360,20 +431,14 @@ float GetMusicVolume() { return Dev().musicVolume; }
 bool IsMusicPlaying() {
     Device& d = Dev();
     if (!d.initialised) return false;
-    Refresh(kMusicChannel);
     return d.slots[kMusicChannel].active;
 }
 
 void SetPaused(bool paused) {
     Device& d = Dev();
-    if (d.paused == paused) return;
+    // The audio thread fades the mix out and holds every voice (MixBus).
+    std::lock_guard<std::mutex> guard(d.lock);
     d.paused = paused;
-    if (!d.initialised || d.silent) return;
-    if (paused) {
-        Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
-    }
 }
 
 bool IsPaused() { return Dev().paused; }
@@ -383,7 +448,6 @@ int ActiveVoiceCount() {
     if (!d.initialised) return 0;
     int n = 0;
     for (int channel = 1; channel < kChannels; ++channel) {
-        Refresh(channel);
         if (d.slots[channel].active) ++n;
     }
     return n;

@@ -1,4 +1,6 @@
-// The audio device the engine plays through: SDL_mixer on a real sound card,
+// The audio device the engine plays through: SDL_mixer on a real sound card
+// (it opens the device and converts the clips; the game adds its voices up
+// itself on a master bus with a limiter, so the mix never clips),
 // or a silent device (headless runs, machines without sound) that keeps the
 // very same bookkeeping so game logic that asks "is it still playing?" sees
 // the same answers either way.
@@ -83,13 +85,14 @@ int ActiveVoiceCount();
 
 // The mix as the player hears it, rendered in memory: while a capture is on,
 // every Advance adds that much time of output, the sum of every playing voice
-// and the music at their volumes, added and clamped to 16 bits the way the
-// mixer does (so a sample at full scale is a clipped one). Works on the
-// silent device too (headless runs stay silent). Stereo, 44.1 kHz.
+// and the music at their volumes through the master bus and its limiter
+// (audio/mixer.h), the very code the device mixes with. Works on the silent
+// device too (headless runs stay silent). Stereo, 44.1 kHz.
 struct Capture {
     std::vector<int16_t> mix;    // interleaved left, right
     std::vector<int16_t> music;  // the music stream alone, the same length
-    int clippedSamples = 0;      // samples the sum pushed past full scale
+    int clippedSamples = 0;      // samples of the mix at full scale (the limiter keeps this at 0)
+    int overloadedSamples = 0;   // samples whose sum went past full scale before the limiter
 };
 void StartCapture();
 // Ends the capture and hands over what it rendered.
