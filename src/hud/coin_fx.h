@@ -10,7 +10,7 @@
 // follows the cosine of the turn, never thinner than a sliver).
 //
 // The gold label's count-up that follows a coin flight is GoldCountUp, beside
-// the flight in meta/effect_game_manager.h.
+// the flight in common/effect_game_manager.h.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "hud/ui_game_play_popup.h"
 
+#include "common/audio_manager.h"
 #include "hud/ui_manager.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"

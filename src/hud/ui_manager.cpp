@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "common/audio_manager.h"
+#include "common/scene_fader.h"
+#include "common/ui_localized_text.h"
 #include "core/game_constant.h"
 #include "level/game_controller.h"
-#include "meta/audio_manager.h"
-#include "meta/scene_fader.h"
-#include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/file_sync.h"

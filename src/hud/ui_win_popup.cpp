@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/audio_manager.h"
 #include "core/game_constant.h"
 #include "hud/ui_manager.h"
 #include "level/game_controller.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"

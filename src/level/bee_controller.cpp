@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "common/audio_manager.h"
 #include "core/game_layers.h"
 #include "level/dog_controller.h"
 #include "level/game_controller.h"
 #include "level/level.h"
 #include "level/level_hud.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/physics/physics2d.h"
 #include "platform/random.h"

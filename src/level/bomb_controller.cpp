@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "common/audio_manager.h"
 #include "core/game_layers.h"
 #include "level/game_controller.h"
 #include "level/level.h"
 #include "level/text_renderer.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/number_text.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "meta/scene_fader.h"
+#include "common/scene_fader.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/time.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "common/audio_manager.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "level/game_controller.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/physics/collider2d.h"

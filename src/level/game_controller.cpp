@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/audio_manager.h"
+#include "common/effect_game_manager.h"
+#include "common/scene_fader.h"
+#include "common/ui_localized_text.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "core/toast_message.h"
@@ -15,10 +19,6 @@
 #include "level/level.h"
 #include "level/level_hud.h"
 #include "level/wind_zone.h"
-#include "meta/audio_manager.h"
-#include "meta/effect_game_manager.h"
-#include "meta/scene_fader.h"
-#include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/engine.h"

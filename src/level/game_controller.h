@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "common/effect_game_manager.h"
 #include "core/event.h"
-#include "meta/effect_game_manager.h"
 #include "platform/asset_fields.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/localization.h"

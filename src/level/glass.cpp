@@ -1,7 +1,7 @@
 #include "level/glass.h"
 
+#include "common/audio_manager.h"
 #include "core/game_layers.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/physics/physics2d.h"

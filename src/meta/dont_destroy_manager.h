@@ -4,8 +4,8 @@
 // destroys itself, so screens always reach the first one through Instance().
 #pragma once
 
+#include "common/effect_game_manager.h"
 #include "core/singleton.h"
-#include "meta/effect_game_manager.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/audio_manager.h"
+#include "common/scene_fader.h"
 #include "core/game_constant.h"
-#include "meta/audio_manager.h"
 #include "meta/level_thumbnail.h"
-#include "meta/scene_fader.h"
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/store.h"

@@ -9,8 +9,8 @@
 // (the desktop), and does nothing in a browser, whose tab the player closes.
 #pragma once
 
-#include "hud/gold_display.h"
-#include "meta/ui_localized_text.h"
+#include "common/gold_display.h"
+#include "common/ui_localized_text.h"
 #include "platform/object.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "meta/ui_localized_text.h"
+#include "common/ui_localized_text.h"
 #include "platform/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -1,8 +1,8 @@
 #include "meta/level_selector.h"
 
+#include "common/audio_manager.h"
+#include "common/scene_fader.h"
 #include "core/game_constant.h"
-#include "meta/audio_manager.h"
-#include "meta/scene_fader.h"
 #include "platform/assets.h"
 #include "platform/store.h"
 

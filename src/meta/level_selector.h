@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "common/ui_localized_text.h"
 #include "meta/level_item.h"
-#include "meta/ui_localized_text.h"
 #include "platform/object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

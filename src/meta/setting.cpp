@@ -1,9 +1,9 @@
 #include "meta/setting.h"
 
+#include "common/audio_manager.h"
+#include "common/ui_localized_text.h"
 #include "core/game_constant.h"
-#include "meta/audio_manager.h"
 #include "meta/ui_language_item.h"
-#include "meta/ui_localized_text.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "common/audio_manager.h"
+#include "common/effect_game_manager.h"
 #include "core/game_constant.h"
 #include "core/toast_message.h"
-#include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
-#include "meta/effect_game_manager.h"
 #include "meta/skin_picture.h"
 #include "platform/assets.h"
 #include "platform/log.h"

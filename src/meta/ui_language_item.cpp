@@ -1,6 +1,6 @@
 #include "meta/ui_language_item.h"
 
-#include "meta/audio_manager.h"
+#include "common/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 

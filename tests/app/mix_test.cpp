@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/audio_manager.h"
 #include "hud/shipped_level_scene.h"
-#include "meta/audio_manager.h"
 #include "platform/audio_source.h"
 
 namespace game::test {

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "common/ui_localized_text.h"
 #include "core/game_layers.h"
 #include "core/toast_message.h"
 #include "hud/shipped_level_scene.h"
 #include "level/game_controller.h"
 #include "meta/skin_shop.h"
-#include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"

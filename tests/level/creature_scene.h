@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "common/audio_manager.h"
 #include "core/game_layers.h"
 #include "level/bee_cellular.h"
 #include "level/bee_controller.h"
 #include "level/dog_controller.h"
 #include "level/game_controller.h"
 #include "level/level.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio_source.h"

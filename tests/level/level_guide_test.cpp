@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/attempt.h"
+#include "common/ui_localized_text.h"
 #include "hud/shipped_level_scene.h"
 #include "level/bee_cellular.h"
 #include "level/drawing_manager.h"
 #include "level/level.h"
 #include "level/level_guide.h"
-#include "meta/ui_localized_text.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/input.h"

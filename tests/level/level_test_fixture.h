@@ -16,14 +16,14 @@
 #include <optional>
 #include <string>
 
+#include "common/audio_manager.h"
+#include "common/ui_localized_text.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "hud/ui_manager.h"
 #include "level/dark_scene.h"
 #include "level/game_controller.h"
 #include "level/level.h"
-#include "meta/audio_manager.h"
-#include "meta/ui_localized_text.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"

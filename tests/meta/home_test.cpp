@@ -2,10 +2,10 @@
 // shipped home scene.
 #include <gtest/gtest.h>
 
-#include "meta/audio_manager.h"
+#include "common/audio_manager.h"
+#include "common/scene_fader.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/home_dog.h"
-#include "meta/scene_fader.h"
 #include "services/ads_controller.h"
 #include "shell_scene.h"
 

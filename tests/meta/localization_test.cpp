@@ -3,7 +3,7 @@
 // token substitution, format values and the core manager's language entry.
 #include <gtest/gtest.h>
 
-#include "hud/gold_display.h"
+#include "common/gold_display.h"
 #include "level/level_test_fixture.h"
 #include "platform/localization.h"
 

@@ -1,4 +1,4 @@
-#include "meta/audio_manager.h"
+#include "common/audio_manager.h"
 
 #include "core/game_constant.h"
 #include "platform/assets.h"

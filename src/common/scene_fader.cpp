@@ -1,4 +1,4 @@
-#include "meta/scene_fader.h"
+#include "common/scene_fader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "meta/ui_localized_text.h"
+#include "common/ui_localized_text.h"
 
 #include <cctype>
 

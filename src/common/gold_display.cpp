@@ -1,4 +1,4 @@
-#include "hud/gold_display.h"
+#include "common/gold_display.h"
 
 #include "core/game_constant.h"
 #include "platform/assets.h"

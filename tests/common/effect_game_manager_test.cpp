@@ -4,14 +4,14 @@
 
 #include <map>
 
+#include "common/audio_manager.h"
+#include "common/effect_game_manager.h"
+#include "common/gold_display.h"
 #include "hud/coin_fx.h"
-#include "hud/gold_display.h"
 #include "hud/shipped_level_scene.h"
 #include "hud/ui_world_point.h"
 #include "level/fx_handler.h"
-#include "meta/audio_manager.h"
 #include "meta/dont_destroy_manager.h"
-#include "meta/effect_game_manager.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/ui/rect_transform.h"

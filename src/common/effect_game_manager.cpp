@@ -1,11 +1,11 @@
-#include "meta/effect_game_manager.h"
+#include "common/effect_game_manager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "common/audio_manager.h"
 #include "core/game_constant.h"
-#include "meta/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/random.h"

@@ -2,10 +2,10 @@
 // drawn half made.
 #include <gtest/gtest.h>
 
+#include "common/scene_fader.h"
 #include "level/dog_controller.h"
-#include "meta/scene_fader.h"
+#include "meta/shell_scene.h"
 #include "platform/graphics/skeleton_animation.h"
-#include "shell_scene.h"
 
 namespace game::test {
 namespace {
