@@ -16,6 +16,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # Only for tools/fonts/subset_cjk.py, which cuts the shipped CJK fonts down to what the translations use.
   fonts-noto-cjk python3-fonttools
+  # tools/levels/picture_overlap.py (the level pictures' overlap, a test) reads the pictures.
+  python3-pil python3-numpy
 )
 # The browser build (bash scripts/web.sh, which asks for these with --web):
 # Debian's emscripten, chromium for the browser test, and what builds the

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Copies the game's assets for the browser build: JSON without spaces (the
 same values, a third of the bytes), everything else as it is, and nothing the
-game does not read at run time (the level solver's report).
+game does not read at run time (the level solver's reports).
 
     python3 web/stage_assets.py ASSETS_DIR OUT_DIR
 """
@@ -12,7 +12,7 @@ import shutil
 import sys
 
 # Files of the assets folder the game never opens.
-LEFT_OUT = {os.path.join("Levels", "solver_report.json")}
+LEFT_OUT = {os.path.join("Levels", "solver_report.json"), os.path.join("Levels", "repertoire_report.json")}
 
 
 def main():

@@ -6,6 +6,7 @@
 //                    [--budget CANDIDATES] [--report FILE.json] [--write-hints] [--quick]
 //                    [--assets DIR]
 //   inkshield_solver --sturdy-hints --report FILE.json [--write-hints] [--levels ...]
+//   inkshield_solver --repertoire FILE.json [--levels ...]
 //
 // Levels are read as the game loads them (the level scene instantiated
 // headless, see app/solver/level_reader.h) from the source tree's assets, or
@@ -14,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,10 +23,12 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "app/solver/hint_record.h"
 #include "app/solver/level_reader.h"
+#include "app/solver/repertoire.h"
 #include "app/solver/search.h"
 #include "app/solver/star_budget.h"
 #include "core/level_numbers.h"
@@ -105,13 +109,7 @@ game::solver::Stroke StrokeOf(const nlohmann::json& pts) {
     return s;
 }
 
-std::optional<game::solver::Stroke> ShippedHint(const std::string& assets, int n) {
-    std::optional<nlohmann::json> hint = ReadJson(assets + "/Hint/Level" + std::to_string(n) + ".json");
-    if (!hint || !hint->contains("components")) return std::nullopt;
-    for (const auto& c : (*hint)["components"])
-        if (c.value("type", "") == "HintDrawing") return StrokeOf(c["stroke"]);
-    return std::nullopt;
-}
+using game::solver::ShippedHint;
 
 // How one stroke, and a bare tap, fare under the final seeds.
 struct StrokeCheck {
@@ -408,6 +406,162 @@ int SturdyHints(const std::string& assets, const std::vector<int>& levels, const
     return bad == 0 ? 0 : 1;
 }
 
+// The repertoire a player brings to each level, and the level's hint traced
+// by a loose finger, under the report seeds (400001-400003, which no choice
+// of the solver or of a hint is made with). Every shipped level up to the
+// last one asked for is read in order, so that each level that teaches hands
+// its hint on to the levels after it; the asked-for ones are played. Their
+// entries replace those of the same levels in the report at `path`, which
+// keeps the others.
+struct RepertoireSeeds {
+    static constexpr std::uint64_t kFirst = 400001;
+    static constexpr int kCount = 3;
+};
+
+int RepertoireReport(const std::string& assets, const std::vector<int>& levels, const std::string& path,
+                     const SolverOptions& opt, const game::solver::Evaluator& evaluate) {
+    const std::set<int> wanted(levels.begin(), levels.end());
+    const auto seeds = SeedRange(RepertoireSeeds::kFirst, RepertoireSeeds::kCount);
+    std::map<int, nlohmann::ordered_json> entries;
+    if (std::optional<nlohmann::json> old = ReadJson(path);
+        old && old->contains("levels") && (*old)["levels"].is_array())
+        for (const auto& l : (*old)["levels"])
+            if (l.is_object() && l.value("level", 0) > 0) entries[l.value("level", 0)] = nlohmann::ordered_json(l);
+    std::vector<game::solver::TaughtShape> taught;
+    const auto start = std::chrono::steady_clock::now();
+    int bad = 0;
+    long attempts = 0;
+    for (int n : game::ShippedLevelNumbers(assets)) {
+        if (n > *wanted.rbegin()) break;
+        std::string error;
+        std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
+        if (!info) {
+            std::fprintf(stderr, "level %d: %s\n", n, error.c_str());
+            if (wanted.count(n)) ++bad;
+            continue;
+        }
+        const std::optional<game::solver::Stroke> hint = ShippedHint(assets, n);
+        if (wanted.count(n)) {
+            const std::vector<game::solver::Candidate> shapes = game::solver::RepertoireFor(*info, taught);
+            std::vector<game::solver::Stroke> strokes;
+            for (const auto& c : shapes) strokes.push_back(c.stroke);
+            const std::vector<game::solver::Stroke> loose =
+                hint ? game::solver::LooseTracings(*hint) : std::vector<game::solver::Stroke>{};
+            strokes.insert(strokes.end(), loose.begin(), loose.end());
+            std::vector<game::AttemptSetup> setups;
+            for (const auto& stroke : strokes)
+                for (std::uint64_t seed : seeds) {
+                    game::AttemptSetup a;
+                    a.level = n;
+                    a.seed = seed;
+                    a.drawAt = opt.drawAt;
+                    a.stroke = stroke;
+                    a.seconds = game::solver::AttemptSeconds(a.stroke, info->levelTime, opt.drawAt);
+                    setups.push_back(a);
+                }
+            const auto outs = evaluate(setups);
+            attempts += static_cast<long>(outs.size());
+            auto won = [&](std::size_t stroke, std::size_t seed) {
+                const auto& o = outs[stroke * seeds.size() + seed];
+                return o.ended && o.won;
+            };
+            // Per shape: strokes, runs and wins, and the seeds any of its strokes won.
+            std::vector<std::string> order;
+            std::map<std::string, std::array<int, 3>> tally;  // strokes, runs, wins
+            std::map<std::string, std::set<std::size_t>> wonSeeds;
+            int wins = 0, runs = 0;
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                const std::string& name = shapes[i].family;
+                if (!tally.count(name)) order.push_back(name);
+                auto& t = tally[name];
+                ++t[0];
+                for (std::size_t k = 0; k < seeds.size(); ++k) {
+                    ++t[1];
+                    ++runs;
+                    if (!won(i, k)) continue;
+                    ++t[2];
+                    ++wins;
+                    wonSeeds[name].insert(k);
+                }
+            }
+            int looseWins = 0;
+            for (std::size_t i = shapes.size(); i < strokes.size(); ++i)
+                for (std::size_t k = 0; k < seeds.size(); ++k) looseWins += won(i, k) ? 1 : 0;
+            const int looseRuns = static_cast<int>(loose.size() * seeds.size());
+            nlohmann::ordered_json e;
+            e["level"] = n;
+            e["teaches"] = info->teaches;
+            e["strokes"] = static_cast<int>(shapes.size());
+            e["runs"] = runs;
+            e["wins"] = wins;
+            e["winShare"] = runs ? std::round(1000.0 * wins / runs) / 1000.0 : 0.0;
+            e["defeatsRepertoire"] = wonSeeds.empty();
+            nlohmann::ordered_json bySeed = nlohmann::ordered_json::array();
+            for (std::size_t k = 0; k < seeds.size(); ++k) {
+                nlohmann::ordered_json names = nlohmann::ordered_json::array();
+                for (const std::string& name : order)
+                    if (wonSeeds[name].count(k)) names.push_back(name);
+                bySeed.push_back({{"seed", seeds[k]}, {"wonBy", names}});
+            }
+            e["seeds"] = bySeed;
+            nlohmann::ordered_json shapeRows = nlohmann::ordered_json::array();
+            for (const std::string& name : order) {
+                int from = 0;
+                for (const auto& [family, at] : game::solver::LearntFamilies())
+                    if (family == name) from = at;
+                if (from == 0)
+                    for (const auto& t : taught)
+                        if (game::solver::TaughtName(t.level) == name) from = t.level;
+                const auto& t = tally[name];
+                shapeRows.push_back(
+                    {{"shape", name}, {"taughtAt", from}, {"strokes", t[0]}, {"runs", t[1]}, {"wins", t[2]}});
+            }
+            e["shapes"] = shapeRows;
+            if (hint) {
+                e["looseHint"] = {{"tracings", static_cast<int>(loose.size())},
+                                  {"runs", looseRuns},
+                                  {"wins", looseWins},
+                                  {"share", looseRuns ? std::round(1000.0 * looseWins / looseRuns) / 1000.0 : 0.0}};
+            } else {
+                ++bad;
+            }
+            std::string winners;
+            for (const std::string& name : order)
+                if (!wonSeeds[name].empty()) winners += (winners.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "level %d: %d repertoire strokes won %d of %d runs%s%s; loose hint won %d of %d\n", n,
+                         static_cast<int>(shapes.size()), wins, runs, winners.empty() ? "" : " (",
+                         winners.empty() ? "" : (winners + ")").c_str(), looseWins, looseRuns);
+            entries[n] = e;
+        }
+        if (info->teaches && hint && hint->size() >= 2) taught.push_back(game::solver::TaughtBy(*info, *hint));
+    }
+    nlohmann::ordered_json report;
+    report["tool"] = "inkshield_solver --repertoire";
+    report["seeds"] = seeds;
+    report["learntFamilies"] = nlohmann::ordered_json::object();
+    for (const auto& [family, at] : game::solver::LearntFamilies()) report["learntFamilies"][family] = at;
+    report["rule"] =
+        "each level is played with the repertoire taught before it: the learnt families from the level that first "
+        "needs them (at most 8 strokes each, spread over their sizes and places) and the hint of every earlier level "
+        "that opens with a guide, placed over this level's dogs as over its own (as drawn, 0.9 and 1.1 times its size, "
+        "0.25 units to either side); a level defeats the repertoire when no stroke of it wins under any seed. "
+        "looseHint: the shipped hint, moved 0.15 units in eight directions and 0.075 along the axes, and scaled by "
+        "0.95 and 1.05 about the middle of its base, under the same seeds";
+    report["attempts"] = attempts;
+    report["wallSeconds"] =
+        std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 10.0) / 10.0;
+    report["levels"] = nlohmann::ordered_json::array();
+    for (auto& [n, e] : entries) report["levels"].push_back(e);
+    std::ofstream out(path);
+    out << report.dump(1) << "\n";
+    if (!out) {
+        std::cerr << "cannot write the report '" << path << "'\n";
+        return 1;
+    }
+    std::cerr << "wrote " << path << "\n";
+    return bad == 0 ? 0 : 1;
+}
+
 // Plays given strokes (the hints, or the strokes a report chose) and a bare
 // tap under the final seeds.
 int Check(const std::string& assets, const std::vector<int>& levels, const std::string& reportPath,
@@ -487,6 +641,10 @@ int main(int argc, char** argv) {
     cli.add_option("--check-report", checkReport, "the same for the chosen strokes of a report")
         ->check(CLI::ExistingFile);
     cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
+    std::string repertoirePath;
+    cli.add_option("--repertoire", repertoirePath,
+                   "play each level with the shapes a player has learnt before it and its hint traced loosely, and "
+                   "write (merge) the figures into this report");
     cli.add_flag("--describe", describe, "print what the solver reads of each level and its candidates, play nothing");
     std::string assetsDir;
     cli.add_option("--assets", assetsDir,
@@ -545,6 +703,7 @@ int main(int argc, char** argv) {
     opt.verifySeed = firstSeed;
     solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs, assetsDir);
     game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
+    if (!repertoirePath.empty()) return RepertoireReport(assets, levels, repertoirePath, opt, evaluate);
     if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
     if (sturdyHints) {
         if (reportPath.empty()) {

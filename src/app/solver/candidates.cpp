@@ -138,6 +138,15 @@ std::string StrokeProblem(const Stroke& s, const LevelInfo& level, float clearan
     return "";
 }
 
+std::string AddIfDrawable(std::vector<Candidate>& out, const LevelInfo& level, const std::string& family,
+                          const std::string& label, Stroke s) {
+    // Hints keep three decimals: play exactly the points a hint would hold.
+    for (Vec2& p : s) p = {std::round(p.x * 1000.0f) / 1000.0f, std::round(p.y * 1000.0f) / 1000.0f};
+    if (std::string why = StrokeProblem(s, level); !why.empty()) return why;
+    out.push_back({family, label, std::move(s)});
+    return "";
+}
+
 std::vector<ShelterTarget> TargetsOf(const LevelInfo& level) {
     std::vector<ShelterTarget> out;
     if (level.dogs.size() == 1) {
@@ -175,13 +184,8 @@ struct Sink {
     std::vector<Candidate>& out;
     std::vector<std::string>* rejected = nullptr;
     void Add(const std::string& family, const std::string& label, Stroke s) {
-        // Hints keep three decimals: play exactly the points a hint would hold.
-        for (Vec2& p : s) p = {std::round(p.x * 1000.0f) / 1000.0f, std::round(p.y * 1000.0f) / 1000.0f};
-        if (std::string why = StrokeProblem(s, level); !why.empty()) {
-            if (rejected) rejected->push_back(family + " " + label + ": " + why);
-            return;
-        }
-        out.push_back({family, label, std::move(s)});
+        if (std::string why = AddIfDrawable(out, level, family, label, std::move(s)); !why.empty() && rejected)
+            rejected->push_back(family + " " + label + ": " + why);
     }
 };
 
@@ -486,6 +490,115 @@ void Roofs(const LevelInfo& level, const ShelterTarget& t, Sink& sink) {
     (void)level;
 }
 
+// The top of the floor beside a shelter's foot at x, or, where there is none
+// (a pit, the screen's edge), a foot hanging `drop` below the dogs' own floor.
+float FootAt(const LevelInfo& level, float x, float dogsFloor, float drop) {
+    if (std::optional<float> f = FloorAt(level, x)) return *f + kFootLift;
+    return std::max(kField.bottom + 0.3f, dogsFloor - drop);
+}
+
+// An upturned cup whose legs reach down past what the dogs stand on to the
+// ground on either side: over a perch the legs run down beside the post, on
+// flat ground it is the plain cup. Legs can also stop partway, as a finger
+// that gives up before the ground does.
+void CupsWithLegs(const LevelInfo& level, const ShelterTarget& t, Sink& sink) {
+    Bounds core = t.body;
+    for (const DogInfo* d : t.dogs)
+        if (!d->support.empty() && d->support.width() < 3.0f)
+            core.Add(Bounds{{d->support.min.x, t.floor}, {d->support.max.x, t.floor}});
+    for (float gap : {0.15f, 0.35f, 0.6f}) {
+        for (float head : {0.2f, 0.45f, 0.8f}) {
+            for (float corner : {0.0f, 0.3f}) {
+                for (float reach : {1.0f, 0.5f}) {  // of the way down to the ground
+                    const float x0 = core.min.x - gap, x1 = core.max.x + gap;
+                    const float ground0 = FootAt(level, x0, t.floor, 1.5f), ground1 = FootAt(level, x1, t.floor, 1.5f);
+                    const float foot0 = reach >= 1.0f ? ground0 : t.floor + (ground0 - t.floor) * reach;
+                    const float foot1 = reach >= 1.0f ? ground1 : t.floor + (ground1 - t.floor) * reach;
+                    sink.Add(
+                        "legs",
+                        Fmt("gap %.2f headroom %.2f corner %.2f legs down %.0f%%", gap, head, corner, reach * 100.0f),
+                        CupShape(x0, x1, foot0, foot1, t.body.max.y + head, corner));
+                }
+            }
+        }
+    }
+}
+
+// A closed loop round the dogs and the top of what they stand on (a post, a
+// perch, a ledge's end), reaching this far down it; the loop stays above the
+// ground below.
+void PostLoops(const LevelInfo& level, const ShelterTarget& t, Sink& sink) {
+    bool supported = false;
+    for (const DogInfo* d : t.dogs) supported = supported || !d->support.empty();
+    if (!supported) return;
+    for (float depth : {0.5f, 1.0f, 1.6f, 2.4f}) {
+        Bounds core = t.body;
+        for (const DogInfo* d : t.dogs) {
+            if (d->support.empty()) continue;
+            const float bottom = std::max(d->support.min.y, d->floor - depth);
+            core.Add(Bounds{{std::max(d->support.min.x, d->body.min.x - 0.6f), bottom},
+                            {std::min(d->support.max.x, d->body.max.x + 0.6f), d->floor}});
+        }
+        // Half-axes of at least the root of two times the box's keep its corners inside the loop.
+        for (float margin : {0.15f, 0.35f}) {
+            for (float round : {1.45f, 1.7f}) {
+                const float a = core.width() * 0.5f * round + margin, b = core.height() * 0.5f * round + margin;
+                // Closed with a short overlap where the finger comes back to its start.
+                sink.Add("postloop", Fmt("down %.2f half-axes %.2f %.2f", depth, a, b),
+                         Ellipse(core.centre(), a, b, 100.0f, 470.0f));
+            }
+        }
+    }
+    (void)level;
+}
+
+// Several dogs: a dome over each, the domes joined by a run along the
+// ground between them (one stroke: dome, ground, dome).
+void Chains(const LevelInfo& level, const ShelterTarget& t, Sink& sink) {
+    if (t.dogs.size() < 2) return;
+    std::vector<const DogInfo*> dogs = t.dogs;
+    std::sort(dogs.begin(), dogs.end(),
+              [](const DogInfo* a, const DogInfo* b) { return a->body.centre().x < b->body.centre().x; });
+    for (float k : {0.92f, 1.0f, 1.15f, 1.3f}) {
+        for (float spread : {-10.0f, 0.0f, 12.0f}) {
+            for (float lift : {kFootLift, 0.3f}) {
+                Stroke s;
+                for (std::size_t i = 0; i < dogs.size(); ++i) {
+                    const DogInfo& d = *dogs[i];
+                    ShelterTarget one{d.body, d.floor, {&d}};
+                    const Vec2 c{d.body.centre().x, d.floor};
+                    const float r = Reach(one, c) * k + 0.12f;
+                    const float cy = d.floor + lift - r * std::sin(spread * ink::kDegToRad);
+                    Stroke dome = Arc({c.x, cy}, r, 180.0f - spread, spread);
+                    if (!s.empty()) {
+                        // Along the ground from the last dome's foot to this one's.
+                        const Vec2 from = s.back(), to = dome.front();
+                        std::vector<Vec2> run{from};
+                        const int steps = std::max(1, static_cast<int>((to.x - from.x) / 0.4f));
+                        for (int j = 1; j < steps; ++j) {
+                            const float x =
+                                from.x + (to.x - from.x) * static_cast<float>(j) / static_cast<float>(steps);
+                            const float along =
+                                from.y + (to.y - from.y) * static_cast<float>(j) / static_cast<float>(steps);
+                            const std::optional<float> floor = FloorAt(level, x);
+                            run.push_back({x, floor ? std::max(*floor + lift, along) : along});
+                        }
+                        run.push_back(to);
+                        Stroke joined = Polyline(run);
+                        s.insert(s.end(), joined.begin() + 1, joined.end());
+                        s.insert(s.end(), dome.begin() + 1, dome.end());
+                    } else {
+                        s = dome;
+                    }
+                }
+                // A dome that would run off the screen follows its edge instead, as a finger does.
+                for (Vec2& p : s) p.x = std::clamp(p.x, kField.left + 0.12f, kField.right - 0.12f);
+                sink.Add("chain", Fmt("domes %.2f x reach spread %.0f lift %.2f", k, spread, lift), std::move(s));
+            }
+        }
+    }
+}
+
 using FamilyFn = std::function<void(const LevelInfo&, const ShelterTarget&, Sink&)>;
 
 const std::vector<std::pair<std::string, FamilyFn>>& FamilyTable() {
@@ -502,6 +615,9 @@ const std::vector<std::pair<std::string, FamilyFn>>& FamilyTable() {
         {"lean", Leans},
         {"twin", Twins},
         {"roof", Roofs},
+        {"legs", CupsWithLegs},
+        {"postloop", PostLoops},
+        {"chain", Chains},
     };
     return table;
 }

@@ -1,6 +1,8 @@
 // Candidate strokes for a level: shapes a player might draw to shield the
 // dogs (arches and domes, tents, upturned cups, bars, walls, hooks, loops,
-// ramps, and for two dogs joined arches and long roofs), each a polyline of
+// ramps, cups whose legs reach the ground past a perch, loops round a dog and
+// its post, and for two dogs joined arches, long roofs and domes joined along
+// the ground), each a polyline of
 // world points, plus the small changes the solver tries on a promising one.
 #pragma once
 
@@ -16,8 +18,10 @@ namespace game::solver {
 using Stroke = std::vector<ink::Vec2>;
 
 struct Candidate {
-    std::string family;  // "dome", "arch", "tent", "cup", "bar", "wall", "hook", "loop", "ramp", "lean", "twin", "roof"
-    std::string label;   // the shape's parameters, for people reading the report
+    // "dome", "arch", "tent", "cup", "bar", "wall", "hook", "loop", "ramp", "lean", "twin", "roof", "legs",
+    // "postloop", "chain"; in a repertoire also a taught shape ("taught 29")
+    std::string family;
+    std::string label;  // the shape's parameters, for people reading the report
     Stroke stroke;
 };
 
@@ -50,6 +54,11 @@ std::string StrokeKey(const Stroke& s, int decimals);
 // the playfield and clear of interface areas, above the floors, and no
 // segment through a collider a stroke cannot cross.
 std::string StrokeProblem(const Stroke& s, const LevelInfo& level, float clearance = kClearance);
+// Rounds the stroke's points to the three decimals a hint holds and, when it
+// can be drawn, adds it to `out` as a candidate of `family`; otherwise
+// returns why not (StrokeProblem).
+std::string AddIfDrawable(std::vector<Candidate>& out, const LevelInfo& level, const std::string& family,
+                          const std::string& label, Stroke s);
 // The top of the floor (ground, lava, water: solid colliders reaching the
 // bottom of the view) at x, if there is one.
 std::optional<float> FloorAt(const LevelInfo& level, float x);

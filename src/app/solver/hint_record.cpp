@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 
 namespace game::solver {
 
@@ -24,6 +25,23 @@ bool EntryDescribesHint(const nlohmann::ordered_json& entry, const Stroke& hint,
     }
     const auto it = entry.find("points");
     return it != entry.end() && it->is_number_integer() && it->get<int>() == points;
+}
+
+std::optional<Stroke> ShippedHint(const std::string& assets, int n) {
+    std::ifstream in(assets + "/Hint/Level" + std::to_string(n) + ".json");
+    if (!in) return std::nullopt;
+    const nlohmann::json hint = nlohmann::json::parse(in, nullptr, false);
+    if (hint.is_discarded() || !hint.contains("components") || !hint["components"].is_array()) return std::nullopt;
+    for (const auto& c : hint["components"]) {
+        if (!c.is_object() || c.value("type", "") != "HintDrawing" || !c.contains("stroke")) continue;
+        Stroke s;
+        if (c["stroke"].is_array())
+            for (const auto& p : c["stroke"])
+                if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+                    s.push_back({p[0].get<float>(), p[1].get<float>()});
+        return s;
+    }
+    return std::nullopt;
 }
 
 }  // namespace game::solver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/solver/candidates.h"
@@ -19,5 +20,9 @@ std::string HintKey(const Stroke& s);
 // "sturdier" and the budget it keeps belong to that hint only; a hint written
 // for the level since (another layout, another variant) starts afresh.
 bool EntryDescribesHint(const nlohmann::ordered_json& entry, const Stroke& hint, int points);
+
+// The stroke of level n's hint in the assets folder (Hint/LevelN.json, its
+// HintDrawing's points), or nothing when there is no readable hint.
+std::optional<Stroke> ShippedHint(const std::string& assets, int n);
 
 }  // namespace game::solver

@@ -10,6 +10,7 @@
 #include "level/forbid.h"
 #include "level/game_controller.h"
 #include "level/level.h"
+#include "level/level_guide.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/layers.h"
@@ -257,6 +258,7 @@ LevelInfo ReadLevelTree(const Level& level) {
     }
     TreeReader(info, std::move(dogs)).Walk(*level.gameObject(), false, false, nullptr);
     for (DogInfo& d : info.dogs) FindFloor(info, d);
+    info.teaches = level.gameObject()->GetComponentInChildren<LevelGuide>(true) != nullptr;
     return info;
 }
 

@@ -80,6 +80,7 @@ struct LevelInfo {
     std::vector<HiveInfo> hives;
     std::vector<ColliderBox> colliders;  // everything but the dogs
     std::vector<Bounds> interfaceAreas;  // in-level interface areas of the level scene
+    bool teaches = false;                // the level opens with a guide: it brings a new idea
     const DogInfo* DogById(const std::string& id) const;
 };
 
