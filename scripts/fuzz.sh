@@ -12,7 +12,7 @@
 # replays.
 #
 #   FUZZ_SECONDS   time per target in seconds (default 60)
-#   FUZZ_TARGETS   targets to run (default: all four)
+#   FUZZ_TARGETS   targets to run (default: all five)
 #   FUZZ_PARALLEL  targets run at the same time (default 2; one process each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,7 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { r
 fi
 seconds=${FUZZ_SECONDS:-60}
 parallel=${FUZZ_PARALLEL:-2}
-read -r -a targets <<<"${FUZZ_TARGETS:-level_asset hint_asset input_timeline remote_values}"
+read -r -a targets <<<"${FUZZ_TARGETS:-level_asset hint_asset input_timeline remote_values share_code}"
 jobs=$(nproc 2>/dev/null || echo 2)
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
@@ -42,13 +42,14 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 # The longest input worth trying per target, in bytes: a level or a hint
 # drawing is a few kilobytes (the longest shipped level is about 4 KB), a
 # timeline a few hundred bytes per second of play, the remote document at most
-# its fetch cap.
+# its fetch cap, a share code at most 2,048 characters.
 max_len() {
   case $1 in
     level_asset) echo 16384 ;;
     hint_asset) echo 8192 ;;
     input_timeline) echo 8192 ;;
     remote_values) echo 4096 ;;
+    share_code) echo 4096 ;;
   esac
 }
 

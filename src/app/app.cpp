@@ -20,6 +20,8 @@
 #include "core/game_layers.h"
 #include "core/level_numbers.h"
 #include "core/toast_message.h"
+#include "editor/level_builder.h"
+#include "editor/share_code.h"
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
 #include "meta/level_sheet.h"
@@ -177,7 +179,18 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     std::string draw;
     auto* inputOpt =
         cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
-    auto* drawOpt = cli.add_option("--draw", draw, "draw the level's hint stroke")->check(CLI::IsMember({"hint"}));
+    auto* drawOpt = cli.add_option("--draw", draw, "draw the level's hint stroke (hint), or the --play-code's proof")
+                        ->check(CLI::IsMember({"hint", "proof"}));
+    int exportLevel = 0;
+    auto* exportOpt = cli.add_option("--export-code", exportLevel,
+                                     "print the share code of shipped level N, its hint as the proof stroke, then exit")
+                          ->check(kDecimal)
+                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL));
+    std::string playCode;
+    auto* playOpt =
+        cli.add_option("--play-code", playCode, "play the level of a share code (your own progress is left as it is)")
+            ->excludes(levelOpt)
+            ->excludes(exportOpt);
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
@@ -238,7 +251,15 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     if (notifyOpt->count()) o.notifyReminder = notifyId;
 #endif
     if (levelOpt->count()) o.level = level;
-    o.drawHint = drawOpt->count() > 0;
+    o.drawHint = drawOpt->count() > 0 && draw == "hint";
+    o.drawProof = drawOpt->count() > 0 && draw == "proof";
+    if (o.drawProof && !playOpt->count()) {
+        std::cerr << "inkshield: --draw proof draws the proof stroke of a --play-code\n" << Usage() << "\n";
+        *exitCode = 2;
+        return std::nullopt;
+    }
+    if (exportOpt->count()) o.exportCode = exportLevel;
+    if (playOpt->count()) o.playCode = playCode;
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
     if (sheetOpt->count()) {
@@ -453,6 +474,31 @@ int RunApp(const AppOptions& o) {
         failure("--screenshot needs the name of the PNG file to write");
         return 1;
     }
+    if (o.exportCode) {
+        // A level designer's tool: reads the shipped assets, touches no data.
+        ink::Assets::SetRoot(o.assetsDir);
+        std::string why;
+        std::optional<editor::SharedLevel> level = editor::SharedLevelOfShipped(*o.exportCode, &why);
+        const std::string code = level ? editor::EncodeShareCode(*level, &why) : "";
+        if (code.empty()) {
+            failure(level ? "level " + std::to_string(*o.exportCode) + " cannot be shared: " + why : why);
+            return 1;
+        }
+        std::cout << code << std::endl;
+        return 0;
+    }
+    // A code is read before anything else is done: one that is refused
+    // changes nothing.
+    std::optional<editor::SharedLevel> sharedLevel;
+    if (o.playCode) {
+        ink::Assets::SetRoot(o.assetsDir);
+        std::string refusal;
+        sharedLevel = editor::DecodeShareCode(*o.playCode, &refusal);
+        if (!sharedLevel) {
+            failure(refusal);
+            return 1;
+        }
+    }
     std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
@@ -516,6 +562,18 @@ int RunApp(const AppOptions& o) {
                                                     ? "the data directory '" + dataDir + "' cannot be written"
                                                     : storeProblem));
     }
+    if (sharedLevel) {
+        // A level someone sent: played with the player's settings, and
+        // nothing of it (stars, gold, the level reached) is saved.
+        const auto saved = ink::Store::All();
+        ink::Store::Close();
+        ink::Store::OpenInMemory();
+        for (const auto& [key, v] : saved) {
+            if (v.type == ink::Store::Value::Type::Int) ink::Store::SetInt(key, v.i);
+            if (v.type == ink::Store::Value::Type::Float) ink::Store::SetFloat(key, v.f);
+            if (v.type == ink::Store::Value::Type::String) ink::Store::SetString(key, v.s);
+        }
+    }
     ink::Audio::Init(o.headless);
     RegisterGame();
     RunRecorder::Get().Reset();
@@ -577,6 +635,14 @@ int RunApp(const AppOptions& o) {
         return ok && undrawn.empty() ? 0 : 1;
     }
     if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
+    if (sharedLevel) {
+        std::string why;
+        if (!editor::PlaySharedLevel(*sharedLevel, &why)) {
+            failure(why);
+            engine.Shutdown();
+            return 1;
+        }
+    }
 
     // The scripted input, if any.
     if (!o.inputFile.empty()) {
@@ -586,13 +652,13 @@ int RunApp(const AppOptions& o) {
             std::cerr << "inkshield: " << ink::Log::Printable(err) << "\n" << Usage() << "\n";
             return 2;
         }
-    } else if (o.drawHint || o.tap) {
+    } else if (o.drawHint || o.drawProof || o.tap) {
         run->script = InputScript{};
         ScriptEvent e;
         e.t = 0.5f;
-        if (o.drawHint) {
+        if (o.drawHint || o.drawProof) {
             e.kind = ScriptEvent::Kind::Draw;
-            e.name = "hint";
+            e.name = o.drawHint ? "hint" : "proof";
         } else {
             e.kind = ScriptEvent::Kind::TapAt;
             e.pos = kBareTapPoint;
@@ -601,14 +667,14 @@ int RunApp(const AppOptions& o) {
     }
 
     // A player's game opens on the splash; --level goes straight to that level.
-    std::string start = !o.startScene.empty() ? o.startScene : o.level ? "Level" : "Splash";
+    std::string start = !o.startScene.empty() ? o.startScene : o.level || sharedLevel ? "Level" : "Splash";
     if (!engine.HasScene(start)) {
         failure("there is no scene named '" + start + "'");
         engine.Shutdown();
         return 2;
     }
     if (!engine.LoadSceneNow(start)) return 1;
-    StartServices({o.consent, o.level.has_value() || !o.startScene.empty(), o.remoteConfigUrl});
+    StartServices({o.consent, o.level.has_value() || sharedLevel || !o.startScene.empty(), o.remoteConfigUrl});
     if (!progressKept) {
         const ink::CodePhrase& notice = saving == ink::Store::Saving::InUse        ? kOpenElsewhereNotice
                                         : saving == ink::Store::Saving::Unreadable ? kSaveUnreadableNotice
@@ -616,7 +682,9 @@ int RunApp(const AppOptions& o) {
         if (ToastMessage* toast = ToastMessage::SpawnToast(notice.Text())) toast->holdSeconds = 4.0f;
     }
 
-    auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
+    const std::vector<ink::Vec2> proof = sharedLevel ? sharedLevel->proof : std::vector<ink::Vec2>{};
+    auto drawStroke = [proof](const std::string& what) -> std::vector<ink::Vec2> {
+        if (what == "proof") return proof;
         if (what != "hint" || !GameController::instance) return {};
         return HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1);
     };

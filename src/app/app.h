@@ -25,6 +25,12 @@ struct AppOptions {
     std::optional<int> level;  // one-based
     std::string inputFile;
     bool drawHint = false;
+    bool drawProof = false;  // --draw proof: the played code's proof stroke
+    // --export-code N: print the share code of shipped level N and exit.
+    std::optional<int> exportCode;
+    // --play-code CODE: play the level of a share code; the player's own
+    // progress is read (settings, language) but never written.
+    std::optional<std::string> playCode;
     bool tap = false;
     float seconds = 0.0f;  // 0 = run until quit (windowed) / until the script ends (headless)
     std::string screenshot;

@@ -97,6 +97,9 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
     GameController* gc = GameController::instance;
+    // A level a player made carries its own clock.
+    if (!GameController::playAsset.empty() && GameController::playClockSeconds > 0.0f)
+        timer = timerMax = GameController::playClockSeconds;
     _currentLevel = (gc ? gc->levelIndex : 0) + 1;
     if (levelText) levelText->UpdateLocalizationFormat({_currentLevel});
     if (_hintBtn) _hintBtn->gameObject()->SetActive(_currentLevel != 1);

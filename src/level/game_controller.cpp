@@ -88,7 +88,7 @@ void GameController::Awake() {
         levelIndex = 0;
     }
     levelIndex = std::min(levelIndex, kLastLevelIndex);
-    std::string path = "Levels/Level" + std::to_string(levelIndex + 1);
+    std::string path = playAsset.empty() ? "Levels/Level" + std::to_string(levelIndex + 1) : playAsset;
     currentLevel = Level::InstantiatePlayable(path);
     if (!currentLevel) ink::Log::Error("GameController: the level asset \"" + path + "\" cannot be played");
     ink::Time::SetTargetFrameRate(60);

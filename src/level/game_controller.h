@@ -52,6 +52,13 @@ class GameController : public ink::Component {
     // subscribers unsubscribe when they go away.
     static inline Event<> OnNextLevelRefused;
 
+    // The level asset the level scene plays instead of the stored level's
+    // own ("" = "Levels/Level" + n): a level a player made or was sent,
+    // built by the game and served under this path (ink::Assets::Provide).
+    static inline std::string playAsset;
+    // That level's clock (seconds; 0 = the level scene's own).
+    static inline float playClockSeconds = 0.0f;
+
     ink::Ref<Level> currentLevel;
     int levelIndex = 0;  // zero-based, 0..229
     ink::Ref<LevelHud> uiManager;

@@ -63,6 +63,25 @@ std::optional<WorldTheme> WorldTheme::Load(const std::string& path) {
     colour("accent", w.accent);
     number("firstLevel", w.firstLevel);
     number("lastLevel", w.lastLevel);
+    if (auto pal = json->find("palette"); pal != json->end()) {
+        if (!pal->is_object()) {
+            ink::Log::Error("World error in '" + file + "' at /palette: expected an object of colours");
+            ok = false;
+        } else {
+            for (auto it = pal->begin(); it != pal->end(); ++it) {
+                ink::Color probe;
+                const std::string problem = it.value().is_string()
+                                                ? ink::FieldCodec<ink::Color>::Read(it.value(), probe, ctx)
+                                                : "expected a colour text \"#RRGGBB\"";
+                if (!problem.empty()) {
+                    ink::Log::Error("World error in '" + file + "' at /palette/" + it.key() + ": " + problem);
+                    ok = false;
+                } else {
+                    w.palette[it.key()] = it.value().get<std::string>();
+                }
+            }
+        }
+    }
     if (!ok) return std::nullopt;
     return w;
 }

@@ -16,6 +16,7 @@
 // in travel order, each with its first and last level: WorldTheme::All().
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct WorldTheme {
     ink::Color accent{1.0f, 0.76f, 0.24f, 1.0f};
     int firstLevel = 0;  // one-based, inclusive
     int lastLevel = 0;
+    // The colours the world's pieces are drawn in, by name ("earth",
+    // "plank_dark", "lava", ...), as colour texts "#RRGGBB": what the game
+    // builds levels from pieces with (levels players make and share).
+    std::map<std::string, std::string> palette;
 
     // The world asset at `path`; nothing (after an error line naming the
     // file and the field) when it is missing or malformed.

@@ -29,6 +29,9 @@ namespace {
 std::string g_root;
 std::unordered_map<std::string, std::unique_ptr<Json>> g_cache;
 std::unordered_map<std::string, bool> g_failed;
+// Documents the game made itself, served under a path as if they were files
+// (kept across SetRoot and ClearCache: they are no file of the assets folder).
+std::unordered_map<std::string, std::unique_ptr<Json>> g_made;
 std::vector<AssetError> g_errors;
 
 void Report(const std::string& file, const std::string& where, const std::string& problem) {
@@ -286,12 +289,17 @@ const std::string& Root() { return g_root; }
 std::string FilePath(const std::string& path) { return g_root + "/" + path + ".json"; }
 
 bool Exists(const std::string& path) {
-    if (g_cache.count(path)) return true;
+    if (g_cache.count(path) || g_made.count(path)) return true;
     std::error_code ec;
     return !g_root.empty() && fs::is_regular_file(FilePath(path), ec);
 }
 
+void Provide(const std::string& path, Json document) { g_made[path] = std::make_unique<Json>(std::move(document)); }
+
+void Withdraw(const std::string& path) { g_made.erase(path); }
+
 const Json* Load(const std::string& path) {
+    if (auto made = g_made.find(path); made != g_made.end()) return made->second.get();
     auto it = g_cache.find(path);
     if (it != g_cache.end()) return it->second.get();
     if (g_failed.count(path)) return nullptr;

@@ -274,6 +274,11 @@ bool Exists(const std::string& path);
 // nested too deep (see platform/json_text.h), not a regular file or larger
 // than kMaxFileBytes.
 const Json* Load(const std::string& path);
+// Serves `document` under `path` as if it were the file path + ".json" (a
+// level the game built from a player's pieces), until withdrawn or provided
+// again; SetRoot and ClearCache keep it. Nothing is written to disk.
+void Provide(const std::string& path, Json document);
+void Withdraw(const std::string& path);
 // Far above any asset (the largest the game loads is under 256 KB): a file
 // beyond it is a mistake or an attack, refused before it is read.
 inline constexpr std::uintmax_t kMaxFileBytes = 8u << 20;

@@ -266,7 +266,22 @@ def backdrop(w, n):
 def world_asset(w):
     g0, g1 = w["groups"]
     return {"title": w["title"], "skyTop": w["sky"][0], "skyBottom": w["sky"][1], "ground": w["earth"],
-            "grass": w["grass"], "accent": w["accent"], "firstLevel": g0 * 10 + 1, "lastLevel": g1 * 10 + 10}
+            "grass": w["grass"], "accent": w["accent"], "firstLevel": g0 * 10 + 1, "lastLevel": g1 * 10 + 10,
+            "palette": palette_asset(w)}
+
+
+def palette_asset(w):
+    """The colours a level of world w is drawn in, for the pieces the game
+    builds itself (levels that players make and share): the same earth,
+    wood, stone and bark as the generated levels, and the hazards' colours,
+    which are the same in every world."""
+    from levelkit import LAVA, LAVA_GLOW, WATER, WATER_LIGHT, SPIKE, SPIKE_DARK
+    keys = ("earth", "earth_dark", "strata", "grass", "grass_dark", "plank", "plank_dark", "stone", "stone_dark",
+            "bark", "bark_dark", "leaf", "leaf_dark")
+    out = {k: w[k] for k in keys}
+    out.update({"lava": LAVA, "lava_glow": LAVA_GLOW, "water": WATER, "water_light": WATER_LIGHT, "spike": SPIKE,
+                "spike_dark": SPIKE_DARK})
+    return out
 
 
 def write_assets(root):
