@@ -21,6 +21,7 @@
 #include "core/level_numbers.h"
 #include "core/toast_message.h"
 #include "editor/level_builder.h"
+#include "editor/proof.h"
 #include "editor/share_code.h"
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
@@ -191,6 +192,12 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         cli.add_option("--play-code", playCode, "play the level of a share code (your own progress is left as it is)")
             ->excludes(levelOpt)
             ->excludes(exportOpt);
+    std::string proveCode;
+    auto* proveOpt = cli.add_option("--prove-code", proveCode,
+                                    "replay a code's winning stroke under 20 seeds; print whether it may be shared, "
+                                    "with the code of the proven level, then exit")
+                         ->excludes(playOpt)
+                         ->excludes(exportOpt);
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
@@ -260,6 +267,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     }
     if (exportOpt->count()) o.exportCode = exportLevel;
     if (playOpt->count()) o.playCode = playCode;
+    if (proveOpt->count()) o.proveCode = proveCode;
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
     if (sheetOpt->count()) {
@@ -486,6 +494,26 @@ int RunApp(const AppOptions& o) {
         }
         std::cout << code << std::endl;
         return 0;
+    }
+    if (o.proveCode) {
+        // Replays in a fresh engine each, with a store in memory: no data is
+        // touched, and only warnings and errors reach the terminal.
+        ink::Log::SetEchoFrom(ink::LogLevel::Warning);
+        ink::Assets::SetRoot(o.assetsDir);
+        std::string refusal;
+        const std::optional<editor::SharedLevel> level = editor::DecodeShareCode(*o.proveCode, &refusal);
+        if (!level) {
+            failure(refusal);
+            return 1;
+        }
+        const editor::ProofReport report = editor::ProveStroke(*level, level->proof);
+        nlohmann::ordered_json verdict = {{"proven", report.proven}, {"wins", report.wins},
+                                          {"played", report.played}, {"seeds", editor::kProofSeeds},
+                                          {"points", report.points}, {"budget", report.budget}};
+        if (report.proven) verdict["code"] = editor::EncodeShareCode(editor::ProvenLevel(*level, level->proof, report));
+        std::cout << verdict.dump() << std::endl;
+        if (!report.proven) failure("the level cannot be shared: " + report.refusal);
+        return report.proven ? 0 : 1;
     }
     // A code is read before anything else is done: one that is refused
     // changes nothing.

@@ -31,6 +31,9 @@ struct AppOptions {
     // --play-code CODE: play the level of a share code; the player's own
     // progress is read (settings, language) but never written.
     std::optional<std::string> playCode;
+    // --prove-code CODE: replay the code's proof stroke under the proof
+    // seeds and print the verdict (and the proven level's code).
+    std::optional<std::string> proveCode;
     bool tap = false;
     float seconds = 0.0f;  // 0 = run until quit (windowed) / until the script ends (headless)
     std::string screenshot;
