@@ -620,7 +620,7 @@ int main(int argc, char** argv) {
     int confirmSeeds = -1;
     cli.add_option(
            "--confirm-seeds", confirmSeeds,
-           "fresh seeds a robust stroke is played again under, losing at most one in 60 (default 3 x --seeds; 0: "
+           "fresh seeds a robust stroke is played again under, losing at most one in 100 (default 5 x --seeds; 0: "
            "no second look)")
         ->check(CLI::Range(0, 3000));
     auto* budgetOpt =
@@ -657,13 +657,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    if (!minWinsGiven) {
-        // 18 of 20, and the same share for another number of seeds.
-        opt.minWins = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.9 - 1e-9)));
-        opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
-    } else {
-        opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
-    }
+    // 18 of 20 wins and 19 of 20 tap losses, and the same shares for another number of seeds.
+    if (!minWinsGiven) opt.minWins = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.9 - 1e-9)));
+    opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
     opt.confirmSeeds = confirmSeeds >= 0 ? confirmSeeds : 5 * opt.seeds;
     opt.confirmMinWins = opt.confirmSeeds - (opt.confirmSeeds + 99) / 100;
     if (quick) {
