@@ -3,6 +3,7 @@
 // hang or exhaust memory.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "app/input_script.h"
 #include "fuzz_assets.h"
@@ -12,12 +13,13 @@
 #include "platform/log.h"
 
 namespace {
-fuzz::ScratchAssets* g_assets = nullptr;
-}
+// Removed with its files when the fuzzer exits (libFuzzer ends with exit()).
+std::unique_ptr<fuzz::ScratchAssets> g_assets;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ink::Log::SetEcho(false);
-    g_assets = new fuzz::ScratchAssets("Hint");
+    g_assets = std::make_unique<fuzz::ScratchAssets>("Hint");
     ink::EngineConfig cfg;
     cfg.headless = true;
     cfg.assetsDir = g_assets->root();

@@ -3,18 +3,20 @@
 // fall): no input may crash, hang or exhaust memory.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "app/attempt.h"
 #include "fuzz_assets.h"
 #include "platform/log.h"
 
 namespace {
-fuzz::ScratchAssets* g_assets = nullptr;
-}
+// Removed with its files when the fuzzer exits (libFuzzer ends with exit()).
+std::unique_ptr<fuzz::ScratchAssets> g_assets;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ink::Log::SetEcho(false);
-    g_assets = new fuzz::ScratchAssets("Levels");
+    g_assets = std::make_unique<fuzz::ScratchAssets>("Levels");
     return 0;
 }
 

@@ -54,9 +54,21 @@ max_len() {
 }
 
 status=0
+# Runs a target with a temporary folder of its own (its scratch copy of the
+# assets goes there), removed afterwards even when a crash ended the target
+# before it could clean up after itself.
+in_own_tmp() {
+  local t=$1 tmp rc=0
+  shift
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/inkshield-fuzz-$t-XXXXXX")
+  TMPDIR=$tmp "$@" || rc=$?
+  rm -rf "$tmp"
+  return $rc
+}
+
 for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
-    if ! build-fuzz/fuzz/fuzz_$t -runs=0 fuzz/regressions/$t/* >"build-fuzz/$t-regressions.log" 2>&1; then
+    if ! in_own_tmp "$t" build-fuzz/fuzz/fuzz_$t -runs=0 fuzz/regressions/$t/* >"build-fuzz/$t-regressions.log" 2>&1; then
       echo "fuzz: $t fails on a regression input (build-fuzz/$t-regressions.log):"
       grep -E "^(Running|==[0-9]+==ERROR|SUMMARY)|runtime error" "build-fuzz/$t-regressions.log" | tail -20 || true
       status=1
@@ -70,7 +82,7 @@ run_one() {
   mkdir -p "build-fuzz/crashes/$t" "build-fuzz/corpus/$t"
   # The scratch corpus comes first: new entries are written there, the
   # committed seeds are only read.
-  build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+  in_own_tmp "$t" build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
     -max_len="$(max_len "$t")" -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$t/" \
     "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"build-fuzz/$t.log" 2>&1
 }

@@ -13,7 +13,7 @@ namespace game::test {
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 std::string WriteTimeline(const std::string& dir, const std::string& events) {
     std::string file = dir + "/timeline.json";
@@ -29,7 +29,8 @@ std::string ReadLog(const std::string& dir) {
 }
 
 TEST(AdsRun, TheHintOfLevelTwoIsBoughtWithARewardedAdvertAndWins) {
-    std::string dir = TempDir("ads-hint");
+    const ScratchDir scratch("ads-hint");
+    std::string dir = scratch.str();
     // The close button cannot be tapped during the countdown (5.5 s); after it, it closes the advert.
     std::string file = WriteTimeline(dir, R"({"t": 3, "tap": "HintButton"}, {"t": 5.5, "tap": "AdCloseButton"},
                                            {"t": 9, "tap": "AdCloseButton"}, {"t": 11, "draw": "hint"})");
@@ -53,7 +54,8 @@ TEST(AdsRun, TheHintOfLevelTwoIsBoughtWithARewardedAdvertAndWins) {
 // within 10 s of game time of that advert only re-arms it, and the next
 // return shows one again. The level ends as it would have without any of it.
 TEST(AdsRun, AReturnToTheGameShowsAnAppOpenAdvertByItsRulesAndTheLevelEndsAsItWould) {
-    std::string dir = TempDir("ads-return");
+    const ScratchDir scratch("ads-return");
+    std::string dir = scratch.str();
     std::string file = WriteTimeline(dir, R"({"t": 0.5, "draw": "hint"},
         {"t": 4, "window": "hide"}, {"t": 9, "window": "show"}, {"t": 12.5, "tap": "AdCloseButton"},
         {"t": 13.5, "window": "hide"}, {"t": 14.5, "window": "show"},
@@ -64,7 +66,8 @@ TEST(AdsRun, AReturnToTheGameShowsAnAppOpenAdvertByItsRulesAndTheLevelEndsAsItWo
     ASSERT_EQ(j["results"].size(), 1u) << run.out;
     EXPECT_EQ(j["results"][0]["result"], "won");
     // Won when the clock ran out, as the same stroke wins without leaving the game.
-    auto plain = RunGame("--data-dir " + TempDir("ads-return-plain") +
+    const ScratchDir plainDir("ads-return-plain");
+    auto plain = RunGame("--data-dir " + plainDir.str() +
                          " --seed 1 --level 1 --consent allow "
                          "--draw hint --seconds 14");
     ASSERT_TRUE(plain.json) << plain.out;
@@ -91,7 +94,8 @@ struct DoubleCase {
 TEST(AdsRun, DoubleCollectPaysTwiceThroughARewardedAdvertWhateverTheAnswer) {
     for (const DoubleCase& c : {DoubleCase{"allow", 1, true, true}, DoubleCase{"deny", 2, false, false}}) {
         SCOPED_TRACE(c.consent);
-        std::string dir = TempDir(std::string("ads-double-") + c.consent);
+        const ScratchDir scratch(std::string("ads-double-") + c.consent);
+        std::string dir = scratch.str();
         std::string file = WriteTimeline(
             dir,
             R"({"t": 0.5, "draw": "hint"}, {"t": 13, "tap": "_doubleCollectBtn"}, {"t": 18.6, "tap": "AdCloseButton"})");
@@ -129,7 +133,8 @@ TEST(AdsRun, TheConsentFormComesOnlyWhenAskedForOrNeverAnswered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string dir = TempDir(std::string("ads-consent-") + c.name);
+        const ScratchDir scratch(std::string("ads-consent-") + c.name);
+        std::string dir = scratch.str();
         std::string file = WriteTimeline(dir, c.events);
         auto run =
             RunGame("--data-dir " + dir + " --seed 1 " + c.args + " --input " + file + " --seconds 3 --dump-store");

@@ -20,7 +20,7 @@ namespace game::test {
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 constexpr float kSessionSeconds = 15.0f * 60.0f;
 constexpr float kNoAdvertSeconds = 3.0f * 60.0f;
@@ -149,7 +149,8 @@ TEST(AdvertSession, ANewcomersFirstFifteenMinutesSeeAtMostFourFullScreenAdvertsA
         const std::string timeline = NewcomerTimeline(newcomer.plan, &planEnd);
         ASSERT_LE(planEnd, kSessionSeconds) << "the fifteen levels fit in the quarter of an hour";
         ASSERT_GE(planEnd, kSessionSeconds - 90.0f) << "and take most of it";
-        std::string dir = TempDir("advert-session");
+        const ScratchDir scratch("advert-session");
+        std::string dir = scratch.str();
         std::string file = dir + "/timeline.json";
         std::ofstream(file) << timeline;
         // A first start: no --level, no --consent; the shipped remote defaults.

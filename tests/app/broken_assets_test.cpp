@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "game_process.h"
 
 namespace {
@@ -46,6 +47,8 @@ struct Damage {
     // Further files written under assets/ (path, text).
     std::vector<std::pair<std::string, std::string>> extraFiles = {};
 };
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 // A level's children with `n` copies of `child` in front.
 void PutInFront(Json& level, int n, const Json& child) {
@@ -172,7 +175,8 @@ class BrokenAssets : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(BrokenAssets, TheRunEndsCleanlyWithOneClearLineAndNoFalseCredit) {
     const Damage& d = GetParam();
-    const fs::path root = testing_game::TempDir("assets");
+    const testing_game::ScratchDir scratch("assets");
+    const fs::path root = scratch.path();
     const fs::path assets = root / "assets";
     fs::copy(fs::path(INK_TEST_DATA).parent_path().parent_path() / "assets", assets, fs::copy_options::recursive);
     Json j = ReadJson(assets / d.file);
@@ -198,7 +202,6 @@ TEST_P(BrokenAssets, TheRunEndsCleanlyWithOneClearLineAndNoFalseCredit) {
         EXPECT_FALSE(store.contains("CURRENT_GOLD")) << store.dump();
         EXPECT_FALSE(store.contains("UnlockLevel")) << store.dump();
     }
-    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenAssets, ::testing::ValuesIn(kDamages),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "case_names.h"
 #include "game_process.h"
 #include "meta/level_sheet.h"
 #include "platform/log.h"
@@ -19,11 +20,13 @@
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 struct BadArgs {
     const char* args;
 };
+
+void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.args; }
 
 class BadCommandLine : public ::testing::TestWithParam<BadArgs> {};
 
@@ -62,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A seed is a 64-bit value in decimal digits.
                       BadArgs{"--seed -1"}, BadArgs{"--seed ''"}, BadArgs{"--seed 99999999999999999999"},
                       BadArgs{"--seed 18446744073709551616"}, BadArgs{"--seed 0x10"}, BadArgs{"--seed ' 5'"},
-                      BadArgs{"--seed +5"}));
+                      BadArgs{"--seed +5"}),
+    testing_names::IndexedCaseName());
 
 // What a run was asked to do and could not: one line on standard error that
 // says so, and a failing exit status.
@@ -71,10 +75,13 @@ struct FailedRun {
     const char* says;
 };
 
+void PrintTo(const FailedRun& c, std::ostream* os) { *os << c.args; }
+
 class RunThatCannotDoItsJob : public ::testing::TestWithParam<FailedRun> {};
 
 TEST_P(RunThatCannotDoItsJob, SaysWhyInOneLineAndFails) {
-    std::string cmd = std::string(INK_GAME_BINARY) + " --headless --seconds 1 --data-dir " + TempDir("fail") + " " +
+    const ScratchDir dir("fail");
+    std::string cmd = std::string(INK_GAME_BINARY) + " --headless --seconds 1 --data-dir " + dir.str() + " " +
                       GetParam().args + " 2>&1 >/dev/null";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -108,14 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRun{"--thumbnail 3 --screenshot ''", "--screenshot needs the name"},
         // A name from outside cannot break the line or reach the terminal as a control.
         FailedRun{"--screenshot \"$(printf '/nonexistent/a\\nb\\033[2J.png')\"", "'/nonexistent/a\\nb\\x1B[2J.png'"},
-        FailedRun{"--language \"$(printf 'Kl\\ningon')\"", "no language is called \"Kl\\ningon\""}));
+        FailedRun{"--language \"$(printf 'Kl\\ningon')\"", "no language is called \"Kl\\ningon\""}),
+    testing_names::CaseName());
 
 TEST(HeadlessRun, TheLargestSeedIsASeed) {
     const std::string args = " --seconds 1 --level 1 --tap --data-dir ";
-    auto top = RunGame("--seed 18446744073709551615" + args + TempDir("seed-top"));
+    const ScratchDir topDir("seed-top"), zeroDir("seed-zero");
+    auto top = RunGame("--seed 18446744073709551615" + args + topDir.str());
     EXPECT_EQ(top.exitCode, 0) << top.err;
     ASSERT_TRUE(top.json) << top.out;
-    auto zero = RunGame("--seed 0" + args + TempDir("seed-zero"));
+    auto zero = RunGame("--seed 0" + args + zeroDir.str());
     EXPECT_EQ(zero.exitCode, 0) << zero.err;
 }
 
@@ -129,11 +138,14 @@ struct StoreFault {
     const char* says;
 };
 
+void PrintTo(const StoreFault& c, std::ostream* os) { *os << c.name; }
+
 class StoreThatCannotSave : public ::testing::TestWithParam<StoreFault> {};
 
 TEST_P(StoreThatCannotSave, IsReportedAsWhatFailed) {
     const StoreFault& f = GetParam();
-    const std::string dir = TempDir("store-fault");
+    const ScratchDir scratch("store-fault");
+    const std::string dir = scratch.str();
     std::string run = "DIR=" + dir + "; " + f.prepare + " && " + INK_GAME_BINARY +
                       " --headless --seconds 1 --level 1 --tap --data-dir $DIR/data";
     if (f.privateMount) {
@@ -157,7 +169,6 @@ TEST_P(StoreThatCannotSave, IsReportedAsWhatFailed) {
     EXPECT_EQ(lines[0].rfind("inkshield: progress cannot be saved: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(f.says), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("cannot be written"), std::string::npos) << lines[0];
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,10 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An assets directory that is the shipped one except for level 3, whose file
 // is cut off in the middle (as a designer's editor might leave it).
-std::string AssetsWithABrokenLevel3() {
+ScratchDir AssetsWithABrokenLevel3() {
     namespace fs = std::filesystem;
     const fs::path shipped = fs::canonical(fs::path(INK_TEST_DATA) / ".." / ".." / "assets");
-    const fs::path dir = TempDir("broken-assets");
+    ScratchDir scratch("broken-assets");
+    const fs::path dir = scratch.path();
     for (const auto& entry : fs::directory_iterator(shipped))
         if (entry.path().filename() != "Levels")
             fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
@@ -184,12 +196,14 @@ std::string AssetsWithABrokenLevel3() {
         if (entry.path().filename() != "Level3.json")
             fs::create_symlink(entry.path(), dir / "Levels" / entry.path().filename());
     std::ofstream(dir / "Levels" / "Level3.json") << "{\"name\": \"Level3\", \"components\": [{\"type\": \"Level\"";
-    return dir.string();
+    return scratch;
 }
 
 TEST(HeadlessRun, ABrokenLevelAssetShowsOnTheTerminalAndInfoLinesOnlyWhenAsked) {
-    const std::string args = "--assets " + AssetsWithABrokenLevel3() + " --level 3 --seconds 1 --data-dir ";
-    const std::string dataDir = TempDir("broken-level");
+    const ScratchDir assets = AssetsWithABrokenLevel3();
+    const std::string args = "--assets " + assets.str() + " --level 3 --seconds 1 --data-dir ";
+    const ScratchDir scratch("broken-level");
+    const std::string dataDir = scratch.str();
     auto run = RunGame(args + dataDir);
     EXPECT_NE(run.err.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[info]"), std::string::npos) << run.err;
@@ -199,16 +213,18 @@ TEST(HeadlessRun, ABrokenLevelAssetShowsOnTheTerminalAndInfoLinesOnlyWhenAsked) 
     EXPECT_NE(text.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos);
     EXPECT_NE(text.find("[info] "), std::string::npos);
 
-    auto echoed = RunGame(args + TempDir("broken-level-echo"), "INK_LOG_ECHO=1");
+    const ScratchDir echoDir("broken-level-echo");
+    auto echoed = RunGame(args + echoDir.str(), "INK_LOG_ECHO=1");
     EXPECT_NE(echoed.err.find("[error] Asset error in 'Levels/Level3.json'"), std::string::npos) << echoed.err;
     EXPECT_NE(echoed.err.find("[info] "), std::string::npos) << echoed.err;
 }
 
 // An assets directory that is the shipped one with only these levels.
-std::string AssetsWithOnlyLevels(const std::vector<int>& levels) {
+ScratchDir AssetsWithOnlyLevels(const std::vector<int>& levels) {
     namespace fs = std::filesystem;
     const fs::path shipped = fs::canonical(fs::path(INK_TEST_DATA) / ".." / ".." / "assets");
-    const fs::path dir = TempDir("few-levels");
+    ScratchDir scratch("few-levels");
+    const fs::path dir = scratch.path();
     for (const auto& entry : fs::directory_iterator(shipped))
         if (entry.path().filename() != "Levels")
             fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
@@ -219,7 +235,7 @@ std::string AssetsWithOnlyLevels(const std::vector<int>& levels) {
                                       [&](int n) { return name == "Level" + std::to_string(n) + ".json"; });
         if (kept || name.rfind("Level", 0) != 0) fs::create_symlink(entry.path(), dir / "Levels" / name);
     }
-    return dir.string();
+    return scratch;
 }
 
 // The size of a PNG file, or 0 x 0.
@@ -231,10 +247,12 @@ std::pair<int, int> PngSize(const std::string& file) {
 }
 
 TEST(ContactSheetRun, DrawsEveryLevelTheAssetsShipByDefault) {
-    const std::string dir = TempDir("sheet-default");
+    const ScratchDir scratch("sheet-default");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/sheet.png";
     const std::vector<int> levels{5, 17};
-    auto run = RunGame("--assets " + AssetsWithOnlyLevels(levels) + " --data-dir " + dir + " --contact-sheet " + file);
+    const ScratchDir assets = AssetsWithOnlyLevels(levels);
+    auto run = RunGame("--assets " + assets.str() + " --data-dir " + dir + " --contact-sheet " + file);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const game::LevelSheet::Layout layout = game::LevelSheet::Arrange(levels);
     ASSERT_EQ(layout.cells.size(), 2u);
@@ -242,10 +260,12 @@ TEST(ContactSheetRun, DrawsEveryLevelTheAssetsShipByDefault) {
 }
 
 TEST(ContactSheetRun, ALevelThatDoesNotLoadIsCrossedOutNamedAndFailsTheRun) {
-    const std::string dir = TempDir("sheet-broken");
+    const ScratchDir scratch("sheet-broken");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/sheet.png";
-    auto run = RunGame("--assets " + AssetsWithABrokenLevel3() + " --data-dir " + dir + " --contact-sheet " + file +
-                       " --levels 2-4");
+    const ScratchDir assets = AssetsWithABrokenLevel3();
+    auto run =
+        RunGame("--assets " + assets.str() + " --data-dir " + dir + " --contact-sheet " + file + " --levels 2-4");
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("inkshield: level 3 could not be drawn"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("'" + file + "'"), std::string::npos) << run.err;
@@ -256,8 +276,9 @@ TEST(ContactSheetRun, ALevelThatDoesNotLoadIsCrossedOutNamedAndFailsTheRun) {
 
 TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
     std::string base = " --seed 7 --level 1 --draw hint --seconds 6";
-    auto a = RunGame("--data-dir " + TempDir("det-a") + base);
-    auto b = RunGame("--data-dir " + TempDir("det-b") + base);
+    const ScratchDir dirA("det-a"), dirB("det-b");
+    auto a = RunGame("--data-dir " + dirA.str() + base);
+    auto b = RunGame("--data-dir " + dirB.str() + base);
     ASSERT_TRUE(a.json && b.json) << a.out << b.out;
     EXPECT_EQ(a.json->dump(), b.json->dump());
     EXPECT_EQ((*a.json)["state"], "PLAYING");
@@ -266,7 +287,8 @@ TEST(HeadlessRun, SameSeedAndInputPrintTheSameLine) {
 }
 
 TEST(HeadlessRun, AWinStoresStarsGoldAndUnlock) {
-    std::string dir = TempDir("win");
+    const ScratchDir scratch("win");
+    std::string dir = scratch.str();
     auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --draw hint --seconds 14 --dump-store");
     ASSERT_TRUE(run.json) << run.out;
     const auto& j = *run.json;
@@ -284,7 +306,8 @@ TEST(HeadlessRun, AWinStoresStarsGoldAndUnlock) {
 }
 
 TEST(HeadlessRun, ALostLevelReplaysItself) {
-    auto run = RunGame("--data-dir " + TempDir("lost") + " --seed 1 --level 1 --tap --seconds 14");
+    const ScratchDir dir("lost");
+    auto run = RunGame("--data-dir " + dir.str() + " --seed 1 --level 1 --tap --seconds 14");
     ASSERT_TRUE(run.json) << run.out;
     const auto& j = *run.json;
     ASSERT_GE(j["results"].size(), 1u);
@@ -296,7 +319,8 @@ TEST(HeadlessRun, ALostLevelReplaysItself) {
 }
 
 TEST(HeadlessRun, InputTimelineWithAWidgetTap) {
-    std::string dir = TempDir("input");
+    const ScratchDir scratch("input");
+    std::string dir = scratch.str();
     std::string file = dir + "/timeline.json";
     std::ofstream(file) << R"([{"t": 0.5, "tapAt": [-3.4, 4.6]}, {"t": 1.0, "tap": "RetryButton"}])";
     auto run = RunGame("--data-dir " + dir + " --seed 1 --level 2 --input " + file + " --seconds 3");
@@ -314,11 +338,14 @@ struct HiddenHintCase {
     const char* timeline;
 };
 
+void PrintTo(const HiddenHintCase& c, std::ostream* os) { *os << "level " << c.level << " " << c.timeline; }
+
 class HiddenHintButton : public ::testing::TestWithParam<HiddenHintCase> {};
 
 TEST_P(HiddenHintButton, LeavesNoDeadSquareBehind) {
     const HiddenHintCase c = GetParam();
-    std::string dir = TempDir("hidden-hint");
+    const ScratchDir scratch("hidden-hint");
+    std::string dir = scratch.str();
     std::string file = dir + "/timeline.json";
     std::ofstream(file) << c.timeline;
     auto run = RunGame("--data-dir " + dir + " --seed 1 --level " + std::to_string(c.level) + " --input " + file +
@@ -333,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, HiddenHintButton,
                                            HiddenHintCase{
                                                2, R"([{"t": 0.5, "down": [2.2, 4.4]}, {"t": 0.6, "move": [2.6, 4.9]},
                                            {"t": 0.7, "move": [3.1, 5.4]}, {"t": 0.8, "move": [3.58, 5.92]},
-                                           {"t": 0.9, "up": [3.58, 5.92]}])"}));
+                                           {"t": 0.9, "up": [3.58, 5.92]}])"}),
+                         testing_names::IndexedCaseName());
 
 }  // namespace
 
@@ -353,7 +381,8 @@ TEST(DumpStore, InvalidUtf8IsEscapedNotFatal) {
         {std::string("nul\0in", 6), std::string("nul\0in", 6)}};
     for (const auto& [in, out] : cases) EXPECT_EQ(game::EscapeInvalidUtf8(in), out);
 
-    const std::string dir = TempDir("utf8");
+    const ScratchDir scratch("utf8");
+    const std::string dir = scratch.str();
     {
         ink::LogCapture quiet;
         ASSERT_TRUE(ink::Store::Open(dir));

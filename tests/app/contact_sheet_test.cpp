@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "case_names.h"
 #include "core/level_numbers.h"
 #include "game_process.h"
 #include "meta/level_sheet.h"
@@ -16,7 +17,7 @@ namespace {
 
 using game::LevelSheet;
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 struct Sheet {
     std::vector<std::uint32_t> px;
@@ -54,10 +55,13 @@ struct GridCase {
     int columns, rows;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) { *os << "levels " << c.levels; }
+
 class ContactSheet : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(ContactSheet, TilesTheLevelsPicturesTenToARowEachNumberedAndDifferent) {
-    const std::string dir = TempDir("contact-sheet");
+    const ScratchDir scratch("contact-sheet");
+    const std::string dir = scratch.str();
     const std::string file = dir + "/sheet.png";
     const auto run =
         RunGame(std::string("--data-dir ") + dir + " --contact-sheet " + file + " --levels " + GetParam().levels);
@@ -91,12 +95,12 @@ TEST_P(ContactSheet, TilesTheLevelsPicturesTenToARowEachNumberedAndDifferent) {
                 << "levels " << a.level << " and " << b.level;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContactSheet,
                          ::testing::Values(GridCase{"1-3", 3, 1},
                                            // Levels keep their place in their group of ten.
-                                           GridCase{"10-11", 10, 2}, GridCase{"45,205", 1, 2}));
+                                           GridCase{"10-11", 10, 2}, GridCase{"45,205", 1, 2}),
+                         testing_names::CaseName());
 
 }  // namespace

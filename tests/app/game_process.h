@@ -1,13 +1,16 @@
 // Runs the game binary headless as a player would and reads its JSON line.
 #pragma once
 
-#include <unistd.h>
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "scratch_dir.h"
 
 namespace testing_game {
 
@@ -18,22 +21,13 @@ struct GameRun {
     std::optional<nlohmann::json> json;  // the last line of standard output, parsed
 };
 
-inline std::string TempDir(const std::string& tag) {
-    namespace fs = std::filesystem;
-    static int counter = 0;
-    fs::path p = fs::temp_directory_path() /
-                 ("inkshield-test-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p.string();
-}
-
 // `args` is appended to the game's command line as given (no shell quoting
 // needed for the simple arguments tests pass).
 // `env` is put in front of the command (e.g. "INK_LOG_ECHO=1").
 inline GameRun RunGame(const std::string& args, const std::string& env = "") {
     GameRun r;
-    const std::string errFile = TempDir("stderr") + "/stderr.txt";
+    const ScratchDir scratch("stderr");
+    const std::string errFile = (scratch / "stderr.txt").string();
     std::string cmd = env + " " + std::string(INK_GAME_BINARY) + " --headless " + args + " 2>" + errFile;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -45,7 +39,6 @@ inline GameRun RunGame(const std::string& args, const std::string& env = "") {
         while (std::fgets(buf.data(), static_cast<int>(buf.size()), e)) r.err += buf.data();
         std::fclose(e);
     }
-    std::filesystem::remove_all(std::filesystem::path(errFile).parent_path());
     auto end = r.out.find_last_not_of('\n');
     if (end != std::string::npos) {
         auto start = r.out.rfind('\n', end);

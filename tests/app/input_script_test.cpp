@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "game_process.h"
+#include "case_names.h"
 #include "level/drawing_fixture.h"
 #include "platform/graphics/line_renderer.h"
 #include "platform/input.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/time.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -32,6 +33,8 @@ struct BadTimeline {
     const char* json;
     const char* pointer;  // where the error line points
 };
+
+void PrintTo(const BadTimeline& c, std::ostream* os) { *os << c.json; }
 
 class BadTimelineTest : public ::testing::TestWithParam<BadTimeline> {};
 
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTimeline{"[{\"t\": 0, \"back\": 1}]", "/0/back"},
                       BadTimeline{"[{\"t\": 0, \"window\": \"minimise\"}]", "/0/window"},
                       BadTimeline{"[{\"t\": 0, \"window\": 1}]", "/0/window"}, BadTimeline{"[{\"t\": 0}]", "/0"},
-                      BadTimeline{"[5]", "/0"}, BadTimeline{"{\"t\": 0}", ""}, BadTimeline{"[{\"t\": 0,", ""}));
+                      BadTimeline{"[5]", "/0"}, BadTimeline{"{\"t\": 0}", ""}, BadTimeline{"[{\"t\": 0,", ""}),
+    testing_names::IndexedCaseName());
 
 TEST(InputScriptTest, EventsAreSortedOnceByTimeKeepingTheFileOrderAtEqualTimes) {
     std::string error;
@@ -97,7 +101,8 @@ TEST(InputScriptTest, ABackEventReachesTheGameAsOneBackRequestAtItsTime) {
 }
 
 TEST(InputScriptTest, OnlyRegularFilesUpTo64MegabytesAreRead) {
-    const fs::path dir = testing_game::TempDir("timeline");
+    const testing_game::ScratchDir scratch("timeline");
+    const fs::path dir = scratch.path();
     const fs::path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path huge = dir / "huge.json";
@@ -122,7 +127,6 @@ TEST(InputScriptTest, OnlyRegularFilesUpTo64MegabytesAreRead) {
     auto ok = InputScript::Load(fine.string(), &error);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(ok->events().size(), 1u);
-    fs::remove_all(dir);
 }
 
 // Runs frames of 1/60 s until the script is done; returns the frames run, or

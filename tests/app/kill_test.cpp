@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "game_process.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "scratch_dir.h"
 
 extern char** environ;
 
@@ -100,9 +100,9 @@ Saved ReadBack(const std::string& dir) {
 }
 
 // A write finished in an earlier session of the game, in a fresh directory.
-std::string DirWithAnEarlierWrite() {
-    std::string dir = testing_game::TempDir("kill");
-    EXPECT_TRUE(ink::Store::Open(dir));
+testing_game::ScratchDir DirWithAnEarlierWrite() {
+    testing_game::ScratchDir dir("kill");
+    EXPECT_TRUE(ink::Store::Open(dir.str()));
     ink::Store::SetInt("Music", 1);
     ink::Store::Close();
     return dir;
@@ -112,10 +112,12 @@ constexpr int kFaultRuns = 12;
 
 TEST(KillWhileSaving, AKillInsideTheWinsCommitLeavesTheWholeBeforeState) {
     int killed = 0, before = 0, halfStates = 0, corrupt = 0;
+    std::vector<testing_game::ScratchDir> scratches;
     std::vector<std::string> dirs;
     std::vector<pid_t> pids;
     for (int i = 0; i < kFaultRuns; ++i) {
-        dirs.push_back(DirWithAnEarlierWrite());
+        scratches.push_back(DirWithAnEarlierWrite());
+        dirs.push_back(scratches.back().str());
         // The win's commit is the first that writes the level's stars.
         pids.push_back(Spawn(dirs.back(), "StarLevel1"));
         ASSERT_GT(pids.back(), 0);
@@ -135,7 +137,6 @@ TEST(KillWhileSaving, AKillInsideTheWinsCommitLeavesTheWholeBeforeState) {
         EXPECT_TRUE(isBefore) << dirs[static_cast<std::size_t>(i)] << ": stars " << s.stars << ", unlock " << s.unlock
                               << ", gold " << s.gold << ", current level " << s.currentLevel << ", earlier write "
                               << s.earlier;
-        if (isBefore && wasKilled) fs::remove_all(dirs[static_cast<std::size_t>(i)]);
     }
     std::printf(
         "[ figures  ] %d runs killed inside the win's commit: %d killed, %d left the whole before-state, "
@@ -148,7 +149,8 @@ TEST(KillWhileSaving, AKillInsideTheWinsCommitLeavesTheWholeBeforeState) {
 // The same run without the fault point saves the win: the kill above is
 // what stops it.
 TEST(KillWhileSaving, WithoutTheFaultPointTheSameRunSavesItsWin) {
-    const std::string dir = DirWithAnEarlierWrite();
+    const testing_game::ScratchDir scratch = DirWithAnEarlierWrite();
+    const std::string dir = scratch.str();
     const pid_t pid = Spawn(dir);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -160,7 +162,6 @@ TEST(KillWhileSaving, WithoutTheFaultPointTheSameRunSavesItsWin) {
     EXPECT_EQ(s.unlock, 1);
     EXPECT_EQ(s.gold, 50 * s.stars);
     EXPECT_EQ(s.earlier, 1);
-    fs::remove_all(dir);
 }
 
 TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
@@ -169,10 +170,12 @@ TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
     int killed = 0, exited = 0, halfStates = 0, wins = 0, corrupt = 0, lostEarlier = 0;
     std::vector<std::string> problems;
     for (int started = 0; started < kRuns;) {
+        std::vector<testing_game::ScratchDir> scratches;
         std::vector<KilledRun> batch;
         for (int k = 0; k < kParallel && started < kRuns; ++k, ++started) {
             KilledRun r;
-            r.dir = DirWithAnEarlierWrite();
+            scratches.push_back(DirWithAnEarlierWrite());
+            r.dir = scratches.back().str();
             r.delayMicros = delay(rng);
             r.pid = Spawn(r.dir);
             ASSERT_GT(r.pid, 0);
@@ -221,7 +224,6 @@ TEST(KillWhileSaving, AWinIsSavedWholeOrNotAtAllAndEarlierWritesStay) {
                 problems.push_back(r.dir + ": stars " + std::to_string(s.stars) + ", unlock " +
                                    std::to_string(s.unlock) + ", gold " + std::to_string(s.gold));
             }
-            if (none || whole) fs::remove_all(r.dir);
         }
     }
     std::printf(

@@ -1,5 +1,7 @@
 // Every shipped level, played headless through the real game binary: the hint
-// stroke wins, a bare tap loses.
+// stroke wins, a bare tap loses. Run by hand (the test command leaves it out:
+// Shipped/LevelUnderSeeds plays the same under five seeds in process):
+//   build/inkshield_tests --gtest_filter='AllLevels/ShippedLevel.*'
 #include <gtest/gtest.h>
 
 #include "game_process.h"
@@ -8,14 +10,15 @@
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
     int level = GetParam();
-    auto run = RunGame("--data-dir " + TempDir("hint") + " --seed 1 --level " + std::to_string(level) +
-                       " --draw hint --seconds 20");
+    const ScratchDir dir("hint");
+    auto run =
+        RunGame("--data-dir " + dir.str() + " --seed 1 --level " + std::to_string(level) + " --draw hint --seconds 20");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(run.json) << run.out;
     const auto& results = (*run.json)["results"];
@@ -26,8 +29,9 @@ TEST_P(ShippedLevel, HintWinsWhenTheClockRunsOut) {
 
 TEST_P(ShippedLevel, BareTapLoses) {
     int level = GetParam();
+    const ScratchDir dir("tap");
     auto run =
-        RunGame("--data-dir " + TempDir("tap") + " --seed 1 --level " + std::to_string(level) + " --tap --seconds 20");
+        RunGame("--data-dir " + dir.str() + " --seed 1 --level " + std::to_string(level) + " --tap --seconds 20");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     ASSERT_TRUE(run.json) << run.out;
     const auto& results = (*run.json)["results"];

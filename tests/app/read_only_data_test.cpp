@@ -50,7 +50,6 @@ class ReadOnlyDir {
 class ReadOnlyData : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing_game::TempDir("readonly");
         ink::LogCapture quiet;
         ASSERT_TRUE(ink::Store::Open(dir_.string()));
         ink::Store::SetInt("StarLevel1", 3);
@@ -58,11 +57,9 @@ class ReadOnlyData : public ::testing::Test {
         ink::Store::SetInt("UnlockLevel", 1);
         ink::Store::Close();
     }
-    void TearDown() override {
-        ink::Store::Close();
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void TearDown() override { ink::Store::Close(); }
+    const testing_game::ScratchDir scratch_{"readonly"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReadOnlyData, TheStoreShowsSavedProgressAndKeepsChangesInMemory) {
@@ -82,7 +79,8 @@ TEST_F(ReadOnlyData, TheStoreShowsSavedProgressAndKeepsChangesInMemory) {
 TEST_F(ReadOnlyData, TheGameSaysSoOnceOnStandardErrorAndPlaysWithTheSavedProgress) {
     ReadOnlyDir ro(dir_);
     if (!ro.ok()) GTEST_SKIP() << "cannot make a read-only directory here";
-    const fs::path errFile = fs::temp_directory_path() / ("inkshield-ro-err-" + std::to_string(::getpid()));
+    const testing_game::ScratchDir errDir("readonly-stderr");
+    const fs::path errFile = errDir / "stderr.txt";
     std::string cmd = std::string(INK_GAME_BINARY) + " --headless --data-dir " + dir_.string() +
                       " --seed 1 --level 1 --tap --seconds 2 --dump-store 2>" + errFile.string();
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -94,7 +92,6 @@ TEST_F(ReadOnlyData, TheGameSaysSoOnceOnStandardErrorAndPlaysWithTheSavedProgres
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     std::ifstream errIn(errFile);
     std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
     const std::string line =
         "inkshield: progress cannot be saved: the data directory '" + dir_.string() + "' cannot be written\n";
     ASSERT_NE(err.find(line), std::string::npos) << err;

@@ -14,7 +14,7 @@
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -28,21 +28,22 @@ int CountOf(const std::string& text, const std::string& what) {
 }
 
 TEST(RemindersRun, AHeadlessGameSchedulesAWeekFromTheSplashAndTouchesNoDesktop) {
-    const std::string dir = TempDir("reminders");
+    const ScratchDir scratch("reminders");
+    const std::string dir = scratch.str();
     const auto r = RunGame("--seconds 1 --data-dir " + dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string log = ReadAll(std::filesystem::path(dir) / "inkshield.log");
     EXPECT_EQ(CountOf(log, "Send notification "), 14) << log;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "reminders.json"))
         << "a headless run keeps its reminders in memory";
-    std::filesystem::remove_all(dir);
 }
 
 // A timer that fires after its reminder was cancelled (or for an id the
 // data folder never held) shows nothing and succeeds; with a reminder due
 // and no session bus it fails and says so.
 TEST(RemindersRun, TheNotifierShowsOnlyWhatIsStillScheduled) {
-    const std::string dir = TempDir("notifier");
+    const ScratchDir scratch("notifier");
+    const std::string dir = scratch.str();
     const std::string noBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir + "/no-bus";
     auto r = RunGame("--data-dir " + dir + " --notify 1766650000-42-1", noBus);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -56,7 +57,6 @@ TEST(RemindersRun, TheNotifierShowsOnlyWhatIsStillScheduled) {
     r = RunGame("--data-dir " + dir + " --notify 1766650000-42-1", noBus);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no session bus"), std::string::npos) << r.err;
-    std::filesystem::remove_all(dir);
 }
 
 // The whole road of a fired timer: the game's own binary, run as the timer
@@ -66,7 +66,8 @@ TEST(RemindersRun, AFiredTimerShowsItsReminderOnTheSessionBus) {
     if (!bus.ok()) GTEST_SKIP() << "no dbus-daemon could be started for a private session bus";
     testing_bus::FakeDesktop desktop(bus.address(), true);
     ASSERT_TRUE(desktop.ready());
-    const std::string dir = TempDir("fired");
+    const ScratchDir scratch("fired");
+    const std::string dir = scratch.str();
     {
         std::ofstream out(std::filesystem::path(dir) / "reminders.json");
         out << R"({"scheduled": {"1766650000-42-7": {"title": "Weekend buzz!", "text": "The dog is counting on you.",)"
@@ -87,7 +88,6 @@ TEST(RemindersRun, AFiredTimerShowsItsReminderOnTheSessionBus) {
     r = RunGame("--data-dir " + dir + " --notify 1766650000-42-7", env);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(desktop.shown().size(), 1u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game_process.h"
+#include "scratch_dir.h"
 
 extern char** environ;
 
@@ -26,7 +26,8 @@ namespace {
 constexpr long kRssLimitMb = 900;
 
 TEST(Scribble, TwentyThousandMovesOnOneSpotCommitAndPlayWithBoundedMemory) {
-    const std::string dir = testing_game::TempDir("scribble");
+    const testing_game::ScratchDir scratch("scribble");
+    const std::string dir = scratch.str();
     const std::string timeline = dir + "/scribble.json";
     constexpr int kMoves = 20000;
     constexpr float kFrame = 1.0f / 60.0f;

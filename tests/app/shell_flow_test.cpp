@@ -10,7 +10,7 @@
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 std::string Timeline(const std::string& dir, const std::string& json) {
     std::string file = dir + "/timeline.json";
@@ -19,7 +19,8 @@ std::string Timeline(const std::string& dir, const std::string& json) {
 }
 
 TEST(ShellFlow, AFreshGameOpensOnTheSplashReachesHomeAndPlayStartsLevelOne) {
-    std::string dir = TempDir("fresh");
+    const ScratchDir scratch("fresh");
+    std::string dir = scratch.str();
     // Without --level the game opens on the splash; 15 s in, the home screen has taken over.
     auto splash = RunGame("--data-dir " + dir + " --seconds 4");
     ASSERT_TRUE(splash.json) << splash.out;
@@ -42,7 +43,8 @@ TEST(ShellFlow, AFreshGameOpensOnTheSplashReachesHomeAndPlayStartsLevelOne) {
 }
 
 TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
-    std::string dir = TempDir("road");
+    const ScratchDir scratch("road");
+    std::string dir = scratch.str();
     ink::Store::Open(dir);
     ink::Store::SetInt("UnlockLevel", 2);
     ink::Store::Close();
@@ -68,7 +70,8 @@ TEST(ShellFlow, FromHomeThroughTheWorldMapToLevelThreeAndBackHomeAfterTheWin) {
 TEST(ShellFlow, AfterTheLastLevelTheRunStillNamesLevel230AndTheComingSoonPanelLeadsHome) {
     const std::string timeline =
         R"([{"t": 0.5, "draw": "hint"}, {"t": 16.5, "tap": "_collectBtn"}, {"t": 22, "tap": "ComingSoonHomeButton"}])";
-    std::string dir = TempDir("last");
+    const ScratchDir scratch("last");
+    std::string dir = scratch.str();
     auto soon = RunGame("--data-dir " + dir + " --seed 1 --level 230 --seconds 21.5 --dump-store --input " +
                         Timeline(dir, timeline));
     ASSERT_TRUE(soon.json) << soon.out;
@@ -78,7 +81,8 @@ TEST(ShellFlow, AfterTheLastLevelTheRunStillNamesLevel230AndTheComingSoonPanelLe
     EXPECT_EQ(j["scene"], "Level");
     EXPECT_EQ(j["level"], 230);
     EXPECT_EQ(j["store"]["CurrentLevel"], 229);
-    std::string dir2 = TempDir("last-home");
+    const ScratchDir scratch2("last-home");
+    std::string dir2 = scratch2.str();
     auto home =
         RunGame("--data-dir " + dir2 + " --seed 1 --level 230 --seconds 23 --input " + Timeline(dir2, timeline));
     ASSERT_TRUE(home.json) << home.out;
@@ -93,12 +97,14 @@ TEST(ShellFlow, StartSceneFollowsTheCommandLine) {
     for (Case c : {Case{"--scene Home", "Home"}, Case{"--level 7", "Level"}, Case{"", "Splash"},
                    Case{"--scene Splash", "Splash"}}) {
         SCOPED_TRACE(c.args);
-        auto run = RunGame("--data-dir " + TempDir("start") + " --seconds 1 " + c.args);
+        const ScratchDir dir("start");
+        auto run = RunGame("--data-dir " + dir.str() + " --seconds 1 " + c.args);
         ASSERT_TRUE(run.json) << run.out;
         EXPECT_EQ((*run.json)["scene"], c.scene);
         EXPECT_EQ(run.exitCode, 0);
     }
-    auto bad = RunGame("--data-dir " + TempDir("start") + " --seconds 1 --scene Nowhere");
+    const ScratchDir badDir("start");
+    auto bad = RunGame("--data-dir " + badDir.str() + " --seconds 1 --scene Nowhere");
     EXPECT_NE(bad.exitCode, 0);
 }
 

@@ -2,6 +2,7 @@
 // drawn half made.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "common/scene_fader.h"
 #include "level/dog_controller.h"
 #include "meta/shell_scene.h"
@@ -75,6 +76,10 @@ struct FadeCase {
     int framesBeforeSwitch;  // frames after the request in which the old scene still runs
 };
 
+void PrintTo(const FadeCase& c, std::ostream* os) {
+    *os << (!c.withFader ? "no fader" : c.alreadyDark ? "already dark" : "fading out");
+}
+
 class FadeTiming : public ShellScene, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(FadeTiming, TheSwitchWaitsForTheScreenToGoBlackUnlessItAlreadyIs) {
@@ -102,9 +107,10 @@ TEST_P(FadeTiming, TheSwitchWaitsForTheScreenToGoBlackUnlessItAlreadyIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FadeTiming,
-                         ::testing::Values(FadeCase{false, false, 0},    // no fader: at the end of the frame
-                                           FadeCase{true, true, 0},      // a screen already black
-                                           FadeCase{true, false, 11}));  // 0.2 s of fade-out at 60 fps
+                         ::testing::Values(FadeCase{false, false, 0},  // no fader: at the end of the frame
+                                           FadeCase{true, true, 0},    // a screen already black
+                                           FadeCase{true, false, 11}),
+                         testing_names::CaseName());  // 0.2 s of fade-out at 60 fps
 
 TEST_F(SceneFade, AnUnknownSceneIsRefusedAndNothingFades) {
     OpenScene("Home");

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game_process.h"
+#include "case_names.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -15,6 +16,8 @@ struct ListCase {
     const char* text;
     std::vector<int> levels;  // empty: refused
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class LevelListText : public ::testing::TestWithParam<ListCase> {};
 
@@ -40,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelListText,
                                            ListCase{"1-2-3", {}}, ListCase{"+3", {}}, ListCase{"0x10", {}},
                                            ListCase{"1e1", {}}, ListCase{"a-b", {}}, ListCase{"1;2", {}},
                                            // Numbers too long for any level are refused, not wrapped round.
-                                           ListCase{"99999999999", {}}, ListCase{"1-4294967297", {}}));
+                                           ListCase{"99999999999", {}}, ListCase{"1-4294967297", {}}),
+                         testing_names::IndexedCaseName());
 
 TEST(LevelListText, KeepsToTheHighestLevelAsked) {
     EXPECT_EQ(ParseLevelList("1-5", 5), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -49,14 +53,14 @@ TEST(LevelListText, KeepsToTheHighestLevelAsked) {
 
 TEST(ShippedLevels, AreTheLevelFilesOfTheFolderInAscendingOrder) {
     namespace fs = std::filesystem;
-    const fs::path dir = testing_game::TempDir("shipped-levels");
+    const testing_game::ScratchDir scratch("shipped-levels");
+    const fs::path dir = scratch.path();
     fs::create_directory(dir / "Levels");
     for (const char* name :
          {"Level12.json", "Level2.json", "Level1.json", "Level3.json.bak", "Hint5.json", "LevelX.json", "level4.json"})
         std::ofstream(dir / "Levels" / name) << "{}";
     EXPECT_EQ(ShippedLevelNumbers(dir.string()), (std::vector<int>{1, 2, 12}));
     EXPECT_TRUE(ShippedLevelNumbers((dir / "nowhere").string()).empty());
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/game_constant.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -105,10 +106,6 @@ int InChild(const std::function<int()>& body) {
 class SavedWinFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("inkshield-test-winfault-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir_);
         ink::LogCapture quiet;
         ASSERT_TRUE(ink::Store::Open(dir_.string()));
         ink::Store::SetInt(GameConstant::CURRENT_GOLD, kStartGold);
@@ -116,12 +113,9 @@ class SavedWinFaults : public ::testing::Test {
         ink::Store::Close();
         ASSERT_EQ(ReadDisk(dir_), kBefore);
     }
-    void TearDown() override {
-        ink::Store::Close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    void TearDown() override { ink::Store::Close(); }
+    const testing_game::ScratchDir scratch_{"winfault"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // Polls the store as the frame loop does until nothing waits (or 5 s).

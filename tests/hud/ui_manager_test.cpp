@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "case_names.h"
 #include "hud/ui_game_play_popup.h"
 #include "level/level_test_fixture.h"
 #include "services/analytics_managers.h"
@@ -78,6 +79,10 @@ struct RewardCase {
     bool completed;
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << "best " << c.old << " now " << c.now << " pays " << c.reward;
+}
+
 class SaveStarTest : public UIManagerTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(SaveStarTest, AWinPaysForNewStarsOrTenPerStarAndKeepsTheBest) {
@@ -121,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(RewardTable, SaveStarTest,
                                            RewardCase{2, 3, 50, true}, RewardCase{3, 3, 30, false},
                                            RewardCase{3, 1, 10, false}, RewardCase{2, 2, 20, false},
                                            // A damaged best below the range counts as no star yet.
-                                           RewardCase{INT_MIN, 2, 100, true}, RewardCase{-1, 1, 50, true}));
+                                           RewardCase{INT_MIN, 2, 100, true}, RewardCase{-1, 1, 50, true}),
+                         testing_names::CaseName());
 
 TEST_F(UIManagerTest, WinningTheFurthestOpenLevelUnlocksTheNextAndOlderWinsChangeNothing) {
     const std::pair<int, int> cases[] = {{1, 2}, {5, 5}, {0, 0}};  // stored UnlockLevel → after winning level 2
@@ -377,6 +383,10 @@ struct ShortcutCase {
     int gold;  // credited in all
 };
 
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << (c.playing ? "playing" : "drawing") << (c.clockWinFirst ? " after the clock ran out" : "");
+}
+
 class KeypadPlusTest : public UIManagerDevTest, public ::testing::WithParamInterface<ShortcutCase> {};
 
 // However often it is pressed, before or after the clock ran out, the
@@ -404,7 +414,8 @@ TEST_P(KeypadPlusTest, CreditsOneWinPerAttemptInPlay) {
 INSTANTIATE_TEST_SUITE_P(Attempts, KeypadPlusTest,
                          ::testing::Values(ShortcutCase{false, false, GameController::DRAWING, 0},
                                            ShortcutCase{true, false, GameController::FINISH, 150},
-                                           ShortcutCase{true, true, GameController::FINISH, 150}));
+                                           ShortcutCase{true, true, GameController::FINISH, 150}),
+                         testing_names::IndexedCaseName());
 
 TEST_F(UIManagerDevTest, KeypadPlusLeavesALostAttemptLost) {
     Build(0);

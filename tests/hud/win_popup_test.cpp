@@ -12,6 +12,7 @@
 #include <set>
 
 #include "../app/game_process.h"
+#include "case_names.h"
 #include "core/toast_message.h"
 #include "hud/coin_fx.h"
 #include "hud/shipped_level_scene.h"
@@ -24,14 +25,14 @@ namespace game::test {
 namespace {
 
 using testing_game::RunGame;
-using testing_game::TempDir;
+using testing_game::ScratchDir;
 
 // --- through the game binary -------------------------------------------------
 
 // A data directory whose input timeline is `timeline` (JSON).
-std::string WithTimeline(const std::string& tag, const std::string& timeline, std::string* file) {
-    std::string dir = TempDir(tag);
-    *file = dir + "/timeline.json";
+ScratchDir WithTimeline(const std::string& tag, const std::string& timeline, std::string* file) {
+    ScratchDir dir(tag);
+    *file = (dir / "timeline.json").string();
     std::ofstream(*file) << timeline;
     return dir;
 }
@@ -49,12 +50,15 @@ struct PanelCase {
     int rewardsPaid;    // balance in multiples of the reward
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
 class WinPanelRun : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(WinPanelRun, PaysAndMovesOnAsThePlayerChose) {
     const PanelCase& c = GetParam();
     std::string file;
-    std::string dir = WithTimeline(c.name, std::string("[") + kLevel1Hint + c.taps + "]", &file);
+    const ScratchDir scratch = WithTimeline(c.name, std::string("[") + kLevel1Hint + c.taps + "]", &file);
+    const std::string dir = scratch.str();
     auto run = RunGame("--data-dir " + dir + " --seed 1 --level 1 --input " + file + " --seconds " +
                        std::to_string(c.seconds) + " --dump-store");
     ASSERT_TRUE(run.json) << run.out;
@@ -105,8 +109,9 @@ TEST(WinPanelStarGate, WinningLevel10WithTooFewStarsStaysOnLevel10) {
     // Levels 1-8 with one star each: whatever level 10 earns, the total stays
     // under the 12 that levels 11-20 need.
     std::string file;
-    std::string dir =
+    const ScratchDir scratch =
         WithTimeline("gate", std::string("[") + kLevel1Hint + R"(, {"t": 15, "tap": "_collectBtn"}])", &file);
+    const std::string dir = scratch.str();
     std::map<std::string, int> seed{{GameConstant::UNLOCK_LEVEL, 9}};
     for (int n = 1; n <= 8; ++n) seed[GameConstant::StarKey(n)] = 1;
     SeedStore(dir, seed);

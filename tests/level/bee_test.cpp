@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "case_names.h"
 #include "creature_scene.h"
 #include "hud/ui_manager.h"
 #include "platform/assets.h"
@@ -46,6 +47,8 @@ struct ReleaseCase {
     GameController::STATE switchTo;
     int expectedTotal;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class HiveRelease : public HiveTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -445,7 +448,8 @@ TEST_P(BeeHazard, KillsTheBeeWithASmallSplashWhereItDied) {
     EXPECT_EQ(State(), GameController::PLAYING);
 }
 
-INSTANTIATE_TEST_SUITE_P(LavaAndWater, BeeHazard, ::testing::Values(Tags::Lava, Tags::Water));
+INSTANTIATE_TEST_SUITE_P(LavaAndWater, BeeHazard, ::testing::Values(Tags::Lava, Tags::Water),
+                         testing_names::CaseName());
 
 // A bee that meets lava and water (or two pools) in the same step dies once.
 TEST_F(BeeTest, BeeTouchingTwoPoolsAtOnceLeavesOneSplash) {
@@ -600,6 +604,8 @@ struct RemovedCase {
     const char* name;
     bool attacking;
 };
+
+void PrintTo(const RemovedCase& c, std::ostream* os) { *os << c.name; }
 class RemovedDog : public BeeTest, public ::testing::WithParamInterface<RemovedCase> {};
 
 TEST_P(RemovedDog, LeavesItsBeesUnsteered) {

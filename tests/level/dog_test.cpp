@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "case_names.h"
 #include "creature_scene.h"
 #include "level/fx_handler.h"
 #include "platform/assets.h"
@@ -56,7 +57,10 @@ TEST_P(WornSkin, StoredSkinIsWornAsAChildAtTheDogsOrigin) {
 // The wardrobe: Character/Dog0 to Dog17.
 constexpr int kSkinCount = 18;
 
-INSTANTIATE_TEST_SUITE_P(AllSkins, WornSkin, ::testing::Range(0, kSkinCount));
+INSTANTIATE_TEST_SUITE_P(AllSkins, WornSkin, ::testing::Range(0, kSkinCount),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return testing_names::Identifier("skin " + std::to_string(i.param));
+                         });
 
 class MissingSkin : public DogTest, public ::testing::WithParamInterface<int> {};
 
@@ -74,7 +78,10 @@ TEST_P(MissingSkin, FallsBackToSkinZeroWithAWarning) {
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0) << "no missing-asset error: the fallback is chosen first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Indices, MissingSkin, ::testing::Values(kSkinCount, 57, -1));
+INSTANTIATE_TEST_SUITE_P(Indices, MissingSkin, ::testing::Values(kSkinCount, 57, -1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return testing_names::Identifier("skin " + std::to_string(i.param));
+                         });
 
 TEST_F(DogTest, EverySkinHasEveryAnimationAndEveryAnimatedBone) {
     int skins = 0;
@@ -199,6 +206,8 @@ struct HazardCase {
     Outcome outcome;
 };
 
+void PrintTo(const HazardCase& c, std::ostream* os) { *os << c.name; }
+
 class DogHazard : public DogTest, public ::testing::WithParamInterface<HazardCase> {};
 
 // The dog (dynamic, as in play) drops a little onto a block of the tag.
@@ -304,6 +313,8 @@ struct VibrationCase {
     int setting;
     int expected;
 };
+
+void PrintTo(const VibrationCase& c, std::ostream* os) { *os << "setting " << c.setting; }
 class VibrationSetting : public DogTest, public ::testing::WithParamInterface<VibrationCase> {};
 
 TEST_P(VibrationSetting, HurtAndLavaVibrateOnlyWhenSwitchedOn) {
@@ -320,7 +331,8 @@ TEST_P(VibrationSetting, HurtAndLavaVibrateOnlyWhenSwitchedOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, VibrationSetting,
-                         ::testing::Values(VibrationCase{0, 2}, VibrationCase{1, 0}, VibrationCase{2, 0}));
+                         ::testing::Values(VibrationCase{0, 2}, VibrationCase{1, 0}, VibrationCase{2, 0}),
+                         testing_names::CaseName());
 
 TEST_F(DogTest, HurtWithoutSoundManagerStillEndsTheAttempt) {
     ink::GameObject* dog = AddDog({0.0f, 0.0f});

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "case_names.h"
 #include "core/game_constant.h"
 #include "drawing_fixture.h"
 #include "hud/ui_manager.h"
@@ -156,6 +157,8 @@ struct TapCase {
     float move;      // how far the finger moves before the release
     bool stillOpen;  // drawing stays on (a plain tap)
 };
+
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
 class TapTest : public DrawingScene, public ::testing::WithParamInterface<TapCase> {};
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "core/toast_message.h"
 #include "level/ball_controller.h"
 #include "level/bomb_controller.h"
@@ -336,6 +337,10 @@ struct GateCase {
     const char* toast;  // shown when refused
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << "level index " << c.index << " won with " << c.totalStars << " stars";
+}
+
 class NextLevelGateTest : public LevelSceneTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(NextLevelGateTest, TheNextGroupOpensOnlyWithEnoughStarsAndARefusalSaysHowManyAreMissing) {
@@ -376,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, NextLevelGateTest,
                                            GateCase{9, 9, false, "Collect 3 more stars to open levels 11-20!"},
                                            GateCase{9, 12, true, ""}, GateCase{0, 0, true, ""},
                                            GateCase{19, 29, false, "Collect 1 more star to open levels 21-30!"},
-                                           GateCase{19, 30, true, ""}));
+                                           GateCase{19, 30, true, ""}),
+                         testing_names::CaseName());
 
 TEST_F(GameControllerTest, AfterTheLastLevelTheComingSoonPanelShowsAndNothingIsStoredOrLoaded) {
     GameController* gc = MakeController(229);

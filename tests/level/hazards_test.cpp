@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "creature_scene.h"
 #include "level/balloon_controller.h"
 #include "level/bomb_controller.h"
@@ -185,6 +186,8 @@ struct BlastCase {
     bool removed;
 };
 
+void PrintTo(const BlastCase& c, std::ostream* os) { *os << "dog at (" << c.dog.x << ", " << c.dog.y << ")"; }
+
 class BombBlastRange : public HazardsTest, public ::testing::WithParamInterface<BlastCase> {};
 
 TEST_P(BombBlastRange, TheFuseBlastReachesTwoUnitsInAStraightLine) {
@@ -218,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlastCase{{1.0f, 2.05f}, false}, BlastCase{{1.2f, 1.6f}, true}, BlastCase{{0.0f, 0.0f}, true},
                       Towards(45.0f, 2.0f, true), Towards(45.0f, 2.1f, false), Towards(135.0f, 2.0f, true),
                       Towards(135.0f, 2.1f, false), Towards(210.0f, 2.0f, true), Towards(210.0f, 2.1f, false),
-                      Towards(300.0f, 2.0f, true), Towards(300.0f, 2.1f, false), Towards(-45.0f, 1.99f, true)));
+                      Towards(300.0f, 2.0f, true), Towards(300.0f, 2.1f, false), Towards(-45.0f, 1.99f, true)),
+    testing_names::CaseName());
 
 // Straight-line reach at the edge, without a scene: the slack covers the
 // rounding of float positions, never a visible distance.
@@ -497,6 +501,10 @@ struct PushCase {
     int colliders;   // on the body's own object
 };
 
+void PrintTo(const PushCase& c, std::ostream* os) {
+    *os << "own speed " << c.ownSpeed << " with " << c.colliders << " colliders";
+}
+
 class FanPush : public HazardsTest, public ::testing::WithParamInterface<PushCase> {};
 
 TEST_P(FanPush, PushesFourUnitsASecondStraightAwayWhateverTheBodysOwnVelocity) {
@@ -531,7 +539,8 @@ TEST_P(FanPush, PushesFourUnitsASecondStraightAwayWhateverTheBodysOwnVelocity) {
 
 INSTANTIATE_TEST_SUITE_P(Velocities, FanPush,
                          ::testing::Values(PushCase{0.0f, 1}, PushCase{-1.0f, 1}, PushCase{2.0f, 1}, PushCase{-6.0f, 1},
-                                           PushCase{0.0f, 2}, PushCase{1.5f, 3}));
+                                           PushCase{0.0f, 2}, PushCase{1.5f, 3}),
+                         testing_names::CaseName());
 
 TEST_F(HazardsTest, TheFanMovesTheBodyOfAColliderBelowIt) {
     ink::GameObject* fanObj = scene().CreateObject("Fan");
@@ -628,6 +637,10 @@ struct EdgeCase {
     float x;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.side > 0 ? " right" : " left");
+}
+
 class ScreenEdge : public HazardsTest, public ::testing::WithParamInterface<EdgeCase> {
   protected:
     void TearDown() override {
@@ -656,7 +669,8 @@ TEST_P(ScreenEdge, SitsHalfAUnitBeyondTheEdgeAtHeightZero) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenEdge,
                          ::testing::Values(EdgeCase{1080, 1920, 1.0f, 5.0f}, EdgeCase{1080, 1920, -1.0f, -5.0f},
                                            EdgeCase{1080, 2400, 1.0f, 8.0f * 0.45f + 0.5f},
-                                           EdgeCase{1536, 2048, -1.0f, -(8.0f * 0.75f + 0.5f)}));
+                                           EdgeCase{1536, 2048, -1.0f, -(8.0f * 0.75f + 0.5f)}),
+                         testing_names::CaseName());
 
 // --- balloon --------------------------------------------------------------------------
 

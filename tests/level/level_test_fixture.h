@@ -35,6 +35,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scratch_dir.h"
 #include "services/kiro_mobile_utils.h"
 #include "services/tolva_core_manager.h"
 
@@ -45,28 +46,15 @@ using Json = nlohmann::json;
 // An assets folder of the test's own, removed afterwards.
 class TempAssets {
   public:
-    TempAssets() {
-        static int counter = 0;
-        root_ = std::filesystem::temp_directory_path() /
-                ("inkshield-levelcore-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(root_);
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
     void Write(const std::string& path, const Json& j) const {
-        auto file = root_ / (path + ".json");
+        auto file = dir_ / (path + ".json");
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << j.dump(2);
     }
-    std::string root() const { return root_.string(); }
+    std::string root() const { return dir_.str(); }
 
   private:
-    std::filesystem::path root_;
+    testing_game::ScratchDir dir_{"levelcore"};
 };
 
 // The HUD of the level scene, with handles on every part a test looks at.

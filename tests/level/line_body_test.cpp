@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "case_names.h"
 #include "drawing_fixture.h"
 #include "level/line_outline.h"
 #include "platform/physics/physics2d.h"
@@ -43,6 +44,10 @@ struct RectangleCase {
     Vec2 release;
 };
 
+void PrintTo(const RectangleCase& c, std::ostream* os) {
+    *os << "width " << c.w << " released at (" << c.release.x << ", " << c.release.y << ")";
+}
+
 class OutlineRectangle : public ::testing::TestWithParam<RectangleCase> {};
 
 TEST_P(OutlineRectangle, ThreeAcceptedPointsOnALineGiveTheSixCornersInOrder) {
@@ -58,12 +63,15 @@ TEST_P(OutlineRectangle, ThreeAcceptedPointsOnALineGiveTheSixCornersInOrder) {
 // Wherever the finger lifts, the release point adds nothing to the outline.
 INSTANTIATE_TEST_SUITE_P(ReleaseAnywhere, OutlineRectangle,
                          ::testing::Values(RectangleCase{0.18f, {0.4f, 0.0f}}, RectangleCase{0.18f, {0.45f, 0.0f}},
-                                           RectangleCase{0.18f, {3.0f, -2.0f}}, RectangleCase{0.5f, {-1.0f, 4.0f}}));
+                                           RectangleCase{0.18f, {3.0f, -2.0f}}, RectangleCase{0.5f, {-1.0f, 4.0f}}),
+                         testing_names::CaseName());
 
 struct LiveEndCase {
     const char* name;
     Vec2 step;  // direction of the last segment
 };
+
+void PrintTo(const LiveEndCase& c, std::ostream* os) { *os << c.name; }
 
 class LiveEnd : public ::testing::TestWithParam<LiveEndCase> {};
 
@@ -131,6 +139,8 @@ struct StripCase {
     float widthEnd;
     bool incremental;
 };
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
 class LiveStripTest : public ::testing::TestWithParam<StripCase> {};
 
@@ -250,7 +260,10 @@ TEST_P(LineMassTest, MassIsTemplateMassPlusAcceptedPointsTimesTheLineMass) {
     EXPECT_NEAR(dm->pathRigidbody->mass(), (templateMass + 3.0f) * GetParam(), 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineMass, LineMassTest, ::testing::Values(0.4f, 1.0f, 2.5f));
+INSTANTIATE_TEST_SUITE_P(LineMass, LineMassTest, ::testing::Values(0.4f, 1.0f, 2.5f),
+                         [](const ::testing::TestParamInfo<float>& i) {
+                             return testing_names::Identifier("mass " + ::testing::PrintToString(i.param));
+                         });
 
 TEST_F(LineBodyTest, LiveColliderEndIsVerticalAndTheReleaseNeverWidensTheDrawnLine) {
     Down(Vec2{-2.0f, -2.0f});

@@ -17,6 +17,7 @@
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
 #include "platform/store.h"
+#include "scratch_dir.h"
 #include "shipped_levels.h"
 
 namespace game {
@@ -85,11 +86,11 @@ TEST_F(WorldThemeTest, ABrokenWorldSaysWhichFileAndField) {
 
 // The top row of a level's picture is its world's sky.
 TEST_F(WorldThemeTest, ALevelsPictureShowsItsWorldsSky) {
+    const testing_game::ScratchDir dir("world");
     for (const WorldTheme& w : WorldTheme::All()) {
         SCOPED_TRACE(w.path);
         const int n = w.firstLevel;
-        std::string file =
-            (std::filesystem::temp_directory_path() / ("inkshield-world-" + std::to_string(n) + ".png")).string();
+        const std::string file = (dir / ("world-" + std::to_string(n) + ".png")).string();
         ASSERT_TRUE(LevelThumbnail::SavePng(n, file, 90, 160));
         auto canvas = ink::Canvas2D::CreateOffscreen(90, 160);
         ASSERT_TRUE(canvas);
@@ -101,7 +102,6 @@ TEST_F(WorldThemeTest, ALevelsPictureShowsItsWorldsSky) {
         int pw = 0, ph = 0;
         ASSERT_TRUE(canvas->ReadPixels(px, pw, ph));
         canvas->EndFrame();
-        std::filesystem::remove(file);
         // Far right of the top row: no sun, cloud or hive there.
         const std::uint32_t v = px[static_cast<std::size_t>(1 * pw + pw - 2)];
         ink::Color got{static_cast<float>(v >> 24) / 255.0f, static_cast<float>((v >> 16) & 0xff) / 255.0f,

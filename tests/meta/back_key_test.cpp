@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "platform/application.h"
 #include "platform/house_ads.h"
 #include "platform/screen.h"

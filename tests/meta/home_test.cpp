@@ -2,6 +2,7 @@
 // shipped home scene.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "common/audio_manager.h"
 #include "common/scene_fader.h"
 #include "meta/dont_destroy_manager.h"
@@ -18,6 +19,10 @@ struct PlayCase {
     int storedLevel;   // "CurrentLevel" after Play
     int playedNumber;  // the level the level scene then plays, one-based
 };
+
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << "unlocked " << c.unlocked << " with " << c.stars << " stars";
+}
 
 class HomePlay : public ShellScene, public ::testing::WithParamInterface<PlayCase> {};
 
@@ -40,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HomePlay,
                                            PlayCase{10, 11, 9, 10},       // group 1 needs 12 stars
                                            PlayCase{10, 12, 10, 11},      //
                                            PlayCase{230, 500, 230, 230},  // everything won: the last level
-                                           PlayCase{230, 499, 229, 230}));
+                                           PlayCase{230, 499, 229, 230}),
+                         testing_names::CaseName());
 
 struct PanelCase {
     const char* open;   // button that opens the panel (a world map cell for the level list)
@@ -48,6 +54,8 @@ struct PanelCase {
     const char* panel;
     bool refreshesGold;
 };
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.panel; }
 
 class HomePanels : public ShellScene, public ::testing::WithParamInterface<PanelCase> {};
 
@@ -81,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HomePanels,
                          ::testing::Values(PanelCase{"SkinShopButton", "CloseSkinShopButton", "SkinShopPanel", true},
                                            PanelCase{"WorldMapButton", "CloseWorldMapButton", "WorldMapPanel", true},
                                            PanelCase{"SettingButton", "CloseSettingButton", "SettingPanel", false},
-                                           PanelCase{"WorldMapItem0", "CloseLevelButton", "LevelPanel", false}));
+                                           PanelCase{"WorldMapItem0", "CloseLevelButton", "LevelPanel", false}),
+                         testing_names::CaseName());
 
 TEST_F(ShellScene, TheHomeButtonOfALevelLeadsHomeBehindAFade) {
     Open(3, R"([{"t": 0.5, "tap": "HomeButton"}])");

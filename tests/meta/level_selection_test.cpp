@@ -1,6 +1,7 @@
 // The world map and the level list behind it, through the shipped home scene.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "meta/level_thumbnail.h"
 #include "shell_scene.h"
 
@@ -23,6 +24,10 @@ struct GateCase {
     int group;
     bool open;
 };
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << "group " << c.group << " unlocked " << c.unlocked << " with " << c.stars << " stars";
+}
 
 class GroupGate : public WorldMap, public ::testing::WithParamInterface<GateCase> {};
 
@@ -58,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupGate,
                                            GateCase{10, 12, 1, true},    //
                                            GateCase{19, 100, 2, false},  // stars enough, level 21 not reached
                                            GateCase{20, 30, 2, true},    //
-                                           GateCase{229, 499, 22, false}, GateCase{220, 500, 22, true}));
+                                           GateCase{229, 499, 22, false}, GateCase{220, 500, 22, true}),
+                         testing_names::CaseName());
 
 TEST_F(WorldMap, ItListsTwentyThreeGroupsThenOneEmptyCellAndTheStarsOutOf690) {
     SetUnlocked(25);
@@ -108,6 +114,8 @@ struct PageCase {
     const char* title;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << "group " << c.group; }
+
 class LevelPage : public LevelList, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(LevelPage, APageCountsOnlyItsOwnLevelsStarsAndOpenLevels) {
@@ -142,7 +150,8 @@ TEST_P(LevelPage, APageCountsOnlyItsOwnLevelsStarsAndOpenLevels) {
 INSTANTIATE_TEST_SUITE_P(Pages, LevelPage,
                          ::testing::Values(PageCase{0, "6/30", 0.2f, "10/10", 1.0f, "LEVELS 1 - 10"},
                                            PageCase{1, "30/30", 1.0f, "10/10", 1.0f, "LEVELS 11 - 20"},
-                                           PageCase{2, "4/30", 4.0f / 30.0f, "6/10", 0.6f, "LEVELS 21 - 30"}));
+                                           PageCase{2, "4/30", 4.0f / 30.0f, "6/10", 0.6f, "LEVELS 21 - 30"}),
+                         testing_names::CaseName());
 
 TEST_F(LevelList, AFreshInstallOpensOnlyLevelOneAndATapOnItPlaysIt) {
     LevelSelector* page = OpenPage(0);

@@ -9,13 +9,14 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/game_process.h"
+#include "case_names.h"
 #include "meta/level_thumbnail.h"
 #include "platform/engine.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
 #include "platform/screenshot.h"
 #include "platform/store.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -25,6 +26,17 @@ struct ArrangeCase {
     int columns, rows;
     int level, column, row;  // where one of them goes
 };
+
+// "1-3, 15": the levels as runs of consecutive numbers.
+void PrintTo(const ArrangeCase& c, std::ostream* os) {
+    for (std::size_t i = 0; i < c.levels.size();) {
+        std::size_t j = i;
+        while (j + 1 < c.levels.size() && c.levels[j + 1] == c.levels[j] + 1) ++j;
+        *os << (i ? ", " : "") << c.levels[i];
+        if (j > i) *os << "-" << c.levels[j];
+        i = j + 1;
+    }
+}
 
 class SheetLayout : public ::testing::TestWithParam<ArrangeCase> {};
 
@@ -79,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ArrangeCase{{1, 2, 3}, 3, 1, 3, 2, 0}, ArrangeCase{Span(1, 40), 10, 4, 37, 6, 3},
                       ArrangeCase{Span(9, 12), 10, 2, 11, 0, 1}, ArrangeCase{{15, 5}, 1, 2, 15, 0, 1},
                       ArrangeCase{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}, 10, 2, 15, 4, 1},
-                      ArrangeCase{{3, 1, 3, 201}, 3, 2, 201, 0, 1}, ArrangeCase{Span(1, 230), 10, 23, 230, 9, 22}));
+                      ArrangeCase{{3, 1, 3, 201}, 3, 2, 201, 0, 1}, ArrangeCase{Span(1, 230), 10, 23, 230, 9, 22}),
+    testing_names::CaseName());
 
 TEST(SheetLayout, OfNoLevelsIsEmpty) {
     const LevelSheet::Layout layout = LevelSheet::Arrange({});
@@ -97,14 +110,13 @@ class LevelSheetTest : public ::testing::Test {
         ink::Engine::Get().Init(cfg);
         ink::Store::OpenInMemory();
         RegisterGame();
-        dir_ = testing_game::TempDir("level-sheet");
     }
     void TearDown() override {
         LevelThumbnail::ClearCache();
         ink::Engine::Get().Shutdown();
-        std::filesystem::remove_all(dir_);
     }
-    std::string dir_;
+    const testing_game::ScratchDir scratch_{"level-sheet"};
+    const std::string dir_ = scratch_.str();
 };
 
 // The pixels of a texture of the shared canvas.

@@ -11,6 +11,7 @@
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
 #include "platform/store.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -40,7 +41,8 @@ Px At(const std::vector<std::uint32_t>& px, int w, int x, int y) {
 }
 
 TEST_F(LevelThumbnailTest, ShowsTheLevelsSkyGroundAndDog) {
-    std::string file = (std::filesystem::temp_directory_path() / "inkshield-thumb-1.png").string();
+    const testing_game::ScratchDir dir("thumb");
+    const std::string file = (dir / "thumb-1.png").string();
     ASSERT_TRUE(LevelThumbnail::SavePng(1, file, 270, 480));
     auto canvas = ink::Canvas2D::CreateOffscreen(270, 480);
     ASSERT_TRUE(canvas);
@@ -64,13 +66,12 @@ TEST_F(LevelThumbnailTest, ShowsTheLevelsSkyGroundAndDog) {
     int dogY = static_cast<int>(240 + 3.45f * 30.0f);
     Px dog = At(px, w, 135, dogY);
     EXPECT_FALSE(std::abs(dog.r - sky.r) < 8 && std::abs(dog.g - sky.g) < 8 && std::abs(dog.b - sky.b) < 8);
-    std::filesystem::remove(file);
 }
 
 // The picture of level n as pixels, w x h.
 std::vector<std::uint32_t> Picture(int n, int w, int h) {
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("inkshield-thumb-" + std::to_string(n) + ".png")).string();
+    const testing_game::ScratchDir dir("thumb");
+    const std::string file = (dir / ("thumb-" + std::to_string(n) + ".png")).string();
     std::vector<std::uint32_t> px;
     if (!LevelThumbnail::SavePng(n, file, w, h)) return px;
     auto canvas = ink::Canvas2D::CreateOffscreen(w, h);
@@ -82,7 +83,6 @@ std::vector<std::uint32_t> Picture(int n, int w, int h) {
     int rw = 0, rh = 0;
     canvas->ReadPixels(px, rw, rh);
     canvas->EndFrame();
-    std::filesystem::remove(file);
     return px;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "case_names.h"
 #include "meta/setting.h"
 #include "platform/house_ads.h"
 #include "platform/localization.h"
@@ -30,6 +31,8 @@ struct ConsentCase {
     std::string updateError;  // the consent information update fails with this
     bool shown;
 };
+
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
 
 class HomeWithHouseAds : public ShellScene {
   protected:

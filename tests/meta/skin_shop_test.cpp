@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_process.h"
 #include "app/input_script.h"
 #include "core/game_constant.h"
 #include "core/toast_message.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_list.h"
+#include "scratch_dir.h"
 #include "services/firebase_manager.h"
 
 namespace game::test {
@@ -410,7 +410,8 @@ TEST_F(SkinShopTest, EverySkinLooksDifferentInItsSlot) {
 // A purchase is in the store file before the tap returns: a process killed
 // straight after it keeps the skin and the lower balance.
 TEST_F(SkinShopTest, APurchaseSurvivesAProcessKilledRightAfterTheTap) {
-    const std::string dir = testing_game::TempDir("shop-kill");
+    const testing_game::ScratchDir scratch("shop-kill");
+    const std::string dir = scratch.str();
     SkinShop* shop = OpenShop();
     ASSERT_NE(shop, nullptr);
     const int price = Slot(2)->_priceValue;
@@ -435,7 +436,6 @@ TEST_F(SkinShopTest, APurchaseSurvivesAProcessKilledRightAfterTheTap) {
     EXPECT_EQ(GameConstant::GOLD(), 1000 - price);
     EXPECT_EQ(ink::Store::GetInt(GameConstant::CURRENT_SKIN_KEY, 0), 0) << "bought, not yet worn";
     ink::Store::Close();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

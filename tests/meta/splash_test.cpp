@@ -2,6 +2,7 @@
 // and the hand-over to the home screen, through the shipped splash scene.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "meta/splash_manager.h"
 #include "services/ads_controller.h"
 #include "shell_scene.h"
@@ -14,6 +15,10 @@ struct SplashCase {
     float timeLoading;    // the bar's duration
     float homeAt;         // game seconds at which the home screen takes over
 };
+
+void PrintTo(const SplashCase& c, std::ostream* os) {
+    *os << (c.advertsStarted ? "adverts started" : "adverts not started") << ", a bar of " << c.timeLoading << " s";
+}
 
 class Splash : public ShellScene, public ::testing::WithParamInterface<SplashCase> {};
 
@@ -55,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Splash,
                          ::testing::Values(SplashCase{false, 5.0f, 15.0f},  // the advert layer never starts
                                            SplashCase{true, 5.0f, 10.0f},   // no frame spent waiting
                                            SplashCase{true, 0.0f, 5.0f}, SplashCase{false, 0.0f, 10.0f},
-                                           SplashCase{true, 2.0f, 7.0f}));
+                                           SplashCase{true, 2.0f, 7.0f}),
+                         testing_names::CaseName());
 
 TEST_F(ShellScene, TheBarShowsTheElapsedShareAsAWholePercentage) {
     OpenScene("Splash");

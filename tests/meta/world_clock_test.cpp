@@ -11,6 +11,7 @@
 #include <ctime>
 #include <thread>
 
+#include "case_names.h"
 #include "meta/daily_rewards_core.h"
 #include "meta/daily_rewards_manager.h"
 #include "meta/ui_spin_wheel.h"
@@ -145,6 +146,8 @@ struct OffsetCase {
     const char* expected;  // local, before the seconds are removed
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.currentDateTime << " in " << c.zone; }
+
 class WorldClockOffsets : public WorldClockTest, public ::testing::WithParamInterface<OffsetCase> {};
 
 // The offset in the answer is honoured: the time is the same instant in the
@@ -177,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, WorldClockOffsets,
                          ::testing::Values(OffsetCase{"2026-12-25T08:00-05:00", "UTC0", "2026/12/25 13:00:17"},
                                            OffsetCase{"2026-12-25T08:00+09:00", "UTC0", "2026/12/24 23:00:17"},
                                            OffsetCase{"2026-12-25T08:00-05:00", "JST-9", "2026/12/25 22:00:17"},
-                                           OffsetCase{"2026-12-31T23:30-05:00", "UTC0", "2027/01/01 04:30:17"}));
+                                           OffsetCase{"2026-12-31T23:30-05:00", "UTC0", "2027/01/01 04:30:17"}),
+                         testing_names::CaseName());
 
 TEST_F(WorldClockTest, AMalformedTimeIsAFailedFetchNotACrash) {
     testing_web::LoopbackServer server;

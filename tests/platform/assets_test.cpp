@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "../app/game_process.h"
+#include "case_names.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -131,6 +133,8 @@ struct ErrorCase {
     const char* problem;  // expected in the message
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.path << " " << c.where; }
+
 class AssetErrors : public AssetsTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(AssetErrors, OneClearLineNamingFilePlaceAndProblem) {
@@ -173,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "'Test/LoopA.json' -> 'Test/LoopB.json' -> 'Test/LoopA.json'"},
                       ErrorCase{"Test/Wide", "", "more than 20000 objects from one instantiation"},
                       ErrorCase{"Test/NestedBad", "/set/Nobody/AssetProbe", "the template has no child \"Nobody\""},
-                      ErrorCase{"Test/NestedBad", "/set/Kid/AssetProbe", "the template has no Kid/AssetProbe"}));
+                      ErrorCase{"Test/NestedBad", "/set/Kid/AssetProbe", "the template has no Kid/AssetProbe"}),
+    testing_names::CaseName());
 
 TEST_F(AssetsTest, OutOfRangeValuesKeepTheFieldsDefaults) {
     LogCapture cap;
@@ -222,7 +227,8 @@ TEST_F(AssetsTest, ABadAssetStillBuildsWhatItCan) {
 // caps it builds as usual.
 TEST_F(AssetsTest, AnInstantiationWithinCapsIsRefusedWholePastACap) {
     namespace fs = std::filesystem;
-    const fs::path dir = testing_game::TempDir("asset-caps");
+    const testing_game::ScratchDir scratch("asset-caps");
+    const fs::path dir = scratch.path();
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir / (name + ".json")) << text;
     };
@@ -262,7 +268,6 @@ TEST_F(AssetsTest, AnInstantiationWithinCapsIsRefusedWholePastACap) {
     // The same files without caps build in full.
     EXPECT_NE(Assets::Instantiate("ThreeParts"), nullptr);
     Assets::ClearErrors();
-    fs::remove_all(dir);
 }
 
 // An asset path may lead anywhere: only regular files up to the cap are read.
@@ -270,7 +275,8 @@ TEST_F(AssetsTest, AnInstantiationWithinCapsIsRefusedWholePastACap) {
 // game for ever; a link to a regular file is an ordinary asset.
 TEST(AssetFiles, OnlyRegularFilesUpToTheCapAreRead) {
     namespace fs = std::filesystem;
-    const fs::path dir = testing_game::TempDir("asset-files");
+    const testing_game::ScratchDir scratch("asset-files");
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "Levels");
     ASSERT_EQ(::mkfifo((dir / "Levels" / "Pipe.json").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir / "Levels" / "Zero.json");
@@ -299,7 +305,6 @@ TEST(AssetFiles, OnlyRegularFilesUpToTheCapAreRead) {
     EXPECT_EQ((*linked)["name"], "Fine");
     Assets::ClearErrors();
     Assets::SetRoot("");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/audio/synth.h"
 #include "platform/log.h"
 #include "platform/system.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -562,8 +563,7 @@ PcmClip TestClip(int channels) {
 }
 
 TEST(WavTest, EncodeDecodeAndFileRoundTripsKeepEverySample) {
-    fs::path dir = fs::temp_directory_path() / ("ink_wav_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testing_game::ScratchDir dir("wav");
     for (int channels : {1, 2}) {
         PcmClip c = TestClip(channels);
         PcmClip back;
@@ -584,7 +584,6 @@ TEST(WavTest, EncodeDecodeAndFileRoundTripsKeepEverySample) {
     EXPECT_FALSE(Synth::WriteWav((dir / "no" / "such" / "dir.wav").string(), TestClip(1)));
     PcmClip none;
     EXPECT_FALSE(Synth::ReadWav((dir / "missing.wav").string(), &none));
-    fs::remove_all(dir);
 }
 
 TEST(WavTest, SdlReadsOurFilesTheSameWay) {
@@ -656,14 +655,10 @@ TEST(WavTest, RejectsMalformedFilesAndLeavesTheOutputAlone) {
 
 class ClipFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ink_clips_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string File(const std::string& name) const { return (dir_ / (name + ".wav")).string(); }
     static void Scribble(const std::string& path) { std::ofstream(path, std::ios::trunc) << "junk"; }
-    fs::path dir_;
+    const testing_game::ScratchDir scratch_{"clips"};
+    fs::path dir_ = scratch_ / "clips";  // not there yet: the game makes its own folder
 };
 
 TEST_F(ClipFilesTest, WritesEveryClipAndTheVersionStamp) {
@@ -1037,9 +1032,7 @@ TEST_F(OpenUrlTest, RefusesEmptyAddressesControlCharactersAndOptions) {
 }
 
 TEST_F(OpenUrlTest, TheOpenerGetsTheAddressAsOneArgumentWithNoShell) {
-    fs::path dir = fs::temp_directory_path() / ("ink_open_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_game::ScratchDir dir("open");
     fs::path script = dir / "opener";
     fs::path out = dir / "args";
     fs::path pwned = dir / "pwned";
@@ -1067,7 +1060,6 @@ TEST_F(OpenUrlTest, TheOpenerGetsTheAddressAsOneArgumentWithNoShell) {
     LogCapture log;
     EXPECT_FALSE(System::OpenUrl("https://example.com/"));
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "platform/fake_desktop_bus.h"
 #include "platform/log.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -35,14 +36,11 @@ class DesktopNotificationsTest : public ::testing::Test {
     void SetUp() override {
         bus_ = std::make_unique<PrivateBus>();
         if (!bus_->ok()) GTEST_SKIP() << "no dbus-daemon could be started for a private session bus";
-        dir_ = std::filesystem::temp_directory_path() / ("inkshield-dbus-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
         echo_ = Log::EchoFrom();
         Log::SetEcho(false);
     }
     void TearDown() override {
         LocalClock::SetForTests(std::nullopt);
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
         Log::SetEchoFrom(echo_);
     }
     DesktopNotificationOptions Options() const {
@@ -69,7 +67,8 @@ class DesktopNotificationsTest : public ::testing::Test {
         return n;
     }
     std::unique_ptr<PrivateBus> bus_;
-    std::filesystem::path dir_;
+    const testing_game::ScratchDir scratch_{"dbus"};
+    const std::filesystem::path dir_ = scratch_.path();
     std::optional<LogLevel> echo_;
 };
 
@@ -417,9 +416,7 @@ TEST(DesktopNotificationsUserManager, SchedulesFourteenTimersAndCancelAllRemoves
     sd_bus_flush_close_unref(probe);
     if (!has) GTEST_SKIP() << "no user service manager (systemd --user) answers on the session bus";
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("inkshield-user-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testing_game::ScratchDir dir("user");
     DesktopNotificationOptions o;
     o.unitPrefix = "inkshield-reminder-test-" + std::to_string(::getpid()) + "-";
     o.notifierCommand = {"/bin/true"};
@@ -436,7 +433,6 @@ TEST(DesktopNotificationsUserManager, SchedulesFourteenTimersAndCancelAllRemoves
     const std::vector<std::string> units = service->OwnUnits();
     service->CancelAll();
     const std::vector<std::string> after = service->OwnUnits();
-    std::filesystem::remove_all(dir);
     int timers = 0;
     for (const std::string& u : units) timers += u.size() > 6 && u.substr(u.size() - 6) == ".timer";
     EXPECT_EQ(timers, 14);

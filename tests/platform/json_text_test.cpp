@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../app/game_process.h"
 #include "app/input_script.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/remote_config.h"
 #include "platform/web.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -105,7 +105,8 @@ TEST(JsonText, ADeepRemoteDocumentIsRefusedOnAPhoneSizedStack) {
 
 TEST(JsonText, EveryReaderOfOutsideDocumentsRefusesADeepOne) {
     namespace fs = std::filesystem;
-    const fs::path dir = testing_game::TempDir("deep-json");
+    const testing_game::ScratchDir scratch("deep-json");
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "Levels");
     std::ofstream(dir / "Levels" / "Level1.json") << "{\"name\": \"L\", \"children\": " + Nested(16000, "{}") + "}";
     ASSERT_TRUE(Assets::SetRoot(dir.string()));
@@ -143,7 +144,6 @@ TEST(JsonText, EveryReaderOfOutsideDocumentsRefusesADeepOne) {
         EXPECT_NE(refusal.find("nested deeper than 128 levels"), std::string::npos) << refusal;
     }
     Assets::SetRoot("");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace ink {
 namespace {
 
@@ -31,11 +33,6 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-fs::path UniqueTempPath(const std::string& stem) {
-    static int counter = 0;
-    return fs::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
 TEST(LogTest, CaptureRecordsLevelAndTextOfEveryEntryPoint) {
@@ -127,8 +124,10 @@ TEST(LogTest, EchoFromALevelLeavesTheLowerLinesToTheFile) {
         {std::nullopt, ""},
     };
     const std::optional<LogLevel> was = Log::EchoFrom();
+    const testing_game::ScratchDir dir("log-echo");
+    int run = 0;
     for (const Case& c : cases) {
-        const fs::path file = UniqueTempPath("inkshield-log-echo");
+        const fs::path file = dir / ("echo-" + std::to_string(++run) + ".txt");
         Log::SetFile(file.string());
         LogCapture capture;
         Log::SetEchoFrom(c.from);
@@ -143,13 +142,13 @@ TEST(LogTest, EchoFromALevelLeavesTheLowerLinesToTheFile) {
         EXPECT_EQ(err, c.echoed);
         EXPECT_EQ(ReadFile(file), "[info] i\n[warning] w\n[error] e\n");
         EXPECT_EQ(capture.Lines().size(), 3u);
-        fs::remove(file);
     }
 }
 
 TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {
     QuietLog quiet;
-    fs::path path = UniqueTempPath("inkshield-log") += ".txt";
+    const testing_game::ScratchDir dir("log");
+    const fs::path path = dir / "log.txt";
     { std::ofstream(path) << "earlier run\n"; }
     Log::SetFile(path.string());
     Log::Info("one");
@@ -162,14 +161,14 @@ TEST(LogTest, SetFileAppendsEveryLineUntilCleared) {
     Log::Warning("three");
     Log::SetFile("");
     EXPECT_EQ(ReadFile(path), "earlier run\n[info] one\n[error] two\n[warning] three\n");
-    fs::remove(path);
 }
 
 // Text from outside the game (here a remote key) can neither start a line of
 // its own in the log nor reach the terminal as a control sequence.
 TEST(LogTest, ControlCharactersOfALineAreWrittenAsEscapes) {
     QuietLog quiet;
-    const fs::path path = UniqueTempPath("inkshield-log-escapes") += ".txt";
+    const testing_game::ScratchDir dir("log-escapes");
+    const fs::path path = dir / "log.txt";
     struct Case {
         std::string text;
         std::string written;
@@ -198,12 +197,12 @@ TEST(LogTest, ControlCharactersOfALineAreWrittenAsEscapes) {
     // What the game wrote is still what a test watching the log sees.
     ASSERT_EQ(capture.Lines().size(), std::size(cases));
     EXPECT_EQ(capture.Lines()[0].text, cases[0].text);
-    fs::remove(path);
 }
 
 TEST(LogTest, ALineThatComesAgainAndAgainIsWrittenOnceWithItsCount) {
     QuietLog quiet;
-    const fs::path path = UniqueTempPath("inkshield-log-repeat");
+    const testing_game::ScratchDir dir("log-repeat");
+    const fs::path path = dir / "log.txt";
     Log::SetFile(path.string());
     LogCapture capture;
     for (int i = 0; i < 100000; ++i) Log::Error("Asset error in 'Prefabs/Loop.json': cycle");
@@ -219,13 +218,13 @@ TEST(LogTest, ALineThatComesAgainAndAgainIsWrittenOnceWithItsCount) {
               "[info] other\n");
     // What the game reads back from the log still sees every line.
     EXPECT_EQ(capture.Count("Asset error in 'Prefabs/Loop.json': cycle"), 100000);
-    fs::remove(path);
 }
 
 TEST(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
     QuietLog quiet;
     LogCapture capture;
-    const std::string path = (UniqueTempPath("inkshield-no-such-dir") / "log.txt").string();
+    const testing_game::ScratchDir dir("log-missing");
+    const std::string path = (dir / "no-such-dir" / "log.txt").string();
     Log::SetFile(path);
     Log::Info("still works");
     Log::SetFile("");

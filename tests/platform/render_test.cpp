@@ -18,6 +18,7 @@
 #include "platform/render/font.h"
 #include "platform/render/image_io.h"
 #include "platform/render/tessellate.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -29,11 +30,6 @@ std::string FontDir() { return std::string(INK_SOURCE_ASSETS) + "/fonts"; }
 std::shared_ptr<Font> GameFont() {
     static std::shared_ptr<Font> font = Font::LoadGameFont(FontDir());
     return font;
-}
-
-fs::path TempPath(const std::string& stem) {
-    static int counter = 0;
-    return fs::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
 // --- small geometry helpers ---
@@ -1142,7 +1138,8 @@ TEST(ImageTest, SavePngWritesAReadablePictureOfTheRightSize) {
     canvas->BeginFrame(Color::Hex(0x102030));
     canvas->FillRect({0, 0, 32, 48}, Color::Hex(0xFFAA00));
     canvas->EndFrame();
-    fs::path path = TempPath("render-save") += ".png";
+    const testing_game::ScratchDir dir("render-save");
+    const fs::path path = dir / "save.png";
     ASSERT_TRUE(canvas->SavePng(path.string()));
     std::vector<std::uint32_t> px;
     int w = 0, h = 0;
@@ -1151,7 +1148,6 @@ TEST(ImageTest, SavePngWritesAReadablePictureOfTheRightSize) {
     EXPECT_EQ(h, 48);
     EXPECT_EQ(px[10 * 64 + 5], 0xFFAA00FFu);
     EXPECT_EQ(px[10 * 64 + 60], 0x102030FFu);
-    fs::remove(path);
 
     LogCapture capture;
     bool echo = Log::IsEchoing();
@@ -1165,11 +1161,11 @@ TEST(ImageTest, SavePngWritesAReadablePictureOfTheRightSize) {
 TEST(ImageTest, LoadedPictureDrawsUprightInPixelAndWorldSpace) {
     // Two rows: red on top, blue below.
     std::vector<std::uint32_t> px{0xFF0000FF, 0xFF0000FF, 0x0000FFFF, 0x0000FFFF};
-    fs::path path = TempPath("render-image") += ".png";
+    const testing_game::ScratchDir dir("render-image");
+    const fs::path path = dir / "image.png";
     ASSERT_TRUE(SavePng(path.string(), px, 2, 2));
     auto canvas = Canvas2D::CreateOffscreen(100, 100);
     auto texture = LoadTexture(*canvas, path.string());
-    fs::remove(path);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 2);
     for (bool world : {false, true}) {
@@ -1358,9 +1354,9 @@ TEST(RenderDemoTest, FriendlySceneHasItsStrokeTimerAndCaption) {
     canvas->DrawText(font, "Level 12", {270, 900}, level);
     canvas->EndFrame();
 
-    fs::path path = fs::temp_directory_path() / "inkshield-render-demo.png";
+    const testing_game::ScratchDir dir("render-demo");
+    const fs::path path = dir / "demo.png";
     ASSERT_TRUE(canvas->SavePng(path.string()));
-    std::cout << "demo scene: " << path.string() << "\n";
     Picture p = Read(*canvas);
     // The stroke's middle is ink-dark; the caption's rim is there; the sky is sky.
     Vec2 mid = stroke[80];

@@ -22,6 +22,7 @@
 
 #include "platform/file_sync.h"
 #include "platform/log.h"
+#include "scratch_dir.h"
 
 namespace ink {
 namespace {
@@ -81,18 +82,12 @@ std::vector<fs::path> CorruptCopies(const fs::path& dir) {
 class StoreTest : public testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("inkshield-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir_);
         wasEchoing_ = Log::IsEchoing();
         Log::SetEcho(false);
     }
     void TearDown() override {
         Store::Close();
         Log::SetEcho(wasEchoing_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // Opens the store in dir_ and expects it to open without any error line.
     void OpenClean() {
@@ -106,7 +101,8 @@ class StoreTest : public testing::Test {
     }
     fs::path DbPath() const { return dir_ / "inkshield.db"; }
 
-    fs::path dir_;
+    const testing_game::ScratchDir scratch_{"store"};
+    const fs::path dir_ = scratch_ / "data";  // not there yet: opening the store makes it
     bool wasEchoing_ = true;
 };
 

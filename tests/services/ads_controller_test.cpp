@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "scratch_dir.h"
 #include "services/ads_test_fixture.h"
 
 namespace game::test {
@@ -421,8 +422,8 @@ TEST_F(AdsControllerTest, RetriesAreCappedAtAMinute) {
 // --- revenue -----------------------------------------------------------------
 
 TEST_F(AdsControllerTest, EveryPaidImpressionIsReportedAsAdmobRevenue) {
-    std::string dir = ::testing::TempDir() + "ads-revenue-" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir);
+    const testing_game::ScratchDir scratch("ads-revenue");
+    const std::string dir = (scratch / "data").string();
     ASSERT_TRUE(ink::Store::Open(dir));
     house->settings().paidMicros = 12500;
     SetRemote({{"AdsConfig", R"({"time": 0})"}});
@@ -447,7 +448,6 @@ TEST_F(AdsControllerTest, EveryPaidImpressionIsReportedAsAdmobRevenue) {
     }
     EXPECT_EQ(lines, 2);
     ink::Store::Close();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "../app/game_process.h"
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "scratch_dir.h"
 
 namespace game {
 namespace {
@@ -21,14 +21,12 @@ namespace fs = std::filesystem;
 class DeploymentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = testing_game::TempDir("deployment");
         fs::create_directories(dir_ / "Config");
         ASSERT_TRUE(ink::Assets::SetRoot(dir_.string()));
     }
     void TearDown() override {
         ink::Assets::SetRoot("");
         Deployment::Reload();
-        fs::remove_all(dir_);
     }
     // The settings read from this text of Config/Deployment.json.
     Deployment Read(const std::string& json) {
@@ -37,7 +35,8 @@ class DeploymentTest : public ::testing::Test {
         Deployment::Reload();
         return Deployment::Get();
     }
-    fs::path dir_;
+    const testing_game::ScratchDir scratch_{"deployment"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(DeploymentTest, ValuesOutsideTheirRangeAreRefusedWithAWarningAndTheDefaultKept) {
