@@ -332,6 +332,11 @@ void ClearCache() {
     g_failed.clear();
 }
 
+void Forget(const std::string& path) {
+    g_cache.erase(path);
+    g_failed.erase(path);
+}
+
 const std::vector<AssetError>& Errors() { return g_errors; }
 void ClearErrors() { g_errors.clear(); }
 

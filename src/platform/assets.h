@@ -283,6 +283,10 @@ void Withdraw(const std::string& path);
 // beyond it is a mistake or an attack, refused before it is read.
 inline constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 void ClearCache();
+// Drops one asset (a path as Load takes it) from the cache, so that the next
+// Load reads its file again: a tool that rewrites one file keeps every other
+// asset parsed. Nothing instantiated from the dropped asset may still be alive.
+void Forget(const std::string& path);
 
 // What one instantiation (a level, a template, a scene) may create: far more
 // than any level holds, far less than a runaway template would make.

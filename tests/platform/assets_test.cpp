@@ -307,5 +307,35 @@ TEST(AssetFiles, OnlyRegularFilesUpToTheCapAreRead) {
     Assets::SetRoot("");
 }
 
+// A rewritten file is read again once forgotten, and only that one: the
+// others stay as first parsed, and a file that failed is tried again.
+TEST(AssetFiles, AForgottenAssetIsReadAgainAndTheOthersStayParsed) {
+    namespace fs = std::filesystem;
+    const testing_game::ScratchDir dir("asset-forget");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json"), std::ios::trunc) << text;
+    };
+    write("Rewritten", R"({"name": "Before"})");
+    write("Kept", R"({"name": "Kept"})");
+    write("Broken", "{");
+    ASSERT_TRUE(Assets::SetRoot(dir.str()));
+    LogCapture quiet;
+    ASSERT_NE(Assets::Load("Rewritten"), nullptr);
+    ASSERT_NE(Assets::Load("Kept"), nullptr);
+    EXPECT_EQ(Assets::Load("Broken"), nullptr);
+    write("Rewritten", R"({"name": "After"})");
+    write("Kept", R"({"name": "Changed on disk"})");
+    write("Broken", R"({"name": "Mended"})");
+    EXPECT_EQ((*Assets::Load("Rewritten"))["name"], "Before") << "cached until forgotten";
+    Assets::Forget("Rewritten");
+    Assets::Forget("Broken");
+    EXPECT_EQ((*Assets::Load("Rewritten"))["name"], "After");
+    EXPECT_EQ((*Assets::Load("Kept"))["name"], "Kept");
+    ASSERT_NE(Assets::Load("Broken"), nullptr);
+    EXPECT_EQ((*Assets::Load("Broken"))["name"], "Mended");
+    Assets::ClearErrors();
+    Assets::SetRoot("");
+}
+
 }  // namespace
 }  // namespace ink
