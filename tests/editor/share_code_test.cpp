@@ -324,13 +324,14 @@ TEST_F(ShareCode, KeepsEveryPieceKindAndItsSettings) {
 // code leaves the player's saved progress exactly as it was.
 TEST(ShareCodeRun, PlaysACodeWithoutTouchingProgressAndRefusesABadOne) {
     using testing_game::RunGame;
-    using testing_game::TempDir;
+    using testing_game::ScratchDir;
     const auto exported = RunGame("--export-code 2");
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const std::string code = exported.out.substr(0, exported.out.find('\n'));
     ASSERT_FALSE(code.empty());
 
-    const std::string dir = TempDir("play-code");
+    const ScratchDir scratch("play-code");
+    const std::string dir = scratch.str();
     // Some progress of the player's own first: level 1 won.
     const auto before = RunGame("--level 1 --draw hint --seconds 13 --dump-store --data-dir " + dir);
     ASSERT_TRUE(before.json);
