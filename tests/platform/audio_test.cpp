@@ -942,8 +942,8 @@ TEST(RealAudioTest, MixerChannelsFollowVoiceIds) {
 // disk driver: a pile of loud sounds at once stays under full scale (the
 // master bus limits it), and a pause fades to silence and holds it.
 TEST(RealAudioTest, TheDeviceMixStaysUnderFullScaleAndFallsSilentWhenPaused) {
-    const std::string file =
-        (fs::temp_directory_path() / ("inkshield-disk-audio-" + std::to_string(::getpid()))).string();
+    const testing_game::ScratchDir dir("disk-audio");
+    const std::string file = (dir / "device.raw").string();
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
     ASSERT_TRUE(Audio::Init(false));
@@ -963,7 +963,6 @@ TEST(RealAudioTest, TheDeviceMixStaysUnderFullScaleAndFallsSilentWhenPaused) {
     std::ifstream in(file, std::ios::binary);
     std::vector<int16_t> pcm((fs::file_size(file)) / sizeof(int16_t));
     in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * sizeof(int16_t)));
-    fs::remove(file);
     ASSERT_GT(pcm.size(), heldFrom / sizeof(int16_t) + 2048);
     int peak = 0, heldPeak = 0;
     for (std::size_t i = 0; i < pcm.size(); ++i) {

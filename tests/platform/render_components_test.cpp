@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/camera.h"
 #include "platform/graphics/draw_context.h"
@@ -462,10 +463,14 @@ TEST_F(RenderTest, AWindowShowsTheSamePictureAsTheOffscreenPath) {
             if (differs(o, UnpackRgba(win[static_cast<std::size_t>(y * ww + x)]))) ++bad;
         }
     EXPECT_GT(compared, ww * wh * 9 / 10);
-    EXPECT_LT(bad, compared / 500) << bad << " of " << compared << " pixels differ";
+    // The two frames of a failure stay for a look in the working folder (the
+    // build folder under ctest), not in the system's temporary folder.
+    EXPECT_LT(bad, compared / 500) << bad << " of " << compared
+                                   << " pixels differ: see window_frame.png and offscreen_frame.png in "
+                                   << std::filesystem::current_path().string();
     if (bad >= compared / 500) {
-        SavePng(::testing::TempDir() + "window_frame.png", win, ww, wh);
-        SavePng(::testing::TempDir() + "offscreen_frame.png", off.px, ww, wh);
+        SavePng("window_frame.png", win, ww, wh);
+        SavePng("offscreen_frame.png", off.px, ww, wh);
     }
     window.Close();
 }
