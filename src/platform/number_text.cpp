@@ -18,6 +18,23 @@ std::string Printf(const char* format, int precision, double value) {
 
 }  // namespace
 
+std::optional<int> ParseInt(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && space(text[b])) ++b;
+    while (e > b && space(text[e - 1])) --e;
+    // from_chars takes no plus sign; a lone "+" or "+-1" still fails below.
+    if (b < e && text[b] == '+') {
+        ++b;
+        if (b < e && (text[b] == '-' || text[b] == '+')) return std::nullopt;
+    }
+    if (b == e) return std::nullopt;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, value);
+    if (ec != std::errc() || ptr != text.data() + e) return std::nullopt;
+    return value;
+}
+
 std::string ShortestTextBySearch(float value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

@@ -3,9 +3,16 @@
 // 2.5 → "2.5", 3 → "3", 1e-05f → "1e-05", 0.1f → "0.1".
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ink {
+
+// A whole number typed or shown as text: decimal digits with an optional
+// sign ("+" or "-"), spaces, tabs and line breaks allowed round it. Nothing
+// for anything else, and for a number outside the int range (never wrapped).
+std::optional<int> ParseInt(std::string_view text);
 
 // std::to_chars where the standard library has it for floats; our own
 // round-trip search where it does not. Both give the same text.

@@ -1,10 +1,8 @@
 #include "services/kiro_mobile_utils.h"
 
-#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "core/game_constant.h"
 #include "platform/assets.h"
@@ -12,6 +10,7 @@
 #include "platform/file_read.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/store.h"
 #include "platform/utf8.h"
 #include "platform/web.h"
@@ -55,20 +54,7 @@ int KiroMobileUtils::ParseCoin(const std::string& value) {
         }
         s += c;
     }
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b])) ++b;
-    while (e > b && isSpace(s[e - 1])) --e;
-    if (b < e && s[b] == '+') {
-        // from_chars takes no plus sign; a lone "+" or "+-1" still fails below.
-        ++b;
-        if (b < e && (s[b] == '-' || s[b] == '+')) return 0;
-    }
-    if (b == e) return 0;
-    int out = 0;
-    auto [ptr, ec] = std::from_chars(s.data() + b, s.data() + e, out);
-    if (ec != std::errc() || ptr != s.data() + e) return 0;
-    return out;
+    return ink::ParseInt(s).value_or(0);
 }
 
 std::string KiroMobileUtils::PlatformName() {

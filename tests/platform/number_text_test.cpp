@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +18,46 @@ std::string ToChars(float v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
+}
+
+// Whole numbers from text typed or shown in the game: every reader of one
+// (the level jump, the gold label) goes through here.
+TEST(ParseIntText, ReadsADecimalIntWithASignAndSpacesRoundItAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {{"42", 42},
+                          {" \t42\n", 42},
+                          {"-5", -5},
+                          {"+8", 8},
+                          {"0", 0},
+                          {"007", 7},
+                          {"2147483647", std::numeric_limits<int>::max()},
+                          {"-2147483648", std::numeric_limits<int>::min()},
+                          // Refused: nothing, signs alone or doubled, inner spaces, other notations, overflow.
+                          {"", std::nullopt},
+                          {"   ", std::nullopt},
+                          {"+", std::nullopt},
+                          {"-", std::nullopt},
+                          {"+-3", std::nullopt},
+                          {"++3", std::nullopt},
+                          {"--3", std::nullopt},
+                          {"1 2", std::nullopt},
+                          {"12a", std::nullopt},
+                          {"0x10", std::nullopt},
+                          {"1e3", std::nullopt},
+                          {"3.0", std::nullopt},
+                          {"2147483648", std::nullopt},
+                          {"-2147483649", std::nullopt},
+                          {"99999999999999999999", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(ink::ParseInt(c.text), c.value);
+    }
+    // Only the text given is read, not what follows it in memory.
+    const std::string digits = "12345";
+    EXPECT_EQ(ink::ParseInt(std::string_view(digits).substr(0, 2)), 12);
 }
 
 TEST(ShortestText, GivesTheShortestTextThatReadsBackInEitherNotation) {
