@@ -1,6 +1,7 @@
 #include "core/game_layers.h"
 
 #include "platform/layers.h"
+#include "platform/physics/physics2d.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterGameLayers() {
     ink::Layers::Define(kLayerCharacter, "Character");
     ink::Layers::Define(kLayerBee, "Bee");
     ink::Layers::Define(kLayerObstacle, "Obstacle");
+    for (int l = 0; l < ink::Layers::kCount; ++l) ink::Physics2D::IgnoreLayerCollision(kLayerUIIgnorge, l, true);
 }
 
 }  // namespace game

@@ -10,7 +10,11 @@ constexpr int kLayerCharacter = 11;  // dogs
 constexpr int kLayerBee = 12;        // bees
 constexpr int kLayerObstacle = 13;   // level scenery
 
-// Names the layers above; call once at start-up (idempotent).
+// Names the layers above and sets the collision rule the game's world is
+// built with: in-level interface areas only answer the release test, so
+// nothing collides with them. (The pen's layer stops colliding with itself
+// when the drawing starts, at the level's first frame.) Call once at
+// start-up (idempotent).
 void RegisterGameLayers();
 
 namespace Tags {
