@@ -17,14 +17,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <thread>
+#include <variant>
 
 #include "app/solver/hint_record.h"
 #include "app/solver/level_reader.h"
@@ -598,23 +601,32 @@ int Check(const std::string& assets, const std::vector<int>& levels, const std::
     return bad == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--worker") return solver_tool::RunWorker();
-
-    CLI::App cli{"Inkshield level solver: finds short strokes that win a level under many seeds."};
+// What the command line asks for.
+struct CommandLine {
     std::string levelsText;
     int level = 0;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     SolverOptions opt;
     std::string reportPath;
-    bool writeHints = false, quick = false;
+    bool writeHints = false;
+    bool quick = false;
+    bool describe = false;
+    bool checkHints = false;
+    bool sturdyHints = false;
+    std::string checkReport;
+    std::string repertoirePath;
+    std::string assetsDir;
+};
+
+// Reads the command line into `cmd` and settles the options that follow from
+// it. An exit code when there is nothing to run (--help, a mistake).
+std::optional<int> ReadCommandLine(int argc, char** argv, CommandLine& cmd) {
+    CLI::App cli{"Inkshield level solver: finds short strokes that win a level under many seeds."};
+    SolverOptions& opt = cmd.opt;
     auto* levelsOpt =
-        cli.add_option("--levels", levelsText, "levels to solve, e.g. 1-10 or 1,3,5-7 (default: all shipped)");
-    cli.add_option("--level", level, "one level to solve")->check(CLI::Range(1, 230))->excludes(levelsOpt);
-    cli.add_option("--jobs", jobs, "worker processes (default: all cores)")->check(CLI::Range(1, 512));
+        cli.add_option("--levels", cmd.levelsText, "levels to solve, e.g. 1-10 or 1,3,5-7 (default: all shipped)");
+    cli.add_option("--level", cmd.level, "one level to solve")->check(CLI::Range(1, 230))->excludes(levelsOpt);
+    cli.add_option("--jobs", cmd.jobs, "worker processes (default: all cores)")->check(CLI::Range(1, 512));
     cli.add_option("--seeds", opt.seeds, "seeds of the final check")->check(CLI::Range(1, 1000));
     cli.add_option("--min-wins", opt.minWins, "wins out of --seeds for a robust stroke (default 18 of 20, scaled)");
     int confirmSeeds = -1;
@@ -626,55 +638,54 @@ int main(int argc, char** argv) {
     auto* budgetOpt =
         cli.add_option("--budget", opt.budget, "screen at most this many family candidates per level (default: all)")
             ->check(CLI::NonNegativeNumber);
-    cli.add_option("--report", reportPath, "write the report (JSON) here");
-    cli.add_flag("--write-hints", writeHints, "rewrite assets/Hint/LevelN.json of every level with a robust stroke");
-    cli.add_flag("--quick", quick, "fewer candidates and one refinement round");
-    bool describe = false;
-    bool checkHints = false;
-    std::string checkReport;
+    cli.add_option("--report", cmd.reportPath, "write the report (JSON) here");
+    cli.add_flag("--write-hints", cmd.writeHints,
+                 "rewrite assets/Hint/LevelN.json of every level with a robust stroke");
+    cli.add_flag("--quick", cmd.quick, "fewer candidates and one refinement round");
     std::uint64_t firstSeed = 1;
-    cli.add_flag("--check-hints", checkHints, "play each level's current hint and a bare tap under --seeds seeds");
-    bool sturdyHints = false;
-    cli.add_flag("--sturdy-hints", sturdyHints,
+    cli.add_flag("--check-hints", cmd.checkHints, "play each level's current hint and a bare tap under --seeds seeds");
+    cli.add_flag("--sturdy-hints", cmd.sturdyHints,
                  "play each level's hint under fresh seeds and write the numbers into the --report given; with "
                  "--write-hints, replace a hint that loses too many of them by a sturdier one");
-    cli.add_option("--check-report", checkReport, "the same for the chosen strokes of a report")
+    cli.add_option("--check-report", cmd.checkReport, "the same for the chosen strokes of a report")
         ->check(CLI::ExistingFile);
     cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
-    std::string repertoirePath;
-    cli.add_option("--repertoire", repertoirePath,
+    cli.add_option("--repertoire", cmd.repertoirePath,
                    "play each level with the shapes a player has learnt before it and its hint traced loosely, and "
                    "write (merge) the figures into this report");
-    cli.add_flag("--describe", describe, "print what the solver reads of each level and its candidates, play nothing");
-    std::string assetsDir;
-    cli.add_option("--assets", assetsDir,
+    cli.add_flag("--describe", cmd.describe,
+                 "print what the solver reads of each level and its candidates, play nothing");
+    cli.add_option("--assets", cmd.assetsDir,
                    "read the levels from this assets folder and write hints there (default: the source tree's)")
         ->check(CLI::ExistingDirectory);
-    bool minWinsGiven = false;
     try {
         cli.parse(argc, argv);
-        minWinsGiven = cli.count("--min-wins") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     // 18 of 20 wins and 19 of 20 tap losses, and the same shares for another number of seeds.
-    if (!minWinsGiven) opt.minWins = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.9 - 1e-9)));
+    if (cli.count("--min-wins") == 0) opt.minWins = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.9 - 1e-9)));
     opt.minTapLosses = std::max(1, static_cast<int>(std::ceil(opt.seeds * 0.95 - 1e-9)));
     opt.confirmSeeds = confirmSeeds >= 0 ? confirmSeeds : 5 * opt.seeds;
     opt.confirmMinWins = opt.confirmSeeds - (opt.confirmSeeds + 99) / 100;
-    if (quick) {
+    opt.verifySeed = firstSeed;
+    if (cmd.quick) {
         if (budgetOpt->count() == 0) opt.budget = 80;
         opt.refineRounds = 1;
         opt.refineKeep = 3;
         opt.maxVerified = 48;
     }
+    return std::nullopt;
+}
 
-    const std::string assets = assetsDir.empty() ? game::solver::DefaultAssetsDir() : assetsDir;
+// The levels the command line names (all shipped ones by default), or an
+// exit code after saying why there are none.
+std::variant<std::vector<int>, int> LevelsToSolve(const CommandLine& cmd, const std::string& assets) {
     std::vector<int> levels;
-    if (level > 0) {
-        levels = {level};
-    } else if (!levelsText.empty()) {
-        std::optional<std::vector<int>> parsed = game::ParseLevelList(levelsText);
+    if (cmd.level > 0) {
+        levels = {cmd.level};
+    } else if (!cmd.levelsText.empty()) {
+        std::optional<std::vector<int>> parsed = game::ParseLevelList(cmd.levelsText);
         if (!parsed) {
             std::cerr << "--levels: expected numbers and ranges like 1-10 or 1,3,5-7\n";
             return 2;
@@ -687,127 +698,166 @@ int main(int argc, char** argv) {
         std::cerr << "no levels to solve\n";
         return 2;
     }
+    return levels;
+}
+
+// What the report being replaced knew of each shipped hint.
+std::map<int, nlohmann::ordered_json> PreviousShippedHints(const std::string& reportPath) {
+    std::map<int, nlohmann::ordered_json> previous;
+    if (reportPath.empty()) return previous;
+    std::ifstream in(reportPath);
+    const auto old = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (!old.is_discarded() && old.contains("levels") && old["levels"].is_array())
+        for (const auto& l : old["levels"])
+            if (l.contains("shippedHint")) previous[l.value("level", 0)] = l["shippedHint"];
+    return previous;
+}
+
+// How a whole solve went.
+struct SolveRun {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    int failed = 0;    // levels with no robust stroke
+    int badHints = 0;  // levels whose shipped hint is missing or loses too often
+    long attempts = 0;
+    double wallSeconds = 0.0;
+};
+
+// Solves one level: its report entry, and whether its shipped hint holds up.
+nlohmann::ordered_json SolveOne(const CommandLine& cmd, const std::string& assets, int n,
+                                const game::solver::Evaluator& evaluate,
+                                const std::map<int, nlohmann::ordered_json>& previous, SolveRun& run) {
+    const SolverOptions& opt = cmd.opt;
+    std::string error;
+    std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
+    if (!info) {
+        std::cerr << error << "\n";
+        nlohmann::ordered_json j;
+        j["level"] = n;
+        j["robust"] = false;
+        j["problem"] = error;
+        ++run.failed;
+        return j;
+    }
+    // When no shape of the families holds up, the search refines the level's own hint.
+    SolverOptions levelOpt = opt;
+    if (auto hint = ShippedHint(assets, n); hint && hint->size() >= 2) levelOpt.startStrokes = {*hint};
+    auto progress = [](const std::string& m) { std::cerr << m << "\n"; };
+    LevelResult r = game::solver::SolveLevel(*info, levelOpt, evaluate, progress);
+    if (r.robust()) {
+        std::fprintf(stderr,
+                     "level %d: %s, %d points, won %d of %d seeds and %d of %d fresh ones; tap lost %d of %d; hint "
+                     "%d stars; suggested numberPointStar %d (now %d); held out: won %d of %d\n",
+                     n, r.chosen->candidate.family.c_str(), r.chosen->points, r.chosen->verifyWins, opt.seeds,
+                     r.chosen->confirmWins, r.chosen->confirmRuns, r.tapLosses, opt.seeds, r.hintStars,
+                     r.suggestedBudget, r.numberPointStar, r.heldOutWins, r.heldOutRuns);
+    } else {
+        std::fprintf(stderr, "level %d: no robust hint: %s\n", n, r.problem.c_str());
+        ++run.failed;
+    }
+    if (cmd.writeHints && r.robust()) WriteHint(assets, r);
+    nlohmann::ordered_json j = r.ToJson(opt);
+    // The hint the game ships (just written, or kept), under the same seeds and the fresh ones. A
+    // sturdier hint that is kept keeps the budget of the stroke it replaced.
+    nlohmann::ordered_json shipped = nlohmann::ordered_json::object();
+    if (auto it = previous.find(n); !cmd.writeHints && it != previous.end()) shipped = it->second;
+    if (!MeasureShippedHint(assets, n, *info, opt, evaluate, cmd.writeHints, shipped)) ++run.badHints;
+    if (!shipped.empty()) j["shippedHint"] = shipped;
+    run.attempts += r.attempts;
+    return j;
+}
+
+// Writes the report of a solve; false (after saying so) when it cannot.
+bool WriteSolveReport(const CommandLine& cmd, int levelCount, const SolveRun& run, int workers, int workerFailures) {
+    const SolverOptions& opt = cmd.opt;
+    const double perSecond = run.wallSeconds > 0 ? run.attempts / run.wallSeconds : 0.0;
+    nlohmann::ordered_json report;
+    report["tool"] = "inkshield_solver";
+    nlohmann::ordered_json o;
+    o["seeds"] = opt.seeds;
+    o["minWins"] = opt.minWins;
+    o["minTapLosses"] = opt.minTapLosses;
+    o["confirmSeeds"] = opt.confirmSeeds;
+    o["confirmMinWins"] = opt.confirmMinWins;
+    o["heldOutSeeds"] = opt.heldOutSeeds;
+    o["screenSeeds"] = opt.screenSeeds;
+    o["budget"] = opt.budget;
+    o["quick"] = cmd.quick;
+    report["options"] = o;
+    report["robustRule"] =
+        "the stroke with the fewest points among those that win minWins of the seeds and then confirmMinWins of "
+        "confirmSeeds fresh seeds; where no shape holds up, the search starts again from the level's hint (family "
+        "\"hint\"), and the hint itself needs only minWins of the seeds, not having been picked from many";
+    report["starBudgetRule"] =
+        "numberPointStar is the smallest budget under which a line of 1.1 x the chosen stroke's points (rounded "
+        "down) still earns three stars; longer lines earn two up to about 2.15 x - 2 points, then one, never zero";
+    report["jobs"] = workers;
+    report["attempts"] = run.attempts;
+    report["wallSeconds"] = std::round(run.wallSeconds * 10.0) / 10.0;
+    report["attemptsPerSecond"] = std::round(perSecond * 10.0) / 10.0;
+    report["attemptsPerSecondPerWorker"] = std::round(perSecond / workers * 10.0) / 10.0;
+    report["workerFailures"] = workerFailures;
+    report["robustLevels"] = levelCount - run.failed;
+    report["shippedHintsBelowMinWins"] = run.badHints;
+    NoteHintRule(report);
+    report["levels"] = run.levels;
+    std::ofstream out(cmd.reportPath);
+    out << report.dump(1) << "\n";
+    if (!out) {
+        std::cerr << "cannot write the report '" << cmd.reportPath << "'\n";
+        return false;
+    }
+    std::cerr << "wrote " << cmd.reportPath << "\n";
+    return true;
+}
+
+// The solver's own work: every level solved, its hint measured, the report written.
+int Solve(const CommandLine& cmd, const std::string& assets, const std::vector<int>& levels,
+          solver_tool::WorkerPool& pool, const game::solver::Evaluator& evaluate) {
+    const std::map<int, nlohmann::ordered_json> previous = PreviousShippedHints(cmd.reportPath);
+    const auto start = std::chrono::steady_clock::now();
+    SolveRun run;
+    for (int n : levels) run.levels.push_back(SolveOne(cmd, assets, n, evaluate, previous, run));
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perSecond = run.wallSeconds > 0 ? run.attempts / run.wallSeconds : 0.0;
+    std::fprintf(stderr, "%ld attempts in %.1f s with %d workers: %.1f attempts/s, %.1f per worker\n", run.attempts,
+                 run.wallSeconds, pool.size(), perSecond, perSecond / pool.size());
+    if (!cmd.reportPath.empty() &&
+        !WriteSolveReport(cmd, static_cast<int>(levels.size()), run, pool.size(), pool.failures()))
+        return 1;
+    return run.failed == 0 && run.badHints == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--worker") return solver_tool::RunWorker();
+
+    CommandLine cmd;
+    if (std::optional<int> exitCode = ReadCommandLine(argc, argv, cmd)) return *exitCode;
+    const std::string assets = cmd.assetsDir.empty() ? game::solver::DefaultAssetsDir() : cmd.assetsDir;
+    std::variant<std::vector<int>, int> levelsOrExit = LevelsToSolve(cmd, assets);
+    if (const int* exitCode = std::get_if<int>(&levelsOrExit)) return *exitCode;
+    const std::vector<int>& levels = std::get<std::vector<int>>(levelsOrExit);
 
     // The game's own log lines (its start-up, each level scene's load) are not
     // the solver's output.
     ink::Log::SetEcho(false);
-    if (describe) {
+    if (cmd.describe) {
         for (int n : levels) Describe(assets, n);
         return 0;
     }
 
-    opt.verifySeed = firstSeed;
-    solver_tool::WorkerPool pool(SelfPath(argv[0]), jobs, assetsDir);
+    solver_tool::WorkerPool pool(SelfPath(argv[0]), cmd.jobs, cmd.assetsDir);
     game::solver::Evaluator evaluate = [&](const std::vector<game::AttemptSetup>& setups) { return pool.Play(setups); };
-    if (!repertoirePath.empty()) return RepertoireReport(assets, levels, repertoirePath, opt, evaluate);
-    if (checkHints || !checkReport.empty()) return Check(assets, levels, checkReport, opt, evaluate);
-    if (sturdyHints) {
-        if (reportPath.empty()) {
+    if (!cmd.repertoirePath.empty()) return RepertoireReport(assets, levels, cmd.repertoirePath, cmd.opt, evaluate);
+    if (cmd.checkHints || !cmd.checkReport.empty()) return Check(assets, levels, cmd.checkReport, cmd.opt, evaluate);
+    if (cmd.sturdyHints) {
+        if (cmd.reportPath.empty()) {
             std::cerr << "--sturdy-hints needs the --report to update\n";
             return 2;
         }
-        return SturdyHints(assets, levels, reportPath, opt, evaluate, writeHints);
+        return SturdyHints(assets, levels, cmd.reportPath, cmd.opt, evaluate, cmd.writeHints);
     }
-    auto progress = [](const std::string& m) { std::cerr << m << "\n"; };
-
-    // What the report being replaced knew of each shipped hint.
-    std::map<int, nlohmann::ordered_json> previous;
-    if (!reportPath.empty()) {
-        std::ifstream in(reportPath);
-        const auto old = nlohmann::ordered_json::parse(in, nullptr, false);
-        if (!old.is_discarded() && old.contains("levels") && old["levels"].is_array())
-            for (const auto& l : old["levels"])
-                if (l.contains("shippedHint")) previous[l.value("level", 0)] = l["shippedHint"];
-    }
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<LevelResult> results;
-    nlohmann::ordered_json levelsJson = nlohmann::ordered_json::array();
-    int failed = 0;    // levels with no robust stroke
-    int badHints = 0;  // levels whose shipped hint is missing or loses too often
-    for (int n : levels) {
-        std::string error;
-        std::optional<LevelInfo> info = game::solver::ReadLevel(assets, n, &error);
-        if (!info) {
-            std::cerr << error << "\n";
-            nlohmann::ordered_json j;
-            j["level"] = n;
-            j["robust"] = false;
-            j["problem"] = error;
-            levelsJson.push_back(j);
-            ++failed;
-            continue;
-        }
-        // When no shape of the families holds up, the search refines the level's own hint.
-        SolverOptions levelOpt = opt;
-        if (auto hint = ShippedHint(assets, n); hint && hint->size() >= 2) levelOpt.startStrokes = {*hint};
-        LevelResult r = game::solver::SolveLevel(*info, levelOpt, evaluate, progress);
-        if (r.robust()) {
-            std::fprintf(stderr,
-                         "level %d: %s, %d points, won %d of %d seeds and %d of %d fresh ones; tap lost %d of %d; hint "
-                         "%d stars; suggested numberPointStar %d (now %d); held out: won %d of %d\n",
-                         n, r.chosen->candidate.family.c_str(), r.chosen->points, r.chosen->verifyWins, opt.seeds,
-                         r.chosen->confirmWins, r.chosen->confirmRuns, r.tapLosses, opt.seeds, r.hintStars,
-                         r.suggestedBudget, r.numberPointStar, r.heldOutWins, r.heldOutRuns);
-        } else {
-            std::fprintf(stderr, "level %d: no robust hint: %s\n", n, r.problem.c_str());
-            ++failed;
-        }
-        if (writeHints && r.robust()) WriteHint(assets, r);
-        nlohmann::ordered_json j = r.ToJson(opt);
-        // The hint the game ships (just written, or kept), under the same seeds and the fresh ones. A
-        // sturdier hint that is kept keeps the budget of the stroke it replaced.
-        nlohmann::ordered_json shipped = nlohmann::ordered_json::object();
-        if (!writeHints && previous.count(n)) shipped = previous[n];
-        if (!MeasureShippedHint(assets, n, *info, opt, evaluate, writeHints, shipped)) ++badHints;
-        if (!shipped.empty()) j["shippedHint"] = shipped;
-        levelsJson.push_back(j);
-        results.push_back(std::move(r));
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long attempts = 0;
-    for (const LevelResult& r : results) attempts += r.attempts;
-    const double perSecond = wall > 0 ? attempts / wall : 0.0;
-    std::fprintf(stderr, "%ld attempts in %.1f s with %d workers: %.1f attempts/s, %.1f per worker\n", attempts, wall,
-                 pool.size(), perSecond, perSecond / pool.size());
-
-    if (!reportPath.empty()) {
-        nlohmann::ordered_json report;
-        report["tool"] = "inkshield_solver";
-        nlohmann::ordered_json o;
-        o["seeds"] = opt.seeds;
-        o["minWins"] = opt.minWins;
-        o["minTapLosses"] = opt.minTapLosses;
-        o["confirmSeeds"] = opt.confirmSeeds;
-        o["confirmMinWins"] = opt.confirmMinWins;
-        o["heldOutSeeds"] = opt.heldOutSeeds;
-        o["screenSeeds"] = opt.screenSeeds;
-        o["budget"] = opt.budget;
-        o["quick"] = quick;
-        report["options"] = o;
-        report["robustRule"] =
-            "the stroke with the fewest points among those that win minWins of the seeds and then confirmMinWins of "
-            "confirmSeeds fresh seeds; where no shape holds up, the search starts again from the level's hint (family "
-            "\"hint\"), and the hint itself needs only minWins of the seeds, not having been picked from many";
-        report["starBudgetRule"] =
-            "numberPointStar is the smallest budget under which a line of 1.1 x the chosen stroke's points (rounded "
-            "down) still earns three stars; longer lines earn two up to about 2.15 x - 2 points, then one, never zero";
-        report["jobs"] = pool.size();
-        report["attempts"] = attempts;
-        report["wallSeconds"] = std::round(wall * 10.0) / 10.0;
-        report["attemptsPerSecond"] = std::round(perSecond * 10.0) / 10.0;
-        report["attemptsPerSecondPerWorker"] = std::round(perSecond / pool.size() * 10.0) / 10.0;
-        report["workerFailures"] = pool.failures();
-        report["robustLevels"] = static_cast<int>(levels.size()) - failed;
-        report["shippedHintsBelowMinWins"] = badHints;
-        NoteHintRule(report);
-        report["levels"] = levelsJson;
-        std::ofstream out(reportPath);
-        out << report.dump(1) << "\n";
-        if (!out) {
-            std::cerr << "cannot write the report '" << reportPath << "'\n";
-            return 1;
-        }
-        std::cerr << "wrote " << reportPath << "\n";
-    }
-    return failed == 0 && badHints == 0 ? 0 : 1;
+    return Solve(cmd, assets, levels, pool, evaluate);
 }
