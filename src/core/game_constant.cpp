@@ -38,9 +38,16 @@ int GameConstant::TotalStars() {
     return total;
 }
 
+std::string GameConstant::LevelAssetPath(int levelNumber) { return "Levels/Level" + std::to_string(levelNumber); }
+
 bool GameConstant::GroupOpen(int levelIndex, int totalStars) {
-    int i = std::clamp(levelIndex, 0, MAX_LEVEL - 1);
-    return totalStars >= STAR_REQUIRE[static_cast<std::size_t>(i / 10)];
+    return totalStars >= STAR_REQUIRE[static_cast<std::size_t>(GroupOf(levelIndex))];
+}
+
+bool GameConstant::GroupReached(int group, int unlockedLevel, int totalStars) {
+    if (group <= 0) return true;
+    if (group >= GROUP_COUNT) return false;
+    return unlockedLevel >= group * LEVELS_PER_GROUP && GroupOpen(group * LEVELS_PER_GROUP, totalStars);
 }
 
 }  // namespace game

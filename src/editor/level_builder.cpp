@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/game_constant.h"
 #include "hud/hint_drawing.h"
 #include "level/game_controller.h"
 #include "level/world_theme.h"
@@ -160,7 +161,7 @@ Json Slope(const Piece& p, const Palette& pal) {
 // The backdrop of a world: the one its first level shows (sky, sun or moon,
 // far and near layers), else its sky alone.
 Json Backdrop(const WorldTheme& world) {
-    if (const Json* first = ink::Assets::Load("Levels/Level" + std::to_string(world.firstLevel)))
+    if (const Json* first = ink::Assets::Load(GameConstant::LevelAssetPath(world.firstLevel)))
         if (auto kids = first->find("children"); kids != first->end() && kids->is_array())
             for (const Json& k : *kids)
                 if (k.is_object() && k.value("name", "") == "Backdrop") return k;
@@ -411,7 +412,7 @@ std::optional<SharedLevel> SharedLevelOfShipped(int levelNumber, std::string* wh
         if (why) *why = "level " + std::to_string(levelNumber) + " cannot be shared: " + reason;
         return std::nullopt;
     };
-    const Json* asset = ink::Assets::Load("Levels/Level" + std::to_string(levelNumber));
+    const Json* asset = ink::Assets::Load(GameConstant::LevelAssetPath(levelNumber));
     if (!asset || !asset->is_object()) return fail("its asset cannot be read");
     ShippedReader reader;
     const Json* root = ComponentOf(*asset, "Level");

@@ -90,6 +90,11 @@ int UIManager::MeterPercent(float fill) {
 
 int UIManager::StarsOfPercent(int p) { return std::max(0, p / 33); }
 
+int UIManager::StarsOfFill(float fill) {
+    const int meter = StarsOfPercent(MeterPercent(fill));
+    return 1 + (meter > 0 ? 1 : 0) + (meter > 1 ? 1 : 0);
+}
+
 void UIManager::Awake() {
     timer = timerMax;
     startClock = false;
@@ -163,9 +168,8 @@ void UIManager::Update() {
 void UIManager::SetStarProgess(float fill) {
     if (_starProgress) _starProgress->fillAmount = fill;
     _currentStar = StarsOfPercent(MeterPercent(fill));
-    SetShown(_starOn[0], true);
-    SetShown(_starOn[1], _currentStar > 0);
-    SetShown(_starOn[2], _currentStar > 1);
+    const int shown = StarsOfFill(fill);
+    for (int i = 0; i < 3; ++i) SetShown(_starOn[static_cast<std::size_t>(i)], shown > i);
 }
 
 void UIManager::HideHint() {

@@ -74,6 +74,9 @@ class UIManager : public LevelHud {
 
     // The star count of a meter percentage: p / 33, never below 0.
     static int StarsOfPercent(int p);
+    // The star marks shown (and earned by a win) at a meter fill: the first
+    // always, the second from one meter star, the third from two: 1 to 3.
+    static int StarsOfFill(float fill);
     // fill x 100 in single precision, rounded to the nearest whole number,
     // ties to the even neighbour (32.5 gives 32, 33.5 gives 34).
     static int MeterPercent(float fill);

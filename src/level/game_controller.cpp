@@ -88,7 +88,7 @@ void GameController::Awake() {
         levelIndex = 0;
     }
     levelIndex = std::min(levelIndex, kLastLevelIndex);
-    std::string path = playAsset.empty() ? "Levels/Level" + std::to_string(levelIndex + 1) : playAsset;
+    const std::string path = playAsset.empty() ? GameConstant::LevelAssetPath(levelIndex + 1) : playAsset;
     currentLevel = Level::InstantiatePlayable(path);
     if (!currentLevel) ink::Log::Error("GameController: the level asset \"" + path + "\" cannot be played");
     ink::Time::SetTargetFrameRate(60);
@@ -204,10 +204,14 @@ void GameController::ActivateLevel() {
         if (wind) wind->ActiveWind();
 }
 
-void GameController::SetStar(int point) {
+float GameController::MeterFill(int points, int numberPointStar) {
     // The budget is at least one point, so the meter never divides by zero.
-    int budget = std::max(1, currentLevel ? currentLevel->numberPointStar : kDefaultInkBudget);
-    float fill = 1.0f - static_cast<float>(point - 2) / static_cast<float>(budget);
+    const int budget = std::max(1, numberPointStar);
+    return 1.0f - static_cast<float>(points - 2) / static_cast<float>(budget);
+}
+
+void GameController::SetStar(int point) {
+    const float fill = MeterFill(point, currentLevel ? currentLevel->numberPointStar : kDefaultInkBudget);
     if (uiManager) uiManager->SetStarProgess(fill);
 }
 
@@ -268,7 +272,9 @@ void GameController::NextLevel() {
 
 std::string GameController::MoreStarsMessage(int missingStars, int group) {
     const ink::CodePhrase& phrase = missingStars == 1 ? kMoreStarsOne : kMoreStarsOther;
-    return phrase.Text({std::to_string(missingStars), std::to_string(group * 10 + 1), std::to_string(group * 10 + 10)});
+    const int first = GameConstant::FirstLevelOf(group);
+    return phrase.Text({std::to_string(missingStars), std::to_string(first),
+                        std::to_string(first + GameConstant::LEVELS_PER_GROUP - 1)});
 }
 
 void GameController::GoToNextLevel() {
@@ -276,8 +282,7 @@ void GameController::GoToNextLevel() {
     // the outcome of the run names the level that was played.
     const int next = levelIndex + 1;
     const int total = GameConstant::TotalStars();
-    const int group = next / 10;
-    if (group >= static_cast<int>(GameConstant::STAR_REQUIRE.size())) {
+    if (next >= GameConstant::MAX_LEVEL) {
         // Past the last level: more levels are coming. Nothing is stored, so
         // a later play starts the last level again.
         if (_commingSoonPopup)
@@ -287,10 +292,11 @@ void GameController::GoToNextLevel() {
         _collecting = false;
         return;
     }
-    const int required = GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)];
-    if (total < required) {
+    if (!GameConstant::GroupOpen(next, total)) {
         // The next group is closed: stay on this level and tell the player
         // how far they are from opening it.
+        const int group = GameConstant::GroupOf(next);
+        const int required = GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)];
         ToastMessage::SpawnToast(MoreStarsMessage(required - total, group));
         _collecting = false;
         OnNextLevelRefused.Invoke();

@@ -100,6 +100,10 @@ class GameController : public ink::Component {
 
     // Line points of the stroke being drawn → star meter.
     void SetStar(int point);
+    // The meter's fill for a line of `points` points under an ink budget of
+    // `numberPointStar` (taken as at least 1): full (1) for two points, empty
+    // (0) at budget + 2 points, below 0 past that.
+    static float MeterFill(int points, int numberPointStar);
     void DogFear();
     void DogFun();
     // Seven coins fly to the gold counter; the first to land starts the

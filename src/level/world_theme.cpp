@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/game_constant.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 
@@ -87,7 +88,7 @@ std::optional<WorldTheme> WorldTheme::Load(const std::string& path) {
 }
 
 std::optional<WorldTheme> WorldTheme::ForLevel(int levelNumber) {
-    const std::string path = "Levels/Level" + std::to_string(levelNumber);
+    const std::string path = GameConstant::LevelAssetPath(levelNumber);
     const ink::Json* level = ink::Assets::Load(path);
     if (!level || !level->is_object()) return std::nullopt;
     auto comps = level->find("components");

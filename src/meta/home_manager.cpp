@@ -43,8 +43,7 @@ void ButtonSound() {
 int HomeManager::PlayLevelIndex() {
     const int unlocked = GameConstant::UnlockedLevel();
     const int total = GameConstant::TotalStars();
-    const int group = std::clamp(unlocked, 0, GameConstant::MAX_LEVEL - 1) / 10;
-    return total < GameConstant::STAR_REQUIRE[static_cast<std::size_t>(group)] ? unlocked - 1 : unlocked;
+    return GameConstant::GroupOpen(unlocked, total) ? unlocked : unlocked - 1;
 }
 
 void HomeManager::Start() {
@@ -59,12 +58,12 @@ void HomeManager::Start() {
 }
 
 void HomeManager::QueuePictures() {
-    constexpr int kGroups = static_cast<int>(GameConstant::STAR_REQUIRE.size());
     constexpr int kInViewAtOpen = 4;
-    for (int g = 0; g < kInViewAtOpen; ++g) LevelThumbnail::Prefetch(10 * g + 1);
-    const int page = std::clamp(PlayLevelIndex(), 0, GameConstant::MAX_LEVEL - 1) / 10;
-    for (int n = 10 * page + 1; n <= 10 * page + 10; ++n) LevelThumbnail::Prefetch(n);
-    for (int g = kInViewAtOpen; g < kGroups; ++g) LevelThumbnail::Prefetch(10 * g + 1);
+    for (int g = 0; g < kInViewAtOpen; ++g) LevelThumbnail::Prefetch(GameConstant::FirstLevelOf(g));
+    const int first = GameConstant::FirstLevelOf(GameConstant::GroupOf(PlayLevelIndex()));
+    for (int n = first; n < first + GameConstant::LEVELS_PER_GROUP; ++n) LevelThumbnail::Prefetch(n);
+    for (int g = kInViewAtOpen; g < GameConstant::GROUP_COUNT; ++g)
+        LevelThumbnail::Prefetch(GameConstant::FirstLevelOf(g));
 }
 
 void HomeManager::Update() {

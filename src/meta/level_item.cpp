@@ -20,7 +20,7 @@ INK_COMPONENT(LevelItem, "LevelItem") {
 }
 
 void LevelItem::RefreshItem(int page, bool isDone) {
-    currentLevel = 10 * page + index + 1;
+    currentLevel = GameConstant::FirstLevelOf(page) + index;
     if (!levelText)
         if (ink::GameObject* child = gameObject()->Find("LevelText"))
             levelText = child->GetComponent<UILocalizedText>();

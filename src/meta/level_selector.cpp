@@ -43,13 +43,15 @@ void LevelSelector::RefreshItem(int page) {
         if (isDone) ++open;
         stars += item->Star();
     }
-    if (_totalStarTxt) _totalStarTxt->text = std::to_string(stars) + "/30";
-    if (_starProgressFill) _starProgressFill->fillAmount = static_cast<float>(stars) / 30.0f;
-    if (_levelProgressFill) _levelProgressFill->fillAmount = static_cast<float>(open) / 10.0f;
-    if (_totalLevelTxt) _totalLevelTxt->text = std::to_string(open) + "/10";
+    constexpr int kStarsOnAPage = 3 * ITEM_PER_PAGE;
+    if (_totalStarTxt) _totalStarTxt->text = std::to_string(stars) + "/" + std::to_string(kStarsOnAPage);
+    if (_starProgressFill) _starProgressFill->fillAmount = static_cast<float>(stars) / kStarsOnAPage;
+    if (_levelProgressFill) _levelProgressFill->fillAmount = static_cast<float>(open) / ITEM_PER_PAGE;
+    if (_totalLevelTxt) _totalLevelTxt->text = std::to_string(open) + "/" + std::to_string(ITEM_PER_PAGE);
+    const int first = GameConstant::FirstLevelOf(page);
     if (_levelText)
-        _levelText->UpdateLocalizationFormat(std::vector<std::string>{std::to_string(ITEM_PER_PAGE * page + 1) + " - " +
-                                                                      std::to_string(ITEM_PER_PAGE * page + 10)});
+        _levelText->UpdateLocalizationFormat(
+            std::vector<std::string>{std::to_string(first) + " - " + std::to_string(first + ITEM_PER_PAGE - 1)});
 }
 
 void LevelSelector::GoToLevel(int index) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ui_localized_text.h"
+#include "core/game_constant.h"
 #include "meta/level_item.h"
 #include "platform/object.h"
 #include "platform/ui/image.h"
@@ -17,7 +18,7 @@ class LevelSelector : public ink::Component {
   public:
     const char* TypeName() const override { return "LevelSelector"; }
 
-    static constexpr int ITEM_PER_PAGE = 10;
+    static constexpr int ITEM_PER_PAGE = GameConstant::LEVELS_PER_GROUP;  // a page is one group
 
     int currentPage = 0;
     std::vector<ink::Ref<LevelItem>> itemList;  // the tiles in page order

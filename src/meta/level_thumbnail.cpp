@@ -48,7 +48,7 @@ int WornSkin() { return ink::Store::IsOpen() ? ink::Store::GetInt(GameConstant::
 // tree sits under an inactive holder), adds the dogs' worn skin, and draws
 // it as the world would.
 bool DrawLevel(int levelNumber, ink::Canvas2D& canvas, float width, float height) {
-    std::string path = "Levels/Level" + std::to_string(levelNumber);
+    const std::string path = GameConstant::LevelAssetPath(levelNumber);
     const ink::Json* json = ink::Assets::Load(path);
     if (!json) return false;
     ink::Scene scene("LevelThumbnail");

@@ -19,17 +19,15 @@ INK_COMPONENT(WorldMapItem, "WorldMapItem") {
     r.Method("OnSelect", &WorldMapItem::OnSelect);
 }
 
-bool WorldMapItem::GroupOpen(int g, int totalStars, int starRequired) {
-    return g == 0 || (GameConstant::UnlockedLevel() >= 10 * g && totalStars >= starRequired);
-}
-
-void WorldMapItem::SetData(int mapIndex, int totalStar, std::function<void(int)> onShowLevel, int starRequired) {
+void WorldMapItem::SetData(int mapIndex, int totalStar, std::function<void(int)> onShowLevel) {
     _onShowLevel = std::move(onShowLevel);
     _mapIndex = mapIndex;
-    const int first = 10 * mapIndex + 1;
-    if (_levelTxt) _levelTxt->text = std::to_string(first) + " - " + std::to_string(first + 9);
-    if (_starRequireTxt) _starRequireTxt->text = std::to_string(starRequired);
-    const bool open = GroupOpen(mapIndex, totalStar, starRequired);
+    const int first = GameConstant::FirstLevelOf(mapIndex);
+    const int last = first + GameConstant::LEVELS_PER_GROUP - 1;
+    if (_levelTxt) _levelTxt->text = std::to_string(first) + " - " + std::to_string(last);
+    if (_starRequireTxt)
+        _starRequireTxt->text = std::to_string(GameConstant::STAR_REQUIRE[static_cast<std::size_t>(mapIndex)]);
+    const bool open = GameConstant::GroupReached(mapIndex, GameConstant::UnlockedLevel(), totalStar);
     if (_groupUnlock) _groupUnlock->SetActive(open);
     if (_groupLock) _groupLock->SetActive(!open);
     if (_btnSelect) _btnSelect->interactable = open;
@@ -38,8 +36,9 @@ void WorldMapItem::SetData(int mapIndex, int totalStar, std::function<void(int)>
         _thumbnail->texture = LevelThumbnail::Load(LevelThumbnail::PathOf(first));
     }
     int stars = 0;
-    for (int n = first; n <= first + 9; ++n) stars += GameConstant::StarsOf(n);
-    if (_starProgressTxt) _starProgressTxt->text = std::to_string(stars) + "/30";
+    for (int n = first; n <= last; ++n) stars += GameConstant::StarsOf(n);
+    if (_starProgressTxt)
+        _starProgressTxt->text = std::to_string(stars) + "/" + std::to_string(3 * GameConstant::LEVELS_PER_GROUP);
 }
 
 void WorldMapItem::OnSelect() {

@@ -28,11 +28,9 @@ class WorldMapItem : public ink::Component {
     std::function<void(int)> _onShowLevel;
     int _mapIndex = 0;  // group index
 
-    // The group gate: group `g` is open with `totalStars` when it is group 0,
-    // or "UnlockLevel" has reached its first level and the stars reach `starRequired`.
-    static bool GroupOpen(int g, int totalStars, int starRequired);
-
-    void SetData(int mapIndex, int totalStar, std::function<void(int)> onShowLevel, int starRequired);
+    // Shows group `mapIndex` for a player with `totalStar` stars, open or
+    // locked by the game's group gate (GameConstant::GroupReached).
+    void SetData(int mapIndex, int totalStar, std::function<void(int)> onShowLevel);
     void OnSelect();
 };
 

@@ -10,14 +10,13 @@ INK_COMPONENT(WorldMapScroller, "WorldMapScroller") {
     r.Field("_scroller", &WorldMapScroller::_scroller);
     r.Field("_worldMapPrefab", &WorldMapScroller::_worldMapPrefab);
     r.Field("_levelSelector", &WorldMapScroller::_levelSelector);
-    r.Field("_starRequire", &WorldMapScroller::_starRequire);
     r.Field("_totalStarTxt", &WorldMapScroller::_totalStarTxt);
 }
 
 void WorldMapScroller::Awake() {
     // The first time the panel opens in this home scene.
     _totalStar = GameConstant::TotalStars();
-    if (_totalStarTxt) _totalStarTxt->text = std::to_string(_totalStar) + "/" + std::to_string(kMaxStars);
+    if (_totalStarTxt) _totalStarTxt->text = std::to_string(_totalStar) + "/" + std::to_string(GameConstant::MAX_STARS);
     // The cells are filled before the panel's first frame is drawn, so the
     // map never opens on an empty list.
     Register();
@@ -50,15 +49,12 @@ WorldMapItem* WorldMapScroller::GetCellView(ink::GameObject* cell, int dataIndex
     cell->SetName("WorldMapItem" + std::to_string(dataIndex));
     auto* item = cell->GetComponent<WorldMapItem>();
     ink::GameObject* content = cell->children().empty() ? nullptr : cell->children().front();
-    if (dataIndex < static_cast<int>(_starRequire.size())) {
+    if (dataIndex < GameConstant::GROUP_COUNT) {
         if (item) {
             ink::Ref<WorldMapScroller> self(this);
-            item->SetData(
-                dataIndex, _totalStar,
-                [self](int index) {
-                    if (self) self->OnShowMap(index);
-                },
-                _starRequire[static_cast<std::size_t>(dataIndex)]);
+            item->SetData(dataIndex, _totalStar, [self](int index) {
+                if (self) self->OnShowMap(index);
+            });
         }
         if (content) content->SetActive(true);
     } else if (content) {

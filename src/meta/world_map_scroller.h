@@ -4,8 +4,7 @@
 // group the player taps.
 #pragma once
 
-#include <vector>
-
+#include "core/game_constant.h"
 #include "meta/level_selector.h"
 #include "meta/world_map_item.h"
 #include "platform/object.h"
@@ -18,14 +17,12 @@ class WorldMapScroller : public ink::Component, public ink::ScrollListDataSource
   public:
     const char* TypeName() const override { return "WorldMapScroller"; }
 
-    static constexpr int kCells = 24;           // 23 groups and an empty cell
-    static constexpr float kCellSize = 400.0f;  // list units, every cell
-    static constexpr int kMaxStars = 690;       // 230 levels of three stars
+    static constexpr int kCells = GameConstant::GROUP_COUNT + 1;  // the groups and an empty cell
+    static constexpr float kCellSize = 400.0f;                    // list units, every cell
 
     ink::Ref<ink::ScrollList> _scroller;
     ink::Prefab _worldMapPrefab;  // the cell template
     ink::Ref<LevelSelector> _levelSelector;
-    std::vector<int> _starRequire;  // stars each group needs, one entry per group
     ink::Ref<ink::Text> _totalStarTxt;
     int _totalStar = 0;
 

@@ -42,6 +42,33 @@ TEST(StarRequire, HoldsTheTotalOfEveryGroupAndOpensItsLevelsAtExactlyThatTotal) 
     EXPECT_TRUE(GameConstant::GroupOpen(GameConstant::MAX_LEVEL + 5, 500));
 }
 
+// The world map's gate: the stars of the group, and the furthest unlocked
+// level at the group's first level; the first group is always open.
+TEST(StarRequire, AGroupIsReachedOnceTheFurthestLevelAndTheStarsReachIt) {
+    for (std::size_t g = 0; g < std::size(kGates); ++g) {
+        const GateCase& c = kGates[g];
+        const int group = static_cast<int>(g);
+        SCOPED_TRACE(::testing::Message() << "group " << g);
+        EXPECT_EQ(GameConstant::FirstLevelOf(group), c.firstLevel);
+        EXPECT_EQ(GameConstant::GroupOf(c.firstLevel - 1), group);
+        EXPECT_EQ(GameConstant::GroupOf(c.lastLevel - 1), group);
+        const int reachedAt = c.firstLevel - 1;  // "UnlockLevel" is the zero-based index of the furthest level
+        EXPECT_TRUE(GameConstant::GroupReached(group, reachedAt, c.stars));
+        EXPECT_TRUE(GameConstant::GroupReached(group, GameConstant::MAX_LEVEL, GameConstant::MAX_STARS));
+        if (group == 0) {
+            EXPECT_TRUE(GameConstant::GroupReached(group, 0, 0));
+            continue;
+        }
+        EXPECT_FALSE(GameConstant::GroupReached(group, reachedAt - 1, GameConstant::MAX_STARS));
+        EXPECT_FALSE(GameConstant::GroupReached(group, GameConstant::MAX_LEVEL, c.stars - 1));
+    }
+    EXPECT_FALSE(GameConstant::GroupReached(GameConstant::GROUP_COUNT, GameConstant::MAX_LEVEL, 690));
+    EXPECT_EQ(GameConstant::GroupOf(-3), 0);
+    EXPECT_EQ(GameConstant::GroupOf(GameConstant::MAX_LEVEL), GameConstant::GROUP_COUNT - 1);
+    EXPECT_EQ(GameConstant::MAX_STARS, 690);
+    EXPECT_EQ(GameConstant::LevelAssetPath(12), "Levels/Level12");
+}
+
 TEST(GameConstantTest, TotalStarsCountsEachLevelAsZeroToThreeStarsWhateverIsStored) {
     struct Case {
         int stored;         // written to every level's best

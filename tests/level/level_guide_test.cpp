@@ -285,7 +285,7 @@ TEST_F(LevelGuideTest, EveryNewIdeaOpensWithItsCaptionAndNoOtherLevelHasAGuide) 
     }
     // Every other level: no guide in its asset.
     for (int n = 1; n <= GameConstant::MAX_LEVEL; ++n) {
-        const ink::Json* level = ink::Assets::Load("Levels/Level" + std::to_string(n));
+        const ink::Json* level = ink::Assets::Load(GameConstant::LevelAssetPath(n));
         ASSERT_NE(level, nullptr) << n;
         bool found = false;
         for (const ink::Json& child : level->value("children", ink::Json::array()))

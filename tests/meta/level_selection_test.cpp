@@ -72,9 +72,6 @@ TEST_F(WorldMap, ItListsTwentyThreeGroupsThenOneEmptyCellAndTheStarsOutOf690) {
     OpenMap();
     EXPECT_EQ(Label("TotalCount")->text, "47/690");
     WorldMapScroller* map = Map();
-    // The map gates with the play button's table, so the two always agree.
-    EXPECT_EQ(map->_starRequire,
-              std::vector<int>(GameConstant::STAR_REQUIRE.begin(), GameConstant::STAR_REQUIRE.end()));
     EXPECT_EQ(map->_scroller->rowCount(), 24);
     ink::GameObject* last = Cell(22);
     ASSERT_NE(last, nullptr);

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/solver/star_budget.h"
 #include "core/game_constant.h"
-#include "hud/ui_manager.h"
 #include "shipped_levels.h"
 
 namespace {
@@ -100,13 +100,8 @@ std::string Signature(const json& level) {
     return out;
 }
 
-// Stars the HUD shows for a line of `points` under `budget`: the one star
-// mark always on, plus the meter's.
-int Stars(int points, int budget) {
-    const float fill = 1.0f - static_cast<float>(points - 2) / static_cast<float>(budget);
-    const int meter = game::UIManager::StarsOfPercent(game::UIManager::MeterPercent(fill));
-    return 1 + (meter > 0 ? 1 : 0) + (meter > 1 ? 1 : 0);
-}
+// Stars the HUD shows for a line of `points` under `budget`.
+int Stars(int points, int budget) { return game::solver::StarsFor(points, budget); }
 
 TEST(GeneratedLevels, EveryLevelAndHintIsThere) {
     for (int n = kFirst; n <= kLast; ++n) {

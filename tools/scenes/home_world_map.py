@@ -4,8 +4,6 @@ of ten levels, recycled by the scroll list as the player scrolls)."""
 from uikit import *  # noqa: F401,F403
 
 CELL_HEIGHT = 400  # list units; the world map's data source gives every cell this height
-STAR_REQUIRE = [0, 12, 30, 45, 60, 80, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350, 375, 400, 425, 450,
-                475, 500]
 
 
 def star_count(name, x, y, label_oid, label, size=64, font=56, color=INK, width=200, align="Left"):
@@ -70,7 +68,7 @@ def world_map_panel():
                     "paddingBottom": 10},
                    {"type": "Image", "color": "#00000000", "shape": "Rect"},
                    {"type": "WorldMapScroller", "_scroller": "@groups", "_worldMapPrefab": "Prefabs/WorldMapItem",
-                    "_levelSelector": "@levelPanel", "_starRequire": STAR_REQUIRE, "_totalStarTxt": "@totalStarTxt"}],
+                    "_levelSelector": "@levelPanel", "_totalStarTxt": "@totalStarTxt"}],
                   oid="groups")
     return panel("WorldMapPanel", "worldMap", "WORLD MAP",
                  ("CloseWorldMapButton", "home", "HomeManager", "CloseWorldMapSelector"), card_size=(960, 1560),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/attempt.h"
+#include "core/game_constant.h"
 #include "hud/ui_manager.h"
 #include "level/bee_cellular.h"
 #include "level/drawing_manager.h"
@@ -281,7 +282,7 @@ std::optional<LevelInfo> ReadLevel(const std::string& assetsDir, int level, std:
         if (error) *error = why;
         return std::nullopt;
     };
-    const std::string asset = "Levels/Level" + std::to_string(level);
+    const std::string asset = GameConstant::LevelAssetPath(level);
     if (!OpenLevelScene(level, 0, assetsDir))
         return fail("cannot load the level scene from " +
                     (assetsDir.empty() ? std::string("the game's assets") : "'" + assetsDir + "'") + " to read level " +

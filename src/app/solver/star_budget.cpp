@@ -4,14 +4,12 @@
 #include <cmath>
 
 #include "hud/ui_manager.h"
+#include "level/game_controller.h"
 
 namespace game::solver {
 
 int StarsFor(int points, int numberPointStar) {
-    const int budget = std::max(1, numberPointStar);
-    const float fill = 1.0f - static_cast<float>(points - 2) / static_cast<float>(budget);
-    const int meter = UIManager::StarsOfPercent(UIManager::MeterPercent(fill));
-    return 1 + (meter > 0 ? 1 : 0) + (meter > 1 ? 1 : 0);
+    return UIManager::StarsOfFill(GameController::MeterFill(points, numberPointStar));
 }
 
 int SuggestNumberPointStar(int fewestPoints, float slack) {
