@@ -631,15 +631,19 @@ test('a level played headless ends the same way in the browser as natively', {sk
        ];
        for (const c of cases) {
          const dataDir = mkdtempSync(path.join(os.tmpdir(), 'inkshield-native-'));
-         const native = JSON.parse(execFileSync(
-             nativeGame,
-             ['--headless', '--level', String(c.level), '--seed', String(c.seed), '--data-dir',
-              dataDir, ...c.args],
-             {encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}})
-                                     .trim()
-                                     .split('\n')
-                                     .pop());
-         rmSync(dataDir, {recursive: true, force: true});
+         let native;
+         try {
+           native = JSON.parse(execFileSync(
+               nativeGame,
+               ['--headless', '--level', String(c.level), '--seed', String(c.seed), '--data-dir',
+                dataDir, ...c.args],
+               {encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}})
+                                   .trim()
+                                   .split('\n')
+                                   .pop());
+         } finally {
+           rmSync(dataDir, {recursive: true, force: true});  // a run that failed leaves no folder either
+         }
          const {context, page, log} = await newPhone(browser);
          try {
            await page.goto(`${url}?headless&level=${c.level}&seed=${c.seed}&${c.input}`);
