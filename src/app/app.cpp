@@ -346,7 +346,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double ink_web_get(const char* url) {
 
 // What the page (and the browser test driving it) may ask the running game,
 // as JSON: "state" (the outcome line with the store), "hint" (the current
-// level's hint stroke in page pixels), "widget:NAME" (the page point of a
+// level's hint stroke in page pixels), "proof" (the same of a level opened
+// from a code), "widget:NAME" (the page point of a
 // widget or object, null when none is shown). Reads only.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ink_probe(const char* question) {
     std::string q = question ? question : "";
@@ -364,6 +365,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ink_probe(const char* question) {
             for (ink::Vec2 w : HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1)) {
                 answer.push_back(toPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
             }
+    } else if (q == "proof") {
+        // The proof stroke of a level opened from a code, in page pixels.
+        answer = nlohmann::json::array();
+        if (ink::Camera* cam = ink::Camera::main())
+            for (ink::Vec2 w : editor::PlayedProof())
+                answer.push_back(toPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
     } else if (q.rfind("widget:", 0) == 0) {
         if (auto c = ink::FindWidgetScreenCenter(q.substr(7))) answer = toPage(*c);
     } else if (q.rfind("web:", 0) == 0) {
@@ -695,7 +702,11 @@ int RunApp(const AppOptions& o) {
     }
 
     // A player's game opens on the splash; --level goes straight to that level.
-    std::string start = !o.startScene.empty() ? o.startScene : o.level || sharedLevel ? "Level" : "Splash";
+    // A code opens after the splash, as a link does; a headless run (a test,
+    // a level designer) goes straight to it.
+    std::string start = !o.startScene.empty()                    ? o.startScene
+                        : o.level || (sharedLevel && o.headless) ? "Level"
+                                                                 : "Splash";
     if (!engine.HasScene(start)) {
         failure("there is no scene named '" + start + "'");
         engine.Shutdown();
@@ -710,12 +721,22 @@ int RunApp(const AppOptions& o) {
         if (ToastMessage* toast = ToastMessage::SpawnToast(notice.Text())) toast->holdSeconds = 4.0f;
     }
 
-    const std::vector<ink::Vec2> proof = sharedLevel ? sharedLevel->proof : std::vector<ink::Vec2>{};
-    auto drawStroke = [proof](const std::string& what) -> std::vector<ink::Vec2> {
-        if (what == "proof") return proof;
+    auto drawStroke = [](const std::string& what) -> std::vector<ink::Vec2> {
+        if (what == "proof") return editor::PlayedProof();
         if (what != "hint" || !GameController::instance) return {};
         return HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1);
     };
+    if (sharedLevel) {
+        // Leaving the level someone sent for any other screen ends the visit:
+        // the player's own progress is opened again, before that screen
+        // reads any of it.
+        engine.onBeforeSceneSwitch = [dataDir](const std::string& next) {
+            if (next == "Level" || GameController::playAsset.empty()) return;
+            editor::PlayShippedLevels();
+            ink::Store::Close();
+            ink::Store::Open(dataDir);
+        };
+    }
     Run* r = run.get();
     engine.onPollDevice = [r, drawStroke] {
         if (r->window) r->window->PollEvents();

@@ -448,18 +448,26 @@ std::optional<SharedLevel> SharedLevelOfShipped(int levelNumber, std::string* wh
     return reader.level;
 }
 
+namespace {
+std::vector<ink::Vec2> g_playedProof;
+}  // namespace
+
+const std::vector<ink::Vec2>& PlayedProof() { return g_playedProof; }
+
 bool PlaySharedLevel(const SharedLevel& level, std::string* why) {
     std::optional<Json> asset = BuildLevelAsset(level, why);
     if (!asset) return false;
     ink::Assets::Provide(kSharedLevelAsset, std::move(*asset));
     GameController::playAsset = kSharedLevelAsset;
     GameController::playClockSeconds = level.clockSeconds;
+    g_playedProof = level.proof;
     return true;
 }
 
 void PlayShippedLevels() {
     GameController::playAsset.clear();
     GameController::playClockSeconds = 0.0f;
+    g_playedProof.clear();
     ink::Assets::Withdraw(kSharedLevelAsset);
 }
 

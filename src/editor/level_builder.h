@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include "editor/shared_level.h"
@@ -31,5 +32,7 @@ std::optional<SharedLevel> SharedLevelOfShipped(int levelNumber, std::string* wh
 // every retry), until PlayShippedLevels(). The caller checked the rules.
 bool PlaySharedLevel(const SharedLevel& level, std::string* why = nullptr);
 void PlayShippedLevels();
+// The proof stroke of the level being played from a code (empty otherwise).
+const std::vector<ink::Vec2>& PlayedProof();
 
 }  // namespace game::editor

@@ -39,14 +39,17 @@ ProofReport ProveStroke(const SharedLevel& level, const std::vector<ink::Vec2>& 
         // Three stars for a line no longer than the creator's.
         report.budget =
             std::clamp(solver::SuggestNumberPointStar(report.points, 0.0f), rules::kMinBudget, rules::kMaxBudget);
-    } else if (report.wins == 0) {
-        report.refusal = "your line did not win the level in any of the game's replays: win it first";
     } else {
-        report.refusal = "your line won only " + std::to_string(report.wins) + " of " + std::to_string(report.played) +
-                         " replays; a shared level must win " + std::to_string(kProofMinWins) + " of " +
-                         std::to_string(kProofSeeds) + ", not only with luck";
+        report.refusal = ProofRefusal(report);
     }
     return report;
+}
+
+std::string ProofRefusal(const ProofReport& report) {
+    if (report.wins == 0) return "your line did not win the level in any of the game's replays: win it first";
+    return "your line won only " + std::to_string(report.wins) + " of " + std::to_string(report.played) +
+           " replays; a shared level must win " + std::to_string(kProofMinWins) + " of " + std::to_string(kProofSeeds) +
+           ", not only with luck";
 }
 
 SharedLevel ProvenLevel(SharedLevel level, const std::vector<ink::Vec2>& stroke, const ProofReport& report) {

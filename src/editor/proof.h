@@ -33,6 +33,9 @@ struct ProofReport {
 // while the player goes on. The level must keep the rules (CheckRules).
 ProofReport ProveStroke(const SharedLevel& level, const std::vector<ink::Vec2>& stroke);
 
+// Why a stroke with these replays does not prove its level, for the player.
+std::string ProofRefusal(const ProofReport& report);
+
 // The level as it is shared once `report` proved `stroke`: its budget from
 // the stroke and the stroke as its proof.
 SharedLevel ProvenLevel(SharedLevel level, const std::vector<ink::Vec2>& stroke, const ProofReport& report);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "level/game_controller.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -33,7 +34,8 @@ ink::Routine SplashManager::SplashRoutine() {
 
     ShowLoading(true);
     _countTime = 0.0f;
-    _pending = ink::Engine::Get().LoadSceneAsync(_nameNextScene);
+    // A level someone sent (a link) opens straight after the splash.
+    _pending = ink::Engine::Get().LoadSceneAsync(GameController::playAsset.empty() ? _nameNextScene : "Level");
     _pending->allowSceneActivation = false;
     co_await ink::NextFrame{};
 

@@ -103,7 +103,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::SwitchScene(const std::string& name) {
-    if (onBeforeSceneSwitch) onBeforeSceneSwitch();
+    if (onBeforeSceneSwitch) onBeforeSceneSwitch(name);
     // The new scene comes in under the finger: a press of the old one never reaches it.
     Input::Settle();
     auto next = std::make_unique<Scene>(name);

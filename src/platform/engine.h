@@ -70,7 +70,9 @@ class Engine {
     std::function<void()> onRender;          // draws the frame (null when nothing is drawn)
     std::function<void()> onPollDevice;      // feeds device input at the start of a frame
     std::function<void(float)> onLateFrame;  // tweens and other per-frame systems after LateUpdate
-    std::function<void()> onBeforeSceneSwitch;
+    // Called with the name of the scene about to replace the current one,
+    // before anything of the current one is torn down.
+    std::function<void(const std::string&)> onBeforeSceneSwitch;
 
     // --- application ---
     void RequestQuit();  // Escape, window close: runs OnApplicationQuit, then the loop ends

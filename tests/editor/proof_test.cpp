@@ -4,10 +4,14 @@
 // refused with the reason.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/game_process.h"
 #include "app/solver/star_budget.h"
 #include "editor/level_builder.h"
 #include "editor/proof.h"
+#include "editor/proof_job.h"
 #include "editor/share_code.h"
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -93,6 +97,39 @@ TEST_F(Proof, ASturdyStrokeProvesTheLevelAndSetsItsBudget) {
     ASSERT_TRUE(back) << refusal;
     EXPECT_EQ(back->budget, r.budget);
     EXPECT_EQ(back->proof.size(), level->proof.size());
+}
+
+// The proof in the background: the game polls a copy of itself once a frame.
+game::editor::ProofReport ProveInTheBackground(const SharedLevel& level, std::string* code) {
+    std::string why;
+    auto job = game::editor::ProofJob::Start(level, level.proof, INK_GAME_BINARY, &why);
+    EXPECT_TRUE(job) << why;
+    if (!job) return {};
+    for (int frame = 0; frame < 60 * 120 && !job->Poll(); ++frame)
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    if (code) *code = job->code();
+    return job->report();
+}
+
+TEST_F(Proof, RunsInTheBackgroundWithTheSameVerdict) {
+    const SharedLevel lucky = DogUnderAHive(kLuckyRoof);
+    const game::editor::ProofReport here = game::editor::ProveStroke(lucky, lucky.proof);
+    std::string code;
+    const game::editor::ProofReport there = ProveInTheBackground(lucky, &code);
+    EXPECT_FALSE(there.proven);
+    EXPECT_EQ(there.wins, here.wins);
+    EXPECT_EQ(there.played, here.played);
+    EXPECT_EQ(there.refusal, here.refusal);
+    EXPECT_EQ(code, "");
+
+    std::optional<SharedLevel> sturdy = game::editor::SharedLevelOfShipped(1);
+    ASSERT_TRUE(sturdy);
+    const game::editor::ProofReport proven = ProveInTheBackground(*sturdy, &code);
+    ASSERT_TRUE(proven.proven) << proven.refusal;
+    std::string refusal;
+    const auto shared = game::editor::DecodeShareCode(code, &refusal);
+    ASSERT_TRUE(shared) << refusal;
+    EXPECT_EQ(shared->budget, proven.budget);
 }
 
 TEST(ProveCodeRun, RefusesALuckyLevelInOneLine) {

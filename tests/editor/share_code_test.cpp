@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -347,6 +348,23 @@ TEST(ShareCodeRun, PlaysACodeWithoutTouchingProgressAndRefusesABadOne) {
     const auto after = RunGame("--scene Home --seconds 0.1 --dump-store --data-dir " + dir);
     ASSERT_TRUE(after.json);
     EXPECT_EQ(after.json->at("store"), stored) << "playing a code changed the saved progress";
+
+    // Home from the level that was sent: the player's own progress again,
+    // as it was, on screen and in the save.
+    const std::string timeline = dir + "/home.json";
+    {
+        std::ofstream f(timeline);
+        f << R"([{"t": 0.5, "draw": "proof"}, {"t": 16, "back": true}])";
+    }
+    const auto home =
+        RunGame("--play-code " + code + " --input " + timeline + " --seconds 20 --dump-store --data-dir " + dir);
+    ASSERT_TRUE(home.json) << home.err;
+    EXPECT_EQ(home.json->at("scene"), "Home");
+    EXPECT_EQ(home.json->at("results").at(0).at("result"), "won");
+    EXPECT_EQ(home.json->at("store"), stored);
+    const auto later = RunGame("--scene Home --seconds 0.1 --dump-store --data-dir " + dir);
+    ASSERT_TRUE(later.json);
+    EXPECT_EQ(later.json->at("store"), stored);
 
     const auto refused = RunGame("--play-code " + code.substr(0, code.size() / 2) + " --data-dir " + dir);
     EXPECT_EQ(refused.exitCode, 1);

@@ -101,7 +101,7 @@ TEST_F(ShellScene, TheHomeButtonOfALevelLeadsHomeBehindAFade) {
     EXPECT_EQ(ink::Engine::Get().activeSceneName(), "Level");
     // The screen is black when the scenes switch, and the home screen comes out of black.
     float atSwitch = -1.0f;
-    ink::Engine::Get().onBeforeSceneSwitch = [&] { atSwitch = fader->veilAlpha(); };
+    ink::Engine::Get().onBeforeSceneSwitch = [&](const std::string&) { atSwitch = fader->veilAlpha(); };
     ASSERT_TRUE(RunUntilScene("Home", 1.0f));
     ink::Engine::Get().onBeforeSceneSwitch = nullptr;
     EXPECT_FLOAT_EQ(atSwitch, 1.0f);

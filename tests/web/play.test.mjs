@@ -660,3 +660,55 @@ test('a level played headless ends the same way in the browser as natively', {sk
          }
        }
      });
+
+// The saved progress a visit leaves: stars, the level reached, the current
+// level and the gold.
+function progressOf(state) {
+  const kept = {gold: state.gold};
+  for (const [k, v] of Object.entries(state.store)) {
+    if (/^(StarLevel\d+|UnlockLevel|CurrentLevel)$/.test(k)) kept[k] = v;
+  }
+  return kept;
+}
+
+test('a #play= link opens its level after the splash, is won by touch and leaves the saved progress as it was',
+     {skip: !existsSync(nativeGame)}, async () => {
+       const code = execFileSync(nativeGame, ['--export-code', '3'],
+                                 {encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}})
+                        .trim();
+       assert.match(code, /^[A-Za-z0-9_-]+$/);
+       const {context, page, cdp} = await newPhone(browser);
+       try {
+         // The player's own progress first: level 1 won.
+         await page.goto(url);
+         await waitForGame(page);
+         await playFromHome(page, cdp, null);
+         await winLevel1ByTouch(page, cdp, false);
+         await page.evaluate(() => Module.inkPersist());
+         const before = progressOf(await probe(page, 'state'));
+         assert.ok(before.StarLevel1 >= 1, JSON.stringify(before));
+
+         await page.goto('about:blank');
+         await page.goto(`${url}#play=${code}`);
+         await waitForGame(page);
+         assert.equal((await probe(page, 'state')).scene, 'Splash');
+         let state = await waitForState(page, (s) => s.scene === 'Level' && s.state === 'DRAWING');
+         await screenshot(page, 'play_link.png');
+         const proof = await probe(page, 'proof');
+         assert.ok(proof.length >= 2, 'the level opened from the link has its proof stroke');
+         await drawByTouch(page, cdp, proof);
+         state = await waitForState(page, (s) => s.state === 'FINISH' || s.state === 'GAMEOVER');
+         assert.equal(state.state, 'FINISH', 'the proof stroke wins the level from the link');
+         await page.waitForTimeout(1500);
+         await screenshot(page, 'play_link_won.png');
+
+         // Back to the game as it was: the visit saved nothing.
+         await page.goto('about:blank');
+         await page.goto(url);
+         await waitForGame(page);
+         state = await waitForState(page, (s) => s.scene === 'Home' || s.scene === 'Splash');
+         assert.deepEqual(progressOf(state), before);
+       } finally {
+         await context.close();
+       }
+     });
