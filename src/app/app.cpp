@@ -182,22 +182,26 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         cli.add_option("--input", o.inputFile, "a JSON timeline of pointer events")->check(CLI::ExistingFile);
     auto* drawOpt = cli.add_option("--draw", draw, "draw the level's hint stroke (hint), or the --play-code's proof")
                         ->check(CLI::IsMember({"hint", "proof"}));
+    std::string playCode;
+    auto* playOpt =
+        cli.add_option("--play-code", playCode, "play the level of a share code (your own progress is left as it is)")
+            ->excludes(levelOpt);
+#ifndef __EMSCRIPTEN__
+    // Tools of level makers and of the game itself (the proof runs in a
+    // process of its own), so not in a browser page.
     int exportLevel = 0;
     auto* exportOpt = cli.add_option("--export-code", exportLevel,
                                      "print the share code of shipped level N, its hint as the proof stroke, then exit")
                           ->check(kDecimal)
-                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL));
-    std::string playCode;
-    auto* playOpt =
-        cli.add_option("--play-code", playCode, "play the level of a share code (your own progress is left as it is)")
-            ->excludes(levelOpt)
-            ->excludes(exportOpt);
+                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
+                          ->excludes(playOpt);
     std::string proveCode;
     auto* proveOpt = cli.add_option("--prove-code", proveCode,
                                     "replay a code's winning stroke under 20 seeds; print whether it may be shared, "
                                     "with the code of the proven level, then exit")
                          ->excludes(playOpt)
                          ->excludes(exportOpt);
+#endif
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
@@ -265,9 +269,11 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         *exitCode = 2;
         return std::nullopt;
     }
-    if (exportOpt->count()) o.exportCode = exportLevel;
     if (playOpt->count()) o.playCode = playCode;
+#ifndef __EMSCRIPTEN__
+    if (exportOpt->count()) o.exportCode = exportLevel;
     if (proveOpt->count()) o.proveCode = proveCode;
+#endif
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
     if (sheetOpt->count()) {
@@ -489,6 +495,7 @@ int RunApp(const AppOptions& o) {
         failure("--screenshot needs the name of the PNG file to write");
         return 1;
     }
+#ifndef __EMSCRIPTEN__
     if (o.exportCode) {
         // A level designer's tool: reads the shipped assets, touches no data.
         ink::Assets::SetRoot(o.assetsDir);
@@ -522,6 +529,7 @@ int RunApp(const AppOptions& o) {
         if (!report.proven) failure("the level cannot be shared: " + report.refusal);
         return report.proven ? 0 : 1;
     }
+#endif
     // A code is read before anything else is done: one that is refused
     // changes nothing.
     std::optional<editor::SharedLevel> sharedLevel;

@@ -106,8 +106,16 @@ void UIManager::Start() {
     if (!GameController::playAsset.empty() && GameController::playClockSeconds > 0.0f)
         timer = timerMax = GameController::playClockSeconds;
     _currentLevel = (gc ? gc->levelIndex : 0) + 1;
-    if (levelText) levelText->UpdateLocalizationFormat({_currentLevel});
-    if (_hintBtn) _hintBtn->gameObject()->SetActive(_currentLevel != 1);
+    // A level someone sent is no numbered level of the game's, and has no hint to buy.
+    const bool sent = !GameController::playAsset.empty();
+    if (levelText && sent) {
+        levelText->Term = kSentLevelCaption.term;
+        levelText->FallbackText = kSentLevelCaption.english;
+        levelText->OnLocalize();
+    } else if (levelText) {
+        levelText->UpdateLocalizationFormat({_currentLevel});
+    }
+    if (_hintBtn) _hintBtn->gameObject()->SetActive(_currentLevel != 1 && !sent);
     if (clock)
         if (auto* ring = clock->GetComponent<ink::Image>()) _clockRingColor = ring->outlineColor;
     if (clockText) _clockTextColor = clockText->color;
@@ -237,6 +245,8 @@ void UIManager::SaveStar() {
     } else {
         CURRENT_REWARD = now * GameConstant::GOLD_PER_OLD_STAR;
     }
+    // A level someone sent pays no gold: nothing of it is kept.
+    if (!GameController::playAsset.empty()) CURRENT_REWARD = 0;
     // Both offers always show what collecting pays now: the reward, and twice
     // the reward for the double collect.
     SetLabel(_goldRewardTxt, std::to_string(CURRENT_REWARD));

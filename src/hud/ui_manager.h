@@ -7,6 +7,7 @@
 
 #include "core/event.h"
 #include "level/level_hud.h"
+#include "platform/localization.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/ui/button.h"
@@ -25,6 +26,8 @@ class UIManager : public LevelHud {
     static constexpr float kWinPanelDelay = 1.0f;     // after the complete banner
     static constexpr float kReplayDelay = 3.0f;       // after the fail banner
     static constexpr float kHintDelaySeconds = 0.5f;  // real time, after the advert
+    // The caption of a level someone sent (a link, a code) instead of "LEVEL n".
+    static inline const ink::CodePhrase kSentLevelCaption{"HUD/SentLevel", "A FRIEND'S LEVEL"};
     // The clock's last seconds: its ring and digits turn red and it beats on
     // every tick, growing by this share and easing back within the second.
     static constexpr float kUrgentSeconds = 3.0f;

@@ -278,6 +278,11 @@ std::string GameController::MoreStarsMessage(int missingStars, int group) {
 }
 
 void GameController::GoToNextLevel() {
+    // A level someone sent has no next level: the player goes back to their own game.
+    if (!playAsset.empty()) {
+        SceneFader::Load("Home");
+        return;
+    }
     // levelIndex stays the level being played until the next one really loads:
     // the outcome of the run names the level that was played.
     const int next = levelIndex + 1;

@@ -24,6 +24,7 @@
 #include "common/ui_localized_text.h"
 #include "core/game_layers.h"
 #include "core/toast_message.h"
+#include "editor/level_builder.h"
 #include "hud/shipped_level_scene.h"
 #include "level/game_controller.h"
 #include "meta/skin_shop.h"
@@ -376,6 +377,19 @@ TEST_F(PhraseWalk, EveryCaptionMadeInCodeFitsWhereItIsShownInEveryLanguage) {
             }
         }
     }
+    // The caption of a level someone sent, over the level scene.
+    std::optional<editor::SharedLevel> sent = editor::SharedLevelOfShipped(1);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(editor::PlaySharedLevel(*sent));
+    Open(1);
+    UIManager* hud = ink::Engine::Get().scene().FindObjectOfType<UIManager>(true);
+    ASSERT_TRUE(hud && hud->levelText);
+    for (const ink::LanguageEntry& lang : L::Languages()) {
+        L::SetCurrentLanguage(lang.name);
+        run(1);
+        CheckCodeCaptions(hud->levelText->gameObject(), lang, "caption of a sent level");
+    }
+    editor::PlayShippedLevels();
     for (const ink::CodePhrase* p : L::CodePhrases())
         EXPECT_TRUE(codePhrasesSeen_.count(p->term)) << "\"" << p->term << "\" was never shown by this walk";
     ink::ads::SetPlatform(nullptr);  // the next run starts with a platform of its defaults
