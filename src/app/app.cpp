@@ -71,7 +71,8 @@ constexpr float kQuitSaveWaitSeconds = 5.0f;
 
 std::string Usage() {
     return "usage: inkshield [--headless] [--dev] [--data-dir DIR] [--assets DIR] [--seed N] [--level N] "
-           "[--scene NAME] [--input FILE | --draw hint | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
+           "[--scene NAME] [--play-code CODE] [--export-code N] [--prove-code CODE] "
+           "[--input FILE | --draw hint|proof | --tap] [--seconds S] [--screenshot FILE.png [--at T]] "
            "[--thumbnail N] [--contact-sheet FILE.png [--levels 1-10,15]] [--dump-store] [--consent allow|deny|ask] "
            "[--remote-config URL] [--language NAME] "
            "[--notify ID] [--restore-reminders]";
