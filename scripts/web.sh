@@ -276,7 +276,13 @@ build_game() {
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
+  # -O2 rather than CMake's -O3 for Release, as the libraries are built: the
+  # frames take as long (bench/web: level 230's median frame within a
+  # millisecond either way), and the wasm is some 60 KB smaller gzip-compressed,
+  # which every first visit downloads.
   emcmake cmake -S "$ROOT" -B "$OUT/game" "${EMCMAKE_FLAGS[@]}" "${launcher[@]}" -DINK_WEB_SYSROOT="$SYSROOT" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-O2" \
     -DINK_WEB_SITE_DIR="$OUT/site" -DINK_TESTS=OFF -DINK_BENCH=OFF >"$OUT/logs/game-configure.log" 2>&1 ||
     { tail -n 40 "$OUT/logs/game-configure.log"; exit 1; }
   cmake --build "$OUT/game" -j "$JOBS" --target inkshield_site
