@@ -155,6 +155,29 @@ Json Slope(const Piece& p, const Palette& pal) {
     Json sprite = Outlined(Sprite("Polygon", 1, 1, pal["earth"], 0), 0.0f, 0.05f, pal["earth_dark"]);
     sprite["points"] = points;
     o["components"] = {sprite, {{"type", "PolygonCollider2D"}, {"points", points}, {"material", "GreenObstacle"}}};
+    // Grass along every edge that faces the sky (its outward side up), as on
+    // the shipped hills; the outline runs either way round.
+    float area = 0.0f;
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const ink::Vec2 a = p.points[i], b = p.points[(i + 1) % p.points.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    Json kids = Json::array();
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const ink::Vec2 a = p.points[i], b = p.points[(i + 1) % p.points.size()];
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (length < 0.2f) continue;
+        // The outward normal: to the right of the edge when the corners run clockwise.
+        const float nx = (area > 0 ? dy : -dy) / length, ny = (area > 0 ? -dx : dx) / length;
+        if (ny < 0.5f) continue;
+        const float angle = std::atan2(dy, dx) * 180.0f / 3.14159265f;
+        Json grass = Object("Grass", {(a.x + b.x) / 2 - nx * 0.1f, (a.y + b.y) / 2 - ny * 0.1f},
+                            std::abs(angle) > 90.0f ? angle - std::copysign(180.0f, angle) : angle);
+        grass["components"] = {
+            Outlined(Sprite("RoundedBox", length + 0.06f, 0.3f, pal["grass"], 1), 0.14f, 0.04f, pal["grass_dark"])};
+        kids.push_back(grass);
+    }
+    if (!kids.empty()) o["children"] = kids;
     return o;
 }
 
