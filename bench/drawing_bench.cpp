@@ -79,7 +79,7 @@ struct DrawingWorld {
         ink::Input::FeedPointerMove(camera->WorldToScreenPoint(Vec3{points[0], 0.0f}));
         dm->BeginStroke();
         for (int i = 1; i < n; ++i) dm->AcceptPoint(Vec3{points[static_cast<std::size_t>(i)], 0.0f});
-        ink::Engine::Get().physics().Flush();
+        ink::PhysicsWorld::Get().Flush();
         next = n;
     }
 
@@ -102,10 +102,10 @@ void BM_AcceptPoint(benchmark::State& state) {
     w.Restart(length);
     for (auto _ : state) {
         if (w.next >= length + 100) w.Restart(length);
-        ink::Engine::Get().physics().Step(0.02f);
+        ink::PhysicsWorld::Get().Step(0.02f);
         const auto t0 = std::chrono::steady_clock::now();
         w.dm->AcceptPoint(Vec3{w.points[static_cast<std::size_t>(w.next)], 0.0f});
-        ink::Engine::Get().physics().Flush();  // the collider's fixtures, as the next step would
+        ink::PhysicsWorld::Get().Flush();  // the collider's fixtures, as the next step would
         state.SetIterationTime(Seconds(t0));
         ++w.next;
     }
@@ -119,10 +119,10 @@ void BM_CommitStroke2000(benchmark::State& state) {
     DrawingWorld w;
     for (auto _ : state) {
         w.Restart(2000);
-        ink::Engine::Get().physics().Step(0.02f);
+        ink::PhysicsWorld::Get().Step(0.02f);
         const auto t0 = std::chrono::steady_clock::now();
         w.dm->makeLinePhysics();
-        ink::Engine::Get().physics().Flush();
+        ink::PhysicsWorld::Get().Flush();
         benchmark::DoNotOptimize(w.dm->pathRigidbody->mass());
         state.SetIterationTime(Seconds(t0));
     }
@@ -170,10 +170,10 @@ void CommitAndPlay(benchmark::State& state, const std::vector<Vec2>& pts) {
     ink::Engine::Get().Frame();
     for (auto _ : state) {
         w.Restart(static_cast<int>(pts.size()));
-        ink::Engine::Get().physics().Step(0.02f);
+        ink::PhysicsWorld::Get().Step(0.02f);
         const auto t0 = std::chrono::steady_clock::now();
         w.dm->makeLinePhysics();
-        for (int step = 0; step < 500; ++step) ink::Engine::Get().physics().Step(0.02f);
+        for (int step = 0; step < 500; ++step) ink::PhysicsWorld::Get().Step(0.02f);
         benchmark::DoNotOptimize(w.dm->pathRigidbody->position());
         state.SetIterationTime(Seconds(t0));
     }

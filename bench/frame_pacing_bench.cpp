@@ -6,9 +6,9 @@
 
 #include <chrono>
 
+#include "platform/host/window.h"
 #include "platform/log.h"
 #include "platform/time.h"
-#include "platform/window.h"
 
 namespace {
 

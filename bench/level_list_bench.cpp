@@ -11,8 +11,8 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
+#include "platform/host/screenshot.h"  // the shared canvas the pictures are drawn on
 #include "platform/log.h"
-#include "platform/screenshot.h"  // the shared canvas the pictures are drawn on
 #include "platform/store.h"
 
 namespace {

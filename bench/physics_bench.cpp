@@ -129,7 +129,7 @@ void BM_PhysicsOverhead(benchmark::State& state) {
     for (auto _ : state) {
         Engine::Get().Init(EngineConfig{});
         BuildScene(Engine::Get().scene());
-        PhysicsWorld& pw = Engine::Get().physics();
+        PhysicsWorld& pw = PhysicsWorld::Get();
         pw.Flush();
         std::unique_ptr<b2World> copy = CopyWorld(*pw.world());
 
@@ -165,13 +165,13 @@ void BM_CommitStroke2000(benchmark::State& state) {
         auto* poly = go->AddComponent<PolygonCollider2D>();
         poly->SetPath(s.outline);
         rb->SetMass(3.0f);
-        Engine::Get().physics().Flush();  // attaches the fixtures and sets the mass once
+        PhysicsWorld::Get().Flush();  // attaches the fixtures and sets the mass once
         pieces = poly->pieceCount();
         state.PauseTiming();
         scene.DestroyImmediate(go);
         // A step empties Box2D's list of moved proxies, as every frame of the game does; without it
         // the list grows by a line per iteration and each removal scans it.
-        Engine::Get().physics().Step(0.02f);
+        PhysicsWorld::Get().Step(0.02f);
         state.ResumeTiming();
     }
     state.counters["pieces"] = pieces;
@@ -188,13 +188,13 @@ void BM_StripAppend(benchmark::State& state) {
     go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
     auto* poly = go->AddComponent<PolygonCollider2D>();
     poly->SetIsTrigger(true);
-    Engine::Get().physics().Flush();
+    PhysicsWorld::Get().Flush();
     poly->SetStrip(shorter.plus, shorter.minus);
     for (auto _ : state) {
         poly->SetStrip(longer.plus, longer.minus);
         poly->SetStrip(shorter.plus, shorter.minus);
         state.PauseTiming();
-        Engine::Get().physics().Step(0.02f);  // a frame goes by between two points
+        PhysicsWorld::Get().Step(0.02f);  // a frame goes by between two points
         state.ResumeTiming();
     }
     state.SetItemsProcessed(2 * state.iterations());

@@ -6,9 +6,10 @@
 
 #include "hud_scene.h"
 #include "platform/graphics/draw_context.h"
+#include "platform/host/render_system.h"
+#include "platform/host/window.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -30,29 +30,21 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
-#ifndef __EMSCRIPTEN__
-#include "platform/desktop_notifications.h"
-#endif
 #include "platform/engine.h"
+#include "platform/host/page_probe.h"
+#include "platform/host/screenshot.h"
+#include "platform/host/window.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/notifications.h"
-#include "platform/screenshot.h"
 #include "platform/store.h"
+#include "platform/system_reminders.h"
 #include "platform/time.h"
-#include "platform/tween.h"
+#include "platform/ui/tween.h"
 #include "platform/ui/widget_lookup.h"
 #include "platform/utf8.h"
 #include "platform/web.h"
-#include "platform/window.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-#include <cstdlib>
-#include <map>
-#endif
 
 namespace game {
 
@@ -121,36 +113,6 @@ const CLI::Validator kSeed(
     },
     "SEED");
 
-#ifndef __EMSCRIPTEN__
-// The desktop reminders of this installation: timers that run this very
-// binary with this data directory and these assets.
-ink::DesktopNotificationOptions DesktopReminderOptions(const std::string& dataDir) {
-    namespace fs = std::filesystem;
-    ink::DesktopNotificationOptions d;
-    std::error_code ec;
-    // Absolute: the timer runs the notifier from the service manager's folder.
-    const std::string data = fs::absolute(dataDir, ec).lexically_normal().string();
-    const std::string assets = fs::absolute(ink::Assets::Root(), ec).lexically_normal().string();
-    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-    if (!ec && !self.empty()) {
-        d.notifierCommand = {self, "--data-dir", data, "--assets", assets, "--notify"};
-        d.restoreCommand = {self, "--data-dir", data, "--assets", assets, "--restore-reminders"};
-    }
-    d.iconDir = assets + "/Notifications";
-    d.remindersFile = data + "/reminders.json";
-    // This data directory's timers only: another one's rebuild leaves them be.
-    d.unitPrefix = ink::DesktopNotifications::UnitPrefixFor(data);
-    // The desktop's autostart folder (XDG): the week is scheduled again at log-in.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (config && fs::path(config).is_absolute())
-        d.autostartDir = std::string(config) + "/autostart";
-    else if (home && fs::path(home).is_absolute())
-        d.autostartDir = std::string(home) + "/.config/autostart";
-    return d;
-}
-#endif
-
 }  // namespace
 
 std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode) {
@@ -159,19 +121,21 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     cli.add_flag("--headless", o.headless, "run without a window or sound, on a fixed 1/60 s frame clock");
     cli.add_option("--data-dir", o.dataDir, "where progress is stored");
     cli.add_flag("--dev", o.dev, "developer shortcuts: keypad plus wins the attempt in play");
-#ifndef __EMSCRIPTEN__
+    // Reminders a closed game shows (the desktop's, none in a browser).
     std::string notifyId;
-    auto* notifyOpt = cli.add_option("--notify", notifyId, "show the scheduled reminder ID on the desktop, then exit")
-                          ->check(CLI::Validator(
-                              [](std::string& text) -> std::string {
-                                  return ink::DesktopNotifications::IsReminderId(text)
-                                             ? ""
-                                             : "expected a reminder id (digits and dashes), got '" + text + "'";
-                              },
-                              "ID"));
-    cli.add_flag("--restore-reminders", o.restoreReminders,
-                 "schedule the saved week of reminders again (the desktop runs this at log-in), then exit");
-#endif
+    CLI::Option* notifyOpt = nullptr;
+    if (ink::SystemReminders::Available()) {
+        notifyOpt = cli.add_option("--notify", notifyId, "show the scheduled reminder ID on the desktop, then exit")
+                        ->check(CLI::Validator(
+                            [](std::string& text) -> std::string {
+                                return ink::SystemReminders::IsReminderId(text)
+                                           ? ""
+                                           : "expected a reminder id (digits and dashes), got '" + text + "'";
+                            },
+                            "ID"));
+        cli.add_flag("--restore-reminders", o.restoreReminders,
+                     "schedule the saved week of reminders again (the desktop runs this at log-in), then exit");
+    }
     cli.add_option("--assets", o.assetsDir, "the assets directory");
     auto* seedOpt = cli.add_option("--seed", o.seed, "seed of every random draw")->check(kSeed);
     int level = 0;
@@ -259,9 +223,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     }
     o.seedGiven = seedOpt->count() > 0;
     o.screenshotGiven = shotOpt->count() > 0;
-#ifndef __EMSCRIPTEN__
-    if (notifyOpt->count()) o.notifyReminder = notifyId;
-#endif
+    if (notifyOpt && notifyOpt->count()) o.notifyReminder = notifyId;
     if (levelOpt->count()) o.level = level;
     o.drawHint = drawOpt->count() > 0 && draw == "hint";
     o.drawProof = drawOpt->count() > 0 && draw == "proof";
@@ -331,67 +293,37 @@ std::string OutcomeJson(bool withStore) {
     return j.dump();
 }
 
-#ifdef __EMSCRIPTEN__
 namespace {
-// The window of the run in a browser page, for the page's probe below.
-ink::Window* g_pageWindow = nullptr;
-std::string g_probeAnswer;
-// Requests the page started through ink_web_get, by id: empty until done.
-std::map<ink::Web::RequestId, std::optional<ink::WebGetResult>> g_pageRequests;
-}  // namespace
 
-// Starts a web GET through the game's own request path (in the browser: its
-// fetch), for the page to check that path; ink_probe("web:ID") tells the end.
-extern "C" EMSCRIPTEN_KEEPALIVE double ink_web_get(const char* url) {
-    ink::WebGetRequest request;
-    request.url = url ? url : "";
-    auto id = std::make_shared<ink::Web::RequestId>(0);
-    *id = ink::Web::StartGet(request, [id](const ink::WebGetResult& r) { g_pageRequests[*id] = r; });
-    g_pageRequests[*id];
-    return static_cast<double>(*id);
-}
-
-// What the page (and the browser test driving it) may ask the running game,
-// as JSON: "state" (the outcome line with the store), "hint" (the current
-// level's hint stroke in page pixels), "proof" (the same of a level opened
-// from a code), "widget:NAME" (the page point of a
-// widget or object, null when none is shown). Reads only.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ink_probe(const char* question) {
-    std::string q = question ? question : "";
+// What the page that runs the game (and the browser test driving it) may ask
+// (platform/host/page_probe.h): "state" (the outcome line with the store),
+// "hint" (the current level's hint stroke in page pixels), "proof" (the same
+// of a level opened from a code), "widget:NAME" (the page point of a widget or
+// object, null when none is shown).
+std::optional<std::string> AnswerPage(const std::string& q) {
+    if (q == "state") return OutcomeJson(true);
     nlohmann::json answer = nullptr;
-    auto toPage = [](ink::Vec2 view) {
-        ink::Vec2 p = g_pageWindow ? g_pageWindow->ViewToWindow(view) : view;
-        return nlohmann::json::array({p.x, p.y});
-    };
-    if (q == "state") {
-        g_probeAnswer = OutcomeJson(true);
-        return g_probeAnswer.c_str();
-    } else if (q == "hint" && GameController::instance) {
+    if (q == "hint" && GameController::instance) {
         answer = nlohmann::json::array();
         if (ink::Camera* cam = ink::Camera::main())
             for (ink::Vec2 w : HintDrawing::StrokeOfLevel(GameController::instance->levelIndex + 1)) {
-                answer.push_back(toPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
+                answer.push_back(ink::PageProbe::ToPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
             }
     } else if (q == "proof") {
         // The proof stroke of a level opened from a code, in page pixels.
         answer = nlohmann::json::array();
         if (ink::Camera* cam = ink::Camera::main())
             for (ink::Vec2 w : editor::PlayedProof())
-                answer.push_back(toPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
+                answer.push_back(ink::PageProbe::ToPage(cam->WorldToScreenPoint(ink::Vec3{w, 0})));
     } else if (q.rfind("widget:", 0) == 0) {
-        if (auto c = ink::FindWidgetScreenCenter(q.substr(7))) answer = toPage(*c);
-    } else if (q.rfind("web:", 0) == 0) {
-        // A request started by ink_web_get: null while under way.
-        auto it = g_pageRequests.find(std::strtoull(q.c_str() + 4, nullptr, 10));
-        if (it != g_pageRequests.end() && it->second) {
-            const ink::WebGetResult& r = *it->second;
-            answer = {{"ok", r.ok}, {"status", r.status}, {"error", r.error}, {"bytes", r.body.size()}};
-        }
+        if (auto c = ink::FindWidgetScreenCenter(q.substr(7))) answer = ink::PageProbe::ToPage(*c);
+    } else if (q != "hint") {
+        return std::nullopt;
     }
-    g_probeAnswer = answer.dump();
-    return g_probeAnswer.c_str();
+    return answer.dump();
 }
-#endif
+
+}  // namespace
 
 namespace {
 
@@ -465,9 +397,7 @@ struct Run {
     }
 
     void Finish() {
-#ifdef __EMSCRIPTEN__
-        g_pageWindow = nullptr;
-#endif
+        ink::PageProbe::SetWindow(nullptr);
         TakeShot();
         if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
         ink::Engine::Get().Shutdown();
@@ -546,15 +476,7 @@ int RunApp(const AppOptions& o) {
     std::string dataDir = o.dataDir.empty() ? ink::Store::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-#ifdef __EMSCRIPTEN__
-    // A browser shows the log in the page's console; the data folder holds
-    // only the store, which is copied to IndexedDB after every change.
-    ink::Log::SetEcho(true);
-#else
-    ink::Log::SetFile(dataDir + "/inkshield.log");
-    // Warnings and errors always reach the terminal; info lines only when asked.
-    ink::Log::SetEchoFrom(std::getenv("INK_LOG_ECHO") != nullptr ? ink::LogLevel::Info : ink::LogLevel::Warning);
-#endif
+    ink::Log::StartRunLog(dataDir);
 
     ink::EngineConfig cfg;
     cfg.headless = o.headless;
@@ -565,20 +487,17 @@ int RunApp(const AppOptions& o) {
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
     cfg.developer = o.dev;
-#ifndef __EMSCRIPTEN__
     if (o.notifyReminder) {
         // A reminder timer fired while the game was closed: show it and stop.
         ink::Assets::SetRoot(o.assetsDir);
-        return ink::ShowScheduledReminder(DesktopReminderOptions(dataDir), *o.notifyReminder) ? 0 : 1;
+        return ink::SystemReminders::ShowScheduled(dataDir, *o.notifyReminder) ? 0 : 1;
     }
     if (o.restoreReminders) {
         // A new session: its service manager has none of the timers of the last one.
         ink::Assets::SetRoot(o.assetsDir);
-        auto desktop = ink::DesktopNotifications::Connect(DesktopReminderOptions(dataDir));
-        if (desktop) desktop->RestoreScheduled();
+        ink::SystemReminders::RestoreScheduled(dataDir);
         return 0;
     }
-#endif
     ink::Engine& engine = ink::Engine::Get();
     engine.Init(cfg);
     if (!o.killInCommitOf.empty()) ink::Store::KillInCommitOf(o.killInCommitOf);
@@ -635,11 +554,7 @@ int RunApp(const AppOptions& o) {
 
     // Reminders: the desktop's notification service and service manager in a
     // windowed run; headless runs keep them in memory and touch nothing.
-#ifndef __EMSCRIPTEN__
-    if (!o.headless)
-        if (auto desktop = ink::DesktopNotifications::Connect(DesktopReminderOptions(dataDir)))
-            ink::Notifications::Install(std::move(desktop));
-#endif
+    if (!o.headless) ink::SystemReminders::Install(dataDir);
 
     auto run = std::make_shared<Run>();
     run->o = o;
@@ -752,9 +667,8 @@ int RunApp(const AppOptions& o) {
         if (r->script) r->script->Feed(InputScript::Now(), drawStroke);
     };
     if (r->window) engine.onRender = [r] { r->window->DrawFrame(); };
-#ifdef __EMSCRIPTEN__
-    g_pageWindow = r->window.get();
-#endif
+    ink::PageProbe::SetWindow(r->window.get());
+    ink::PageProbe::SetAnswers(AnswerPage);
 
     // The loop's functions own the run: in a browser it outlives this call.
     ink::RunMainLoop([run] { return run->o.headless ? run->HeadlessBatch() : run->Frame(); }, [run] { run->Finish(); });

@@ -371,7 +371,7 @@ void InputScript::Feed(float now, const std::function<std::vector<Vec2>(const st
             }
             case ScriptEvent::Kind::Window: {
                 // What the window does when the player puts it away or looks
-                // elsewhere (platform/window.cpp).
+                // elsewhere (platform/host/window.cpp).
                 ink::Engine& engine = ink::Engine::Get();
                 if (p.widget == "hide" || p.widget == "show") {
                     engine.SetPaused(p.widget == "hide");

@@ -8,8 +8,8 @@
 #include "level/drawing_manager.h"
 #include "level/game_controller.h"
 #include "platform/engine.h"
-#include "platform/house_ads.h"
 #include "platform/time.h"
+#include "services/house_ads.h"
 
 namespace game {
 

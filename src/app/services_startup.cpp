@@ -2,12 +2,12 @@
 
 #include "core/game_constant.h"
 #include "meta/level_thumbnail.h"
-#include "platform/house_ads.h"
 #include "platform/remote_config.h"
 #include "platform/store.h"
 #include "services/ads_controller.h"
 #include "services/deployment.h"
 #include "services/firebase_controller.h"
+#include "services/house_ads.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // copy destroys itself).
 #pragma once
 
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "platform/object.h"
 
 namespace game {

@@ -4,6 +4,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/render/font.h"
 #include "services/tolva_core_manager.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void UILocalizedText::UpdateTranslation(const ink::Translation* translation) {
     // The language's own font; a language without one goes back to the game
     // font (a label must not keep the font of the language before).
     const ink::LanguageEntry* lang = TolvaCoreManager::CurrentLanguage();
-    if (lang && _localizeText) _localizeText->font = lang->FontLanguage();
+    if (lang && _localizeText) _localizeText->font = ink::Font::ForLanguage(lang);
 }
 
 std::string UILocalizedText::Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok) {

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/render/font.h"
 #include "platform/time.h"
 #include "platform/ui/graphic.h"
 
@@ -48,7 +49,7 @@ ToastMessage* ToastMessage::SpawnToast(const std::string& content) {
     if (toast->_content) {
         toast->_content->text = content;
         // Captions made in code are in the player's language: its font.
-        toast->_content->font = ink::Localization::CurrentFont();
+        toast->_content->font = ink::Font::ForCurrentLanguage();
     }
     return toast;
 }

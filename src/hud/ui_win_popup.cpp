@@ -9,7 +9,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/ui/tween.h"
 #include "services/ads_controller.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 
 #include "core/event.h"
 #include "platform/asset_fields.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "platform/object.h"
 #include "platform/physics/rigidbody2d.h"
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <set>
 
+#include "platform/host/screenshot.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
-#include "platform/screenshot.h"
 #include "platform/ui/text.h"
 
 namespace game {

@@ -11,11 +11,12 @@
 #include "level/spider.h"
 #include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
+#include "platform/host/render_system.h"
+#include "platform/host/screenshot.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
 #include "platform/scene.h"
-#include "platform/screenshot.h"
 #include "platform/store.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/render/font.h"
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/system.h"
@@ -145,7 +146,7 @@ void Setting::ApplyCurrentLanguage() {
     if (_languageText) {
         _languageText->text = lang->displayText;
         // Back to the game font for a language without one of its own.
-        _languageText->font = lang->FontLanguage();
+        _languageText->font = ink::Font::ForLanguage(lang);
     }
 }
 

@@ -7,10 +7,11 @@
 #include "platform/assets.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/skeleton_animation.h"
+#include "platform/host/render_system.h"
+#include "platform/host/screenshot.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
 #include "platform/scene.h"
-#include "platform/screenshot.h"
 
 namespace game {
 

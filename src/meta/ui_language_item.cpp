@@ -3,6 +3,7 @@
 #include "common/audio_manager.h"
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/render/font.h"
 
 namespace game {
 
@@ -58,7 +59,7 @@ void UILanguageItem::SetupItem(const ink::LanguageEntry* language) {
     _isInit = true;
     if (_languageText) {
         _languageText->text = language->displayText;
-        if (!language->_fontLanguage.empty()) _languageText->font = language->FontLanguage();
+        if (!language->_fontLanguage.empty()) _languageText->font = ink::Font::ForLanguage(language);
     }
     if (_iconImage) {
         _iconImage->texturePath = language->icon;

@@ -3,7 +3,7 @@
 // image takes the picture's own size in pixels as its size.
 #pragma once
 
-#include "platform/localization.h"
+#include "platform/ui/localized_image.h"
 
 namespace game {
 

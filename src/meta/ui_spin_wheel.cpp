@@ -2,7 +2,7 @@
 
 #include "platform/assets.h"
 #include "platform/random.h"
-#include "platform/tween.h"
+#include "platform/ui/tween.h"
 
 namespace game {
 

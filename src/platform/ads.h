@@ -1,7 +1,7 @@
 // The advertising platform: what the game's advert layer needs from a mobile
 // ads SDK, its consent library and its mediation adapters, by role. A phone
-// build puts a network's SDK behind this interface; this build ships our own
-// house adverts (platform/house_ads.h).
+// build puts a network's SDK behind this interface; this build ships the
+// game's own house adverts (services/house_ads.h), set with SetBuildPlatform.
 //
 // Threading: an implementation may deliver the consent and initialisation
 // callbacks on any thread; once SetMainThreadEvents(true) has been called,
@@ -141,9 +141,14 @@ class AdsPlatform {
     virtual void SetMediationConsent(MediationNetwork network, const std::string& key, bool consent) = 0;
 };
 
-// The advertising platform of this build (house adverts unless one was set).
+// The advertising platform of this run: the one set with SetPlatform, else
+// a new one of the build's network.
 AdsPlatform& Platform();
-// Replaces it (tests, or a network SDK); null restores the house adverts.
+// Replaces it (tests, or a network SDK); null goes back to the build's network.
 void SetPlatform(std::unique_ptr<AdsPlatform> platform);
+// The network the build ships, registered once by the game (true, for a
+// static initialiser).
+using PlatformMaker = std::unique_ptr<AdsPlatform> (*)();
+bool SetBuildPlatform(PlatformMaker make);
 
 }  // namespace ink::ads

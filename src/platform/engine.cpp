@@ -2,11 +2,9 @@
 
 #include "platform/application.h"
 #include "platform/assets.h"
-#include "platform/audio/audio_device.h"
 #include "platform/input.h"
-#include "platform/localization.h"
+#include "platform/invariant.h"
 #include "platform/log.h"
-#include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/store.h"
@@ -20,6 +18,23 @@ Engine& Engine::Get() {
     return engine;
 }
 
+namespace {
+
+// Every registered part by name (a function-local static: parts register
+// from static initialisers of other files).
+std::map<std::string, Engine::PartMaker>& PartMakers() {
+    static std::map<std::string, Engine::PartMaker> makers;
+    return makers;
+}
+
+}  // namespace
+
+bool Engine::RegisterPart(const char* name, PartMaker make) {
+    const bool fresh = PartMakers().emplace(name, make).second;
+    INK_INVARIANT(fresh, "two engine parts share a name");
+    return fresh;
+}
+
 Engine::Engine() = default;
 Engine::~Engine() = default;
 
@@ -31,14 +46,10 @@ bool Engine::Init(const EngineConfig& config) {
     Random::Seed(config.seed);
     Screen::SetSize(config.screenWidth, config.screenHeight);
     if (!Assets::SetRoot(config.assetsDir)) Log::Warning("Engine: no assets directory found");
-    // A new run (or test) starts with no language; the tables are read again
-    // from this run's assets on first use.
-    Localization::Reset();
-    physics_ = std::make_unique<PhysicsWorld>();
+    for (const auto& [name, make] : PartMakers()) parts_.push_back(make());
     scene_ = std::make_unique<Scene>("");
     quitRequested_ = quitBroadcast_ = paused_ = cameBack_ = false;
     focused_ = true;
-    Audio::SetPaused(false);
     pendingScene_.clear();
     pendingAsync_.reset();
     sceneLoads_ = 0;
@@ -52,7 +63,7 @@ void Engine::Shutdown() {
     scene_.reset();
     Web::CancelAll();
     posted_.clear();
-    physics_.reset();
+    while (!parts_.empty()) parts_.pop_back();
     pendingScene_.clear();
     pendingAsync_.reset();
     onRender = nullptr;
@@ -127,7 +138,7 @@ void Engine::RunFixedSteps() {
     while (t.accumulator >= t.fixedDeltaTime - 1e-9 && steps < 8) {
         t.inFixedStep = true;
         scene_->RunFixedUpdate();
-        physics_->Step(t.fixedDeltaTime);
+        for (const auto& part : parts_) part->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.accumulator -= t.fixedDeltaTime;
         ++steps;
@@ -246,7 +257,7 @@ void Engine::StillChanged(bool wasStill) {
     if (still == wasStill) return;
     if (!still) cameBack_ = true;
     // The sound waits with the game (a hidden page gets no frames to say so).
-    Audio::SetPaused(still);
+    for (const auto& part : parts_) part->StandingStillChanged(still);
 }
 
 }  // namespace ink

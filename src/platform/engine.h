@@ -1,5 +1,6 @@
-// Engine: owns the active scene, the physics world and the clocks, and runs
-// one frame at a time. One engine per process.
+// Engine: owns the active scene, the clocks and the parts of the engine that
+// live in the folders above this one (the physics world, the sound device's
+// pause), and runs one frame at a time. One engine per process.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,21 @@
 
 namespace ink {
 
-class PhysicsWorld;
+// A part of the engine that sits in a folder above the engine's own (the
+// physics world, the sound device): the engine reaches it only through this
+// interface, so the kernel includes none of them. Each part registers once
+// per process (INK_ENGINE_PART, next to the part); every Init makes each part
+// anew, in the order of their names, after the clocks, the input and the
+// assets' root were reset, and Shutdown destroys them after the scene, in
+// the reverse order.
+class EnginePart {
+  public:
+    virtual ~EnginePart() = default;
+    // Once per fixed step, after every component's FixedUpdate (seconds).
+    virtual void FixedStep(float /*seconds*/) {}
+    // The game began (true) or stopped (false) standing still.
+    virtual void StandingStillChanged(bool /*still*/) {}
+};
 
 struct EngineConfig {
     bool headless = true;                    // fixed 1/60 s frame clock, no window
@@ -51,7 +66,11 @@ class Engine {
     void RunFor(float gameSeconds);
 
     Scene& scene() { return *scene_; }
-    PhysicsWorld& physics() { return *physics_; }
+
+    // --- parts ---
+    using PartMaker = std::unique_ptr<EnginePart> (*)();
+    // Registers a part under a unique name; false when the name was taken.
+    static bool RegisterPart(const char* name, PartMaker make);
 
     // --- scenes ---
     using SceneBuilder = std::function<void(Scene&)>;
@@ -115,7 +134,7 @@ class Engine {
     EngineConfig config_;
     bool initialized_ = false;
     std::unique_ptr<Scene> scene_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<std::unique_ptr<EnginePart>> parts_;  // this run's, in the order of their names
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingScene_;
     std::shared_ptr<AsyncSceneLoad> pendingAsync_;
@@ -129,3 +148,9 @@ class Engine {
 };
 
 }  // namespace ink
+
+// Registers `Type` (an EnginePart with a default constructor) as a part of
+// every engine run: INK_ENGINE_PART(PhysicsPart);
+#define INK_ENGINE_PART(Type)                                           \
+    static const bool kEnginePart_##Type = ::ink::Engine::RegisterPart( \
+        #Type, [] { return std::unique_ptr<::ink::EnginePart>(std::make_unique<Type>()); })

@@ -10,11 +10,9 @@
 #include <unordered_map>
 
 #include "platform/assets.h"
+#include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/render/font.h"
 #include "platform/store.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 
 namespace ink {
 
@@ -29,7 +27,6 @@ struct State {
     Event<> onLocalize;
     std::vector<Localize*> components;  // enabled localised components, in enable order
     std::map<std::string, std::string> globalParams;
-    std::map<std::string, std::shared_ptr<Font>> fonts;  // by font path
 };
 
 State& S() {
@@ -157,26 +154,6 @@ void ApplyTranslationTo(Localize* c) {
 
 }  // namespace
 
-std::shared_ptr<Font> LanguageEntry::FontLanguage() const {
-    if (_fontLanguage.empty()) return nullptr;
-    auto& fonts = S().fonts;
-    auto it = fonts.find(_fontLanguage);
-    if (it != fonts.end()) return it->second;
-    namespace fs = std::filesystem;
-    std::shared_ptr<Font> font;
-    std::error_code ec;
-    for (const char* ext : {".otf", ".ttf"}) {
-        std::string base = Assets::Root() + "/" + _fontLanguage;
-        if (fs::exists(base + "-Regular" + ext, ec)) {
-            font = Font::Load(base + "-Regular" + ext, base + "-Bold" + ext);
-            break;
-        }
-    }
-    if (!font) Log::Error("Localization: the font " + _fontLanguage + " of " + name + " could not be loaded");
-    fonts[_fontLanguage] = font;
-    return font;
-}
-
 namespace Localization {
 
 bool EnsureLoaded() {
@@ -193,7 +170,6 @@ void Reload() {
     s.loaded = false;
     s.languages.clear();
     s.tables.clear();
-    s.fonts.clear();
     EnsureLoaded();
 }
 
@@ -346,11 +322,6 @@ std::string ApplyParams(const std::string& text, const std::string& /*current*/,
 void SetGlobalParam(const std::string& name, const std::string& value) { S().globalParams[name] = value; }
 void ClearGlobalParams() { S().globalParams.clear(); }
 
-std::shared_ptr<Font> CurrentFont() {
-    const LanguageEntry* lang = CurrentEntry();
-    return lang ? lang->FontLanguage() : nullptr;
-}
-
 std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok) {
     if (ok) *ok = true;
     auto fail = [&] {
@@ -430,7 +401,6 @@ void Reset() {
     s.saveChoice = true;
     s.onLocalize.Clear();
     s.globalParams.clear();
-    s.fonts.clear();
     s.components.clear();
 }
 
@@ -479,6 +449,19 @@ std::string ReadParams(LocalizationParams& p, const Json& j, LoadContext&) {
 
 }  // namespace
 
+namespace {
+
+// A new engine run (or test) starts with no language; the tables are read
+// again from this run's assets on first use.
+class LocalizationPart : public EnginePart {
+  public:
+    LocalizationPart() { Localization::Reset(); }
+};
+
+}  // namespace
+
+INK_ENGINE_PART(LocalizationPart);
+
 INK_COMPONENT(LocalizationParams, "LocalizationParams") { r.Custom("params", ReadParams); }
 
 INK_COMPONENT(LanguageSource, "LanguageSource") { r.Field("saveLanguage", &LanguageSource::saveLanguage); }
@@ -486,17 +469,6 @@ INK_COMPONENT(LanguageSource, "LanguageSource") { r.Field("saveLanguage", &Langu
 void LanguageSource::Awake() {
     Localization::EnsureLoaded();
     Localization::SetSaveChoice(saveLanguage);
-}
-
-INK_COMPONENT(LocalizedImage, "LocalizedImage") { r.Field("Term", &LocalizedImage::Term); }
-
-void LocalizedImage::UpdateTranslation(const Translation* translation) {
-    if (!translation || translation->text.empty()) return;
-    Image* img = GetComponent<Image>();
-    if (!img) return;
-    img->texturePath = translation->text;
-    img->texture.reset();
-    OnPictureSet();
 }
 
 }  // namespace ink

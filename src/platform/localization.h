@@ -1,5 +1,6 @@
 // Localization: the languages the game ships, the one current language, the
-// translated phrases and the components that show them.
+// translated phrases and the base of the components that show them (the
+// pictures that follow the language are platform/ui/localized_image.h).
 //
 // Content (assets/Localization/):
 //   Languages.json  the language entries, in the order the chooser lists them:
@@ -47,8 +48,6 @@
 
 namespace ink {
 
-class Font;
-
 // One language of the game.
 struct LanguageEntry {
     std::string name;                   // the language's key: "English", "Japanese"
@@ -56,10 +55,8 @@ struct LanguageEntry {
     std::string icon;                   // asset path of its flag picture
     std::string displayText;            // its own name in its own language: "日本語"
     std::string _fontLanguage;          // asset path (no extension) of its font; "" = the game font
+                                        // (Font::ForLanguage loads it)
     std::string groupSeparator = ",";   // between digit groups of numbers: 1,234 / 1.234 / 1 234
-
-    // The font for text in this language (loaded once): null for the game font.
-    std::shared_ptr<Font> FontLanguage() const;
 };
 
 // A translation of one phrase.
@@ -133,10 +130,6 @@ void LocalizeAll();
 // value, or a stray brace, stays as written; `ok` turns false.
 std::string Format(const std::string& pattern, const std::vector<std::string>& values, bool* ok = nullptr);
 
-// The font of the current language for a label made in code; null for the
-// game font.
-std::shared_ptr<Font> CurrentFont();
-
 // Forgets the current language, the listeners, the parameters and
 // everything loaded (a new engine run does this).
 void Reset();
@@ -202,16 +195,6 @@ class LanguageSource : public Component {
 
     const std::vector<LanguageEntry>& languages() const { return Localization::Languages(); }
     void Awake() override;
-};
-
-// A localised picture: the phrase's translation is the asset path of the
-// picture for the current language, set on the Image of the same object.
-class LocalizedImage : public Localize {
-  public:
-    const char* TypeName() const override { return "LocalizedImage"; }
-    void UpdateTranslation(const Translation* translation) override;
-    // Called after the picture was set.
-    virtual void OnPictureSet() {}
 };
 
 }  // namespace ink

@@ -184,6 +184,16 @@ void SetFile(const std::string& path) {
 
 void SetEcho(bool toStderr) { SetEchoFrom(toStderr ? std::optional<LogLevel>(LogLevel::Info) : std::nullopt); }
 
+void StartRunLog(const std::string& dataDir) {
+#ifdef __EMSCRIPTEN__
+    (void)dataDir;
+    SetEcho(true);
+#else
+    SetFile(dataDir + "/inkshield.log");
+    SetEchoFrom(std::getenv("INK_LOG_ECHO") != nullptr ? LogLevel::Info : LogLevel::Warning);
+#endif
+}
+
 void SetEchoFrom(std::optional<LogLevel> lowest) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

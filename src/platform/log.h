@@ -44,6 +44,12 @@ void SetEchoFrom(std::optional<LogLevel> lowest);
 std::optional<LogLevel> EchoFrom();
 // Whether any line goes to stderr.
 bool IsEchoing();
+// Where the game's own run writes its log: on the desktop to
+// <dataDir>/inkshield.log, warnings and errors also to the terminal (every
+// line with INK_LOG_ECHO set); in a browser every line to the page's
+// console (its data folder holds only the store, copied to IndexedDB after
+// every change).
+void StartRunLog(const std::string& dataDir);
 
 // "info", "warning" or "error".
 const char* LevelName(LogLevel level);

@@ -10,7 +10,7 @@
 
 #include "common/audio_manager.h"
 #include "hud/shipped_level_scene.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 namespace game::test {
 namespace {

@@ -31,7 +31,6 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
-#include "platform/house_ads.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render/font.h"
@@ -40,6 +39,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget_lookup.h"
+#include "services/house_ads.h"
 
 namespace game::test {
 namespace {
@@ -72,7 +72,7 @@ class PhraseWalk : public ShippedLevelScene {
     }
 
     static const ink::Font* FontOf(const ink::LanguageEntry& l) {
-        auto f = l.FontLanguage();
+        auto f = ink::Font::ForLanguage(&l);
         return f ? f.get() : ink::GameFont();
     }
 
@@ -120,7 +120,7 @@ class PhraseWalk : public ShippedLevelScene {
         probe.wrap = label.wrap;
         probe.bestFit = label.bestFit;
         probe.lineSpacing = label.lineSpacing;
-        probe.font = lang.FontLanguage();
+        probe.font = ink::Font::ForLanguage(&lang);
         ink::TextStyle st = probe.Style(r.w);
         st.size = probe.FittedSize(r.w, r.h);
         ink::Vec2 m = font->Measure(probe.text, st);
@@ -175,8 +175,9 @@ class PhraseWalk : public ShippedLevelScene {
             if (!p) continue;
             codePhrasesSeen_.insert(p->term);
             // A label made in code takes the language's font itself.
-            EXPECT_EQ(label->font, lang.FontLanguage()) << where << ": " << label->gameObject()->name() << " ("
-                                                        << lang.name << ") is not in the language's font";
+            EXPECT_EQ(label->font, ink::Font::ForLanguage(&lang))
+                << where << ": " << label->gameObject()->name() << " (" << lang.name
+                << ") is not in the language's font";
             const ink::Translation* t = L::Translate(p->term);
             auto* rt = label->GetComponent<ink::RectTransform>();
             ASSERT_NE(rt, nullptr);
@@ -342,7 +343,7 @@ TEST_F(PhraseWalk, EveryCaptionMadeInCodeFitsWhereItIsShownInEveryLanguage) {
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->_priceTxt);
         item->_priceTxt->text = SkinShopItem::kUseLabel.Text();
-        item->_priceTxt->font = L::CurrentFont();
+        item->_priceTxt->font = ink::Font::ForCurrentLanguage();
         CheckCodeCaptions(item->_priceTxt->gameObject(), lang, "shop price");
         scene.Destroy(shop);
         run(1);

@@ -10,10 +10,10 @@
 #include "app/attempt.h"
 #include "app/services_startup.h"
 #include "hud/shipped_level_scene.h"
-#include "platform/house_ads.h"
 #include "platform/remote_config.h"
 #include "services/ads_controller.h"
 #include "services/firebase_controller.h"
+#include "services/house_ads.h"
 
 namespace game::test {
 

@@ -18,7 +18,7 @@
 #include "level/level.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider2d.h"

@@ -22,9 +22,9 @@
 #include "platform/camera.h"
 #include "platform/graphics/skeleton_animation.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/host/screenshot.h"
 #include "platform/render/image_io.h"
 #include "platform/screen.h"
-#include "platform/screenshot.h"
 
 namespace game::testing_creatures {
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/localization.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/render/font.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/ui/image.h"
@@ -214,7 +215,7 @@ TEST_F(LevelGuideTest, EveryCaptionReadsAtFullSizeInEveryLanguage) {
             probe.wrap = label.wrap;
             probe.bestFit = label.bestFit;
             probe.lineSpacing = label.lineSpacing;
-            probe.font = lang.FontLanguage();
+            probe.font = ink::Font::ForLanguage(&lang);
             EXPECT_GE(probe.FittedSize(box.x, box.y), label.fontSize * 0.9f)
                 << term << " (" << lang.name << ") \"" << t->text << "\" is shrunk to fit";
             ++seen;

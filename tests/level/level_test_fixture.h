@@ -25,7 +25,7 @@
 #include "level/game_controller.h"
 #include "level/level.h"
 #include "platform/audio/audio_device.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"

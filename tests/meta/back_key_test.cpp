@@ -12,10 +12,10 @@
 
 #include "case_names.h"
 #include "platform/application.h"
-#include "platform/house_ads.h"
 #include "platform/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "services/house_ads.h"
 #include "shell_scene.h"
 
 namespace game::test {

@@ -12,9 +12,9 @@
 #include "case_names.h"
 #include "meta/level_thumbnail.h"
 #include "platform/engine.h"
+#include "platform/host/screenshot.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
-#include "platform/screenshot.h"
 #include "platform/store.h"
 #include "scratch_dir.h"
 

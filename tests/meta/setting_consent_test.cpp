@@ -11,13 +11,14 @@
 
 #include "case_names.h"
 #include "meta/setting.h"
-#include "platform/house_ads.h"
 #include "platform/localization.h"
+#include "platform/render/font.h"
 #include "platform/time.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget_lookup.h"
 #include "services/ads_controller.h"
+#include "services/house_ads.h"
 #include "shell_scene.h"
 
 namespace game::test {
@@ -133,7 +134,7 @@ TEST_F(HomeWithHouseAds, TheBannerUnderTheSettingsPanelFollowsALanguageChangeAtO
     // In the language's own font, which draws its characters.
     const ink::LanguageEntry* japanese = ink::Localization::FindLanguage("Japanese");
     ASSERT_NE(japanese, nullptr);
-    EXPECT_EQ(titleLabel->font, japanese->FontLanguage());
+    EXPECT_EQ(titleLabel->font, ink::Font::ForLanguage(japanese));
 }
 
 // When the house platform says a privacy options entry is required.

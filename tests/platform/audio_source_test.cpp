@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_device.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "ui_fixture.h"
 
 namespace ink {

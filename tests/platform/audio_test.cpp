@@ -18,8 +18,8 @@
 
 #include <unistd.h>
 
+#include "common/sound_clips.h"
 #include "platform/audio/audio_device.h"
-#include "platform/audio/clips.h"
 #include "platform/audio/synth.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -27,6 +27,13 @@
 
 namespace ink {
 namespace {
+
+// The game's catalogue, the one the device plays.
+using game::ClipLoops;
+using game::ClipNames;
+using game::EnsureClipFiles;
+using game::GenerateClip;
+using game::kClipsVersion;
 
 namespace fs = std::filesystem;
 

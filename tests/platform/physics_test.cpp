@@ -38,7 +38,7 @@ class ContactLog : public Component {
     int stays = 0;
     bool worldLockedInCallback = false;
     void OnCollisionEnter2D(const Collision2D& c) override {
-        worldLockedInCallback = worldLockedInCallback || Engine::Get().physics().world()->IsLocked();
+        worldLockedInCallback = worldLockedInCallback || PhysicsWorld::Get().world()->IsLocked();
         events.push_back("enter:" + c.gameObject->name());
         collisions.push_back(c);
     }
@@ -364,7 +364,7 @@ TEST_F(PhysicsTest, CollidersFindTheNearestBodyAboveThemOrGetAStaticOne) {
 }
 
 TEST_F(PhysicsTest, DisabledAndDestroyedCollidersLeaveTheWorld) {
-    b2World* world = Engine::Get().physics().world();
+    b2World* world = PhysicsWorld::Get().world();
     const int baseBodies = world->GetBodyCount();
     auto fixtureCount = [](b2Body* b) {
         int n = 0;

@@ -11,13 +11,14 @@
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/line_renderer.h"
 #include "platform/graphics/sprite_renderer.h"
+#include "platform/host/render_system.h"
+#include "platform/host/screenshot.h"
+#include "platform/host/window.h"
 #include "platform/render/canvas2d.h"
 #include "platform/render/image_io.h"
-#include "platform/screenshot.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
-#include "platform/window.h"
 #include "ui_fixture.h"
 
 namespace ink {

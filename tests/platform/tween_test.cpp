@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/sprite_renderer.h"
-#include "platform/tween.h"
+#include "platform/ui/tween.h"
 #include "ui_fixture.h"
 
 namespace ink {

@@ -13,10 +13,10 @@
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/time.h"
-#include "platform/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/tween.h"
 
 namespace ink::testing_ui {
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "platform/assets.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 #include "platform/camera.h"
 #include "platform/graphics/line_renderer.h"
 #include "platform/graphics/skeleton_animation.h"

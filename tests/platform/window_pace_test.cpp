@@ -9,8 +9,8 @@
 #include <SDL.h>
 
 #include "platform/engine.h"
+#include "platform/host/window.h"
 #include "platform/time.h"
-#include "platform/window.h"
 
 namespace ink {
 namespace {

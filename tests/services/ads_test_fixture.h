@@ -14,7 +14,6 @@
 
 #include "platform/attribution.h"
 #include "platform/engine.h"
-#include "platform/house_ads.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/remote_config.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_lookup.h"
 #include "services/ads_controller.h"
+#include "services/house_ads.h"
 
 namespace game::test {
 

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/audio/clips.h"
 #include "platform/audio/mixer.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -69,6 +69,25 @@ struct Device {
 Device& Dev() {
     static Device d;
     return d;
+}
+
+struct Catalogue {
+    ClipNamesFn names = nullptr;
+    RenderClipFn render = nullptr;
+};
+
+Catalogue& TheCatalogue() {
+    static Catalogue c;
+    return c;
+}
+
+const std::vector<std::string>& ClipNames() {
+    static const std::vector<std::string> none;
+    return TheCatalogue().names ? TheCatalogue().names() : none;
+}
+
+PcmClip GenerateClip(const std::string& name) {
+    return TheCatalogue().render ? TheCatalogue().render(name) : PcmClip{};
 }
 
 // Rendered clips, shared by every device session.
@@ -253,6 +272,11 @@ void Shutdown() {
 
 bool IsSilent() { return Dev().silent; }
 bool IsInitialised() { return Dev().initialised; }
+
+bool SetCatalogue(ClipNamesFn names, RenderClipFn render) {
+    TheCatalogue() = Catalogue{names, render};
+    return true;
+}
 
 ClipId LoadClip(const std::string& name) {
     const std::vector<std::string>& names = ClipNames();
@@ -454,4 +478,19 @@ int ActiveVoiceCount() {
 }
 
 }  // namespace Audio
+
+namespace {
+
+// Every engine run starts with the sound playing, and the device holds every
+// voice where it is while the game stands still.
+class SoundPausePart : public EnginePart {
+  public:
+    SoundPausePart() { Audio::SetPaused(false); }
+    void StandingStillChanged(bool still) override { Audio::SetPaused(still); }
+};
+
+}  // namespace
+
+INK_ENGINE_PART(SoundPausePart);
+
 }  // namespace ink

@@ -5,7 +5,7 @@
 // very same bookkeeping so game logic that asks "is it still playing?" sees
 // the same answers either way.
 //
-// Clips come from the catalogue in audio/clips.h, rendered in memory on
+// Clips come from the game's catalogue (SetCatalogue), rendered in memory on
 // first use. A voice is one playing sound; a voice id stays valid until the
 // sound ends or is stopped, and a stale id never touches a newer sound that
 // happens to reuse the same mixer channel. One extra stream plays music.
@@ -34,6 +34,14 @@ void Shutdown();
 // True for the silent device, and before Init.
 bool IsSilent();
 bool IsInitialised();
+
+// The sounds there are: `names` lists every clip in a fixed order (a clip's
+// index is its ClipId) and `render` makes a clip's samples from its name.
+// Set once by the game, before any clip is loaded (true, for a static
+// initialiser); without a catalogue no clip loads.
+using ClipNamesFn = const std::vector<std::string>& (*)();
+using RenderClipFn = PcmClip (*)(const std::string& name);
+bool SetCatalogue(ClipNamesFn names, RenderClipFn render);
 
 using ClipId = int;  // -1 invalid
 // By catalogue name; rendered in memory once and cached (no file needed).

@@ -1,5 +1,5 @@
 // The game's little synthesiser: every sound Inkshield plays is built from
-// these parts in audio/clips.cpp. Oscillators, envelopes, pitch sweeps,
+// these parts in the game's sound catalogue. Oscillators, envelopes, pitch sweeps,
 // simple filters, a float mixing buffer with soft clipping and peak
 // normalisation, and 16-bit PCM output at 44100 Hz with a RIFF/WAV
 // writer and reader.

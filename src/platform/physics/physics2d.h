@@ -1,7 +1,7 @@
 // Physics2D: the queries and settings of the engine's physics world, and the
 // records handed to collision callbacks.
 //
-// Every function works on Engine::Get().physics(); settings belong to that
+// Every function works on PhysicsWorld::Get(); settings belong to that
 // world, so Engine::Init starts from the defaults again (gravity (0, -9.81),
 // queries hit triggers and colliders around their start, every layer collides
 // with every layer).

@@ -21,9 +21,31 @@ constexpr int kPositionIterations = 3;
 
 // --- small helpers ---
 
-PhysicsWorld* CurrentPhysicsWorld() {
-    Engine& e = Engine::Get();
-    return e.initialized() ? &e.physics() : nullptr;
+namespace {
+
+// The physics world of the engine's run: made by Engine::Init, stepped after
+// every FixedUpdate, destroyed by Shutdown after the scene's objects.
+class PhysicsPart : public EnginePart {
+  public:
+    PhysicsPart() { current = this; }
+    ~PhysicsPart() override { current = nullptr; }
+    void FixedStep(float seconds) override { world.Step(seconds); }
+
+    static PhysicsPart* current;
+    PhysicsWorld world;
+};
+
+PhysicsPart* PhysicsPart::current = nullptr;
+
+}  // namespace
+
+INK_ENGINE_PART(PhysicsPart);
+
+PhysicsWorld* CurrentPhysicsWorld() { return PhysicsPart::current ? &PhysicsPart::current->world : nullptr; }
+
+PhysicsWorld& PhysicsWorld::Get() {
+    INK_INVARIANT(PhysicsPart::current, "the physics world is reached outside an engine run");
+    return PhysicsPart::current->world;
 }
 
 Rigidbody2D* PhysicsWorldImpl::FindBodyAbove(const GameObject* go) {

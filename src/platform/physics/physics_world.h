@@ -1,4 +1,5 @@
-// PhysicsWorld: the engine's Box2D world. One per engine; bodies belong to the
+// PhysicsWorld: the engine's Box2D world. One per engine run (a part of the
+// engine, made by Engine::Init); bodies belong to the
 // Rigidbody2D and collider components of scene objects.
 //
 // Step() does, in order:
@@ -32,6 +33,9 @@ class PhysicsWorld {
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the engine's run (the engine must be initialised).
+    static PhysicsWorld& Get();
 
     void Step(float dt);
     // Step 2 above on its own. Queries and the components' getters call it.

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "platform/assets.h"
 #include "platform/file_read.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 
 namespace ink {
@@ -540,5 +544,30 @@ const GlyphCache::Glyph* GlyphCache::Get(const Font& font, char32_t cp, bool bol
     glyph.offsetY = y0 - baselineY;
     return &atlas.glyphs.emplace(key, glyph).first->second;
 }
+
+std::shared_ptr<Font> Font::ForLanguage(const LanguageEntry* language) {
+    if (!language || language->_fontLanguage.empty()) return nullptr;
+    // By the full path: a run on another assets folder loads its own.
+    static std::map<std::string, std::shared_ptr<Font>> loaded;
+    const std::string base = Assets::Root() + "/" + language->_fontLanguage;
+    auto it = loaded.find(base);
+    if (it != loaded.end()) return it->second;
+    namespace fs = std::filesystem;
+    std::shared_ptr<Font> font;
+    std::error_code ec;
+    for (const char* ext : {".otf", ".ttf"}) {
+        if (fs::exists(base + "-Regular" + ext, ec)) {
+            font = Load(base + "-Regular" + ext, base + "-Bold" + ext);
+            break;
+        }
+    }
+    if (!font)
+        Log::Error("Localization: the font " + language->_fontLanguage + " of " + language->name +
+                   " could not be loaded");
+    loaded[base] = font;
+    return font;
+}
+
+std::shared_ptr<Font> Font::ForCurrentLanguage() { return ForLanguage(Localization::CurrentEntry()); }
 
 }  // namespace ink

@@ -77,6 +77,8 @@ struct TextLayout {
     float size = 0.0f;  // the em size it was laid out at
 };
 
+struct LanguageEntry;
+
 class Font {
   public:
     // Loads a regular and a bold face (TrueType files). An empty or missing
@@ -86,6 +88,13 @@ class Font {
     // The game's font (Comfortaa) from a directory holding
     // Comfortaa-Regular.ttf and Comfortaa-Bold.ttf.
     static std::shared_ptr<Font> LoadGameFont(const std::string& fontDir);
+    // The font of a language (its `_fontLanguage`: <path>-Regular and
+    // <path>-Bold, .otf or .ttf, under the assets' root), loaded once per
+    // path; null for a language of the game font, for no language, and (with
+    // an error line, once) for a font that cannot be loaded.
+    static std::shared_ptr<Font> ForLanguage(const LanguageEntry* language);
+    // The current language's font, for a label made in code.
+    static std::shared_ptr<Font> ForCurrentLanguage();
 
     ~Font();
     Font(const Font&) = delete;

@@ -1,5 +1,6 @@
-// The catalogue of every sound Inkshield plays. Each clip is rendered by a
-// fixed recipe on the synthesiser (audio/synth.h): the same name always
+// The catalogue of every sound Inkshield plays, the one the sound device
+// plays from (Audio::SetCatalogue). Each clip is rendered by a fixed recipe
+// on the engine's synthesiser (platform/audio/synth.h): the same name always
 // gives the same samples. One-shots are mono with short fades at both ends;
 // "bee_buzz" and "music" are seamless loops ("music" is stereo). Every clip
 // is normalised to a -3 dBFS peak.
@@ -10,7 +11,7 @@
 
 #include "platform/audio/synth.h"
 
-namespace ink {
+namespace game {
 
 // Bumped whenever a recipe changes, so clip files written by an older build
 // are replaced.
@@ -21,10 +22,10 @@ const std::vector<std::string>& ClipNames();
 // True for the clips made to loop: "bee_buzz" and "music".
 bool ClipLoops(const std::string& name);
 // The rendered clip; an empty clip for unknown names.
-PcmClip GenerateClip(const std::string& name);
+ink::PcmClip GenerateClip(const std::string& name);
 // Writes every clip as <dir>/<name>.wav when a file is missing or the
 // version stamp (<dir>/clips.version) is from another recipe version.
 // Creates the directory. False on any IO error.
 bool EnsureClipFiles(const std::string& dir);
 
-}  // namespace ink
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 #include <algorithm>
 #include <cmath>

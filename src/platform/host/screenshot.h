@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/draw_context.h"
+#include "platform/host/render_system.h"
 
 namespace ink {
 

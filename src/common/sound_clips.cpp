@@ -1,4 +1,4 @@
-#include "platform/audio/clips.h"
+#include "common/sound_clips.h"
 
 #include <array>
 #include <cmath>
@@ -8,9 +8,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/audio/audio_device.h"
 #include "platform/log.h"
 
-namespace ink {
+namespace game {
+
+using ink::PcmClip;
+namespace Log = ink::Log;
+namespace Synth = ink::Synth;
 
 namespace {
 
@@ -736,6 +741,9 @@ const std::vector<Recipe>& Recipes() {
     return recipes;
 }
 
+// The sound device plays this catalogue.
+const bool kCatalogueSet = ink::Audio::SetCatalogue(ClipNames, GenerateClip);
+
 }  // namespace
 
 const std::vector<std::string>& ClipNames() {
@@ -793,4 +801,4 @@ bool EnsureClipFiles(const std::string& dir) {
     return true;
 }
 
-}  // namespace ink
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "platform/tween.h"
+#include "platform/ui/tween.h"
 
 #include <vector>
 

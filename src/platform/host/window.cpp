@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/host/window.h"
 
 #include <SDL.h>
 
@@ -13,11 +13,12 @@
 #include "platform/back_gesture.h"
 #include "platform/engine.h"
 #include "platform/graphics/draw_context.h"
+#include "platform/host/render_system.h"
+#include "platform/host/screenshot.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"
 #include "platform/screen.h"
-#include "platform/screenshot.h"
 #include "platform/time.h"
 
 namespace ink {

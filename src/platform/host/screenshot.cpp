@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/host/screenshot.h"
 
 #include "platform/log.h"
 #include "platform/render/canvas2d.h"

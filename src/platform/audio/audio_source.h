@@ -1,5 +1,5 @@
 // AudioSource: plays one sound clip of the game's catalogue (see
-// audio/clips.h) with a volume and a loop flag.
+// Audio::SetCatalogue) with a volume and a loop flag.
 //
 // Shared sources (`shared`, for loops that many objects play at once, like
 // the bees' buzz): every playing shared source of one clip is heard through

@@ -1,4 +1,4 @@
-#include "platform/house_ads.h"
+#include "services/house_ads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, 
     t->color = color;
     t->bold = bold;
     t->bestFit = true;
-    t->font = Localization::CurrentFont();
+    t->font = Font::ForCurrentLanguage();
     return t;
 }
 
@@ -787,20 +787,9 @@ void HouseAds::Tick() { impl_->Run(); }
 
 // ---------------------------------------------------------------------------
 
-namespace {
-std::unique_ptr<AdsPlatform>& Slot() {
-    static std::unique_ptr<AdsPlatform> platform;
-    return platform;
-}
-}  // namespace
-
-AdsPlatform& Platform() {
-    auto& p = Slot();
-    if (!p) p = std::make_unique<HouseAds>();
-    return *p;
-}
-
-void SetPlatform(std::unique_ptr<AdsPlatform> platform) { Slot() = std::move(platform); }
+// The house network is the one this build ships.
+static const bool kHouseIsTheBuildsNetwork =
+    SetBuildPlatform([] { return std::unique_ptr<AdsPlatform>(std::make_unique<HouseAds>()); });
 
 HouseAds* House() { return dynamic_cast<HouseAds*>(&Platform()); }
 
