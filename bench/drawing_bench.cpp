@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/game_start.h"
 #include "core/game_layers.h"
 #include "level/drawing_manager.h"
 #include "platform/assets.h"
@@ -50,10 +51,7 @@ std::vector<Vec2> Scribble(int n) {
 struct DrawingWorld {
     DrawingWorld() {
         ink::Log::SetEcho(false);
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        game::RegisterGameLayers();
+        game::StartGame(game::GameStart{});
         ink::GameObject* cam = scene().CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->SetPosition(Vec3{0.0f, 0.0f, -10.0f});
@@ -69,7 +67,7 @@ struct DrawingWorld {
         camera = ink::Camera::main();
         points = Scribble(2200);
     }
-    ~DrawingWorld() { ink::Engine::Get().Shutdown(); }
+    ~DrawingWorld() { game::StopGame(); }
 
     ink::Scene& scene() { return ink::Engine::Get().scene(); }
 

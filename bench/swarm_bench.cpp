@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/game_start.h"
 #include "core/game_layers.h"
 #include "level/bee_cellular.h"
 #include "level/game_controller.h"
@@ -19,11 +20,7 @@ namespace {
 
 void BM_SwarmFrame(benchmark::State& state) {
     ink::Log::SetEcho(false);
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    ink::Engine::Get().Init(cfg);
-    ink::Store::OpenInMemory();
-    game::RegisterGameLayers();
+    game::StartGame(game::GameStart{});
     ink::Scene& scene = ink::Engine::Get().scene();
     // The controller only holds the state here; its own start-up stays off.
     ink::GameObject* holder = scene.CreateObject("GameController");
@@ -47,7 +44,7 @@ void BM_SwarmFrame(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) ink::Engine::Get().Frame();  // every bee out and flying
     for (auto _ : state) ink::Engine::Get().Frame();
     state.counters["bees"] = static_cast<double>(scene.FindObjectsOfType<game::BeeCellular>().size() * 12);
-    ink::Engine::Get().Shutdown();
+    game::StopGame();
     game::GameController::instance = nullptr;
 }
 BENCHMARK(BM_SwarmFrame)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);

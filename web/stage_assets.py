@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Copies the game's assets for the browser build: JSON without spaces (the
 same values, a third of the bytes), everything else as it is, and nothing the
-game does not read at run time (the level solver's reports).
+game does not read at run time in a browser (the level solver's reports, the
+desktop reminders' icons).
 
     python3 web/stage_assets.py ASSETS_DIR OUT_DIR
 """
@@ -11,8 +12,14 @@ import os
 import shutil
 import sys
 
-# Files of the assets folder the game never opens.
-LEFT_OUT = {os.path.join("Levels", "solver_report.json"), os.path.join("Levels", "repertoire_report.json")}
+# Files of the assets folder the browser game never opens: the level solver's
+# reports, and the icons of the desktop's reminders (a page shows none).
+LEFT_OUT = {
+    os.path.join("Levels", "solver_report.json"),
+    os.path.join("Levels", "repertoire_report.json"),
+    os.path.join("Notifications", "icon_large.png"),
+    os.path.join("Notifications", "icon_small.png"),
+}
 
 
 def main():

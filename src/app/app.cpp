@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/attempt.h"
+#include "app/game_start.h"
 #include "app/input_script.h"
 #include "app/run_recorder.h"
 #include "app/services_startup.h"
@@ -124,7 +125,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     // Reminders a closed game shows (the desktop's, none in a browser).
     std::string notifyId;
     CLI::Option* notifyOpt = nullptr;
-    if (ink::SystemReminders::Available()) {
+    if constexpr (ink::SystemReminders::kAvailable) {
         notifyOpt = cli.add_option("--notify", notifyId, "show the scheduled reminder ID on the desktop, then exit")
                         ->check(CLI::Validator(
                             [](std::string& text) -> std::string {
@@ -400,9 +401,8 @@ struct Run {
         ink::PageProbe::SetWindow(nullptr);
         TakeShot();
         if (o.headless) std::cout << OutcomeJson(o.dumpStore) << std::endl;
-        ink::Engine::Get().Shutdown();
+        StopGame();
         ink::Notifications::Install(nullptr);
-        ink::Audio::Shutdown();
         // Closing tries a waiting save once more; what it cannot save it
         // reports as an error line.
         ink::Store::Close();
@@ -487,19 +487,25 @@ int RunApp(const AppOptions& o) {
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     cfg.assetsDir = o.assetsDir;
     cfg.developer = o.dev;
-    if (o.notifyReminder) {
-        // A reminder timer fired while the game was closed: show it and stop.
-        ink::Assets::SetRoot(o.assetsDir);
-        return ink::SystemReminders::ShowScheduled(dataDir, *o.notifyReminder) ? 0 : 1;
+    if constexpr (ink::SystemReminders::kAvailable) {
+        if (o.notifyReminder) {
+            // A reminder timer fired while the game was closed: show it and stop.
+            ink::Assets::SetRoot(o.assetsDir);
+            return ink::SystemReminders::ShowScheduled(dataDir, *o.notifyReminder) ? 0 : 1;
+        }
+        if (o.restoreReminders) {
+            // A new session: its service manager has none of the timers of the last one.
+            ink::Assets::SetRoot(o.assetsDir);
+            ink::SystemReminders::RestoreScheduled(dataDir);
+            return 0;
+        }
     }
-    if (o.restoreReminders) {
-        // A new session: its service manager has none of the timers of the last one.
-        ink::Assets::SetRoot(o.assetsDir);
-        ink::SystemReminders::RestoreScheduled(dataDir);
-        return 0;
-    }
+    GameStart gameStart;
+    gameStart.engine = cfg;
+    gameStart.storeOnDisk = true;
+    gameStart.sound = !o.headless;
+    StartGame(gameStart);
     ink::Engine& engine = ink::Engine::Get();
-    engine.Init(cfg);
     if (!o.killInCommitOf.empty()) ink::Store::KillInCommitOf(o.killInCommitOf);
     std::string storeProblem;
     {
@@ -537,9 +543,6 @@ int RunApp(const AppOptions& o) {
             if (v.type == ink::Store::Value::Type::String) ink::Store::SetString(key, v.s);
         }
     }
-    ink::Audio::Init(o.headless);
-    RegisterGame();
-    RunRecorder::Get().Reset();
     // The saved language, else the system's (a headless run ignores the
     // machine's locale so that it reads the same everywhere), else English.
     ink::Localization::ChooseStartLanguage(o.headless ? std::vector<std::string>{}
@@ -554,7 +557,7 @@ int RunApp(const AppOptions& o) {
 
     // Reminders: the desktop's notification service and service manager in a
     // windowed run; headless runs keep them in memory and touch nothing.
-    if (!o.headless) ink::SystemReminders::Install(dataDir);
+    if (ink::SystemReminders::kAvailable && !o.headless) ink::SystemReminders::Install(dataDir);
 
     auto run = std::make_shared<Run>();
     run->o = o;
@@ -573,7 +576,7 @@ int RunApp(const AppOptions& o) {
             failure("could not write the picture of level " + std::to_string(*o.thumbnail) + " to '" + o.screenshot +
                     "'");
         }
-        engine.Shutdown();
+        StopGame();
         return ok ? 0 : 1;
     }
     if (o.contactSheet) {
@@ -590,7 +593,7 @@ int RunApp(const AppOptions& o) {
             failure(std::string(undrawn.size() == 1 ? "level " : "levels ") + list +
                     " could not be drawn: crossed out on the sheet '" + *o.contactSheet + "'");
         }
-        engine.Shutdown();
+        StopGame();
         return ok && undrawn.empty() ? 0 : 1;
     }
     if (o.level) ink::Store::SetInt(GameConstant::CURRENT_LEVEL, *o.level - 1);
@@ -633,7 +636,7 @@ int RunApp(const AppOptions& o) {
                                                                  : "Splash";
     if (!engine.HasScene(start)) {
         failure("there is no scene named '" + start + "'");
-        engine.Shutdown();
+        StopGame();
         return 2;
     }
     if (!engine.LoadSceneNow(start)) return 1;

@@ -1,6 +1,7 @@
 #include "app/attempt.h"
 
 #include "app/app.h"
+#include "app/game_start.h"
 #include "app/input_script.h"
 #include "app/run_recorder.h"
 #include "core/game_constant.h"
@@ -14,19 +15,15 @@
 namespace game {
 
 bool OpenLevelScene(int level, std::uint64_t seed, const std::string& assetsDir) {
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.seed = seed;
-    cfg.assetsDir = assetsDir;
+    GameStart start;
+    start.engine.headless = true;
+    start.engine.seed = seed;
+    start.engine.assetsDir = assetsDir;
+    StartGame(start);
     ink::Engine& engine = ink::Engine::Get();
-    engine.Init(cfg);
-    ink::Store::OpenInMemory();
-    if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
-    RegisterGame();
-    RunRecorder::Get().Reset();
     ink::Store::SetInt(GameConstant::CURRENT_LEVEL, level - 1);
     if (engine.LoadSceneNow("Level")) return true;
-    engine.Shutdown();
+    StopGame(true);
     return false;
 }
 
@@ -67,7 +64,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
     out.points = RunRecorder::LinePoints();
     out.bees = RunRecorder::BeesReleased();
     engine.onPollDevice = nullptr;
-    engine.Shutdown();
+    StopGame(true);
     return out;
 }
 

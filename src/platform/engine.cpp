@@ -1,5 +1,8 @@
 #include "platform/engine.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/input.h"
@@ -20,18 +23,27 @@ Engine& Engine::Get() {
 
 namespace {
 
-// Every registered part by name (a function-local static: parts register
-// from static initialisers of other files).
-std::map<std::string, Engine::PartMaker>& PartMakers() {
-    static std::map<std::string, Engine::PartMaker> makers;
+// Every registered part, in the order of their names (a function-local
+// static: parts register from static initialisers of other files).
+struct PartEntry {
+    const char* name;
+    Engine::PartMaker make;
+};
+
+std::vector<PartEntry>& PartMakers() {
+    static std::vector<PartEntry> makers;
     return makers;
 }
 
 }  // namespace
 
 bool Engine::RegisterPart(const char* name, PartMaker make) {
-    const bool fresh = PartMakers().emplace(name, make).second;
+    std::vector<PartEntry>& makers = PartMakers();
+    auto at = std::find_if(makers.begin(), makers.end(),
+                           [name](const PartEntry& e) { return std::strcmp(e.name, name) >= 0; });
+    const bool fresh = at == makers.end() || std::strcmp(at->name, name) != 0;
     INK_INVARIANT(fresh, "two engine parts share a name");
+    if (fresh) makers.insert(at, PartEntry{name, make});
     return fresh;
 }
 
@@ -46,7 +58,7 @@ bool Engine::Init(const EngineConfig& config) {
     Random::Seed(config.seed);
     Screen::SetSize(config.screenWidth, config.screenHeight);
     if (!Assets::SetRoot(config.assetsDir)) Log::Warning("Engine: no assets directory found");
-    for (const auto& [name, make] : PartMakers()) parts_.push_back(make());
+    for (const PartEntry& entry : PartMakers()) parts_.push_back(entry.make());
     scene_ = std::make_unique<Scene>("");
     quitRequested_ = quitBroadcast_ = paused_ = cameBack_ = false;
     focused_ = true;

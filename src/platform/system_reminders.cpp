@@ -13,7 +13,6 @@ namespace ink::SystemReminders {
 
 #ifdef __EMSCRIPTEN__
 
-bool Available() { return false; }
 bool IsReminderId(const std::string&) { return false; }
 bool ShowScheduled(const std::string&, const std::string&) { return false; }
 void RestoreScheduled(const std::string&) {}
@@ -51,8 +50,6 @@ DesktopNotificationOptions OptionsFor(const std::string& dataDir) {
 }
 
 }  // namespace
-
-bool Available() { return true; }
 
 bool IsReminderId(const std::string& text) { return DesktopNotifications::IsReminderId(text); }
 

@@ -10,8 +10,13 @@
 
 namespace ink::SystemReminders {
 
-// Whether this build has them, and so takes --notify and --restore-reminders.
-bool Available();
+// Whether this build has them, and so takes --notify and --restore-reminders
+// (a constant, so that a build without them carries none of their code).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kAvailable = false;
+#else
+inline constexpr bool kAvailable = true;
+#endif
 // A reminder id as the timers pass it (digits and dashes).
 bool IsReminderId(const std::string& text);
 

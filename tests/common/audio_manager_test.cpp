@@ -58,10 +58,9 @@ TEST_F(AudioManagerTest, TheFirstManagerSurvivesSceneChangesAndASecondCopyRemove
     EXPECT_EQ(AudioManager::instance, first);
 }
 
-TEST(ShippedAudioManagerTest, ThePrefabWiresEveryCatalogueSource) {
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    ink::Engine::Get().Init(cfg);
+class ShippedAudioManagerTest : public GameTest {};
+
+TEST_F(ShippedAudioManagerTest, ThePrefabWiresEveryCatalogueSource) {
     ink::LogCapture log;
     ink::GameObject* go = ink::Assets::Instantiate("Prefabs/AudioManager");
     ASSERT_NE(go, nullptr);
@@ -90,7 +89,6 @@ TEST(ShippedAudioManagerTest, ThePrefabWiresEveryCatalogueSource) {
     EXPECT_TRUE(a->musicSource->loop);
     EXPECT_TRUE(a->musicSource->playOnAwake);
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
-    ink::Engine::Get().Shutdown();
 }
 
 TEST_F(AudioManagerTest, ALocalisedCaptionFormatsItsFallbackWithTheValues) {

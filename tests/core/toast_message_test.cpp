@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/toast_message.h"
+#include "game_test.h"
 #include "level/level_test_fixture.h"
 #include "platform/assets.h"
 
@@ -39,10 +40,9 @@ TEST_F(ToastTest, WithoutACanvasTheToastIsNotShownAndAWarningSaysWhy) {
     EXPECT_TRUE(scene().FindObjectsOfType<ToastMessage>(true).empty());
 }
 
-TEST(ShippedToastTest, TheToastTemplateWiresItsLabel) {
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    ink::Engine::Get().Init(cfg);
+class ShippedToastTest : public GameTest {};
+
+TEST_F(ShippedToastTest, TheToastTemplateWiresItsLabel) {
     ink::LogCapture log;
     ink::GameObject* canvas = ink::Engine::Get().scene().CreateObject("HUD");
     canvas->SetTag("Canvas");
@@ -51,7 +51,6 @@ TEST(ShippedToastTest, TheToastTemplateWiresItsLabel) {
     ASSERT_TRUE(toast->_content);
     EXPECT_EQ(toast->_content->text, "hi");
     EXPECT_EQ(log.CountLevel(ink::LogLevel::Error), 0);
-    ink::Engine::Get().Shutdown();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/input_script.h"
 #include "core/game_constant.h"
+#include "game_test.h"
 #include "hud/hint_drawing.h"
 #include "hud/ui_manager.h"
 #include "hud/ui_win_popup.h"
@@ -27,26 +28,14 @@
 
 namespace game::test {
 
-class ShippedLevelScene : public ::testing::Test {
+class ShippedLevelScene : public GameTest {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 1;
-        cfg.assetsDir = INK_SOURCE_ASSETS;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-        if (!ink::Audio::IsInitialised()) ink::Audio::Init(true);
-        echo_ = ink::Log::IsEchoing();
-        ink::Log::SetEcho(false);
+        GameStart start;
+        start.engine.seed = 1;
+        start.engine.assetsDir = INK_SOURCE_ASSETS;
+        StartTheGame(start);
         UIManager::CURRENT_REWARD = 0;
-    }
-
-    void TearDown() override {
-        ink::Engine::Get().onPollDevice = nullptr;
-        ink::Engine::Get().Shutdown();
-        ink::Log::SetEcho(echo_);
     }
 
     // Opens the level scene at level `number` (1-based) with an input timeline
@@ -120,7 +109,6 @@ class ShippedLevelScene : public ::testing::Test {
         ASSERT_TRUE(RunUntil(PanelShown, 16.0f)) << "level " << number << " was not won with its hint";
     }
 
-    bool echo_ = true;
     std::optional<InputScript> script_;
 };
 

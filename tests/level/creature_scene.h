@@ -11,6 +11,7 @@
 
 #include "common/audio_manager.h"
 #include "core/game_layers.h"
+#include "game_test.h"
 #include "level/bee_cellular.h"
 #include "level/bee_controller.h"
 #include "level/dog_controller.h"
@@ -31,16 +32,10 @@
 
 namespace game::testing_creatures {
 
-class CreatureScene : public ::testing::Test {
+class CreatureScene : public test::GameTest {
   protected:
     void SetUp() override {
-        ink::Log::SetEcho(false);
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ASSERT_TRUE(ink::Engine::Get().Init(cfg));
-        ink::Store::OpenInMemory();
-        RegisterGameLayers();
-        ink::Audio::Init(true);  // the silent device, as headless runs use
+        GameTest::SetUp();  // headless, on the silent device
         AudioManager::instance = nullptr;
         vibrationsAtStart_ = ink::System::VibrateCount();
 
@@ -56,14 +51,10 @@ class CreatureScene : public ::testing::Test {
     }
 
     void TearDown() override {
-        ink::Engine::Get().Shutdown();
-        ink::Audio::Shutdown();
+        StopTheGame();
         GameController::instance = nullptr;
         AudioManager::instance = nullptr;
-        ink::Store::Close();
     }
-
-    ink::Scene& scene() { return ink::Engine::Get().scene(); }
     // Moves the attempt to `s` along its legal road (a win passes through play).
     void SetState(GameController::STATE s) {
         if (s == GameController::FINISH && State() == GameController::DRAWING)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/game_layers.h"
+#include "game_test.h"
 #include "level/adjustment.h"
 #include "level/drawing_manager.h"
 #include "level/target.h"
@@ -25,17 +26,11 @@ namespace game::testing_drawing {
 
 // Scripted finger events, fed at the start of each frame (as the device
 // would) through the main camera: world points in, view pixels out.
-class FingerTest : public ::testing::Test {
+class FingerTest : public test::GameTest {
   protected:
-    void TearDown() override {
-        ink::Engine::Get().onPollDevice = nullptr;
-        ink::Engine::Get().Shutdown();
-    }
     void InstallFinger() {
         ink::Engine::Get().onPollDevice = [this] { FeedDue(); };
     }
-
-    ink::Scene& scene() { return ink::Engine::Get().scene(); }
 
     enum class Ev { Down, Move, Up };
     struct Pending {
@@ -130,10 +125,7 @@ class FingerTest : public ::testing::Test {
 class DrawingScene : public FingerTest {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        RegisterGameLayers();
+        GameTest::SetUp();
         InstallFinger();
 
         ink::GameObject* cam = scene().CreateObject("Main Camera");

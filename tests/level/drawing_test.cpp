@@ -304,13 +304,7 @@ TEST_F(DrawingTest, FirstFrameFixesTheSettingsAndTakesTheLineFromTheTuning) {
 class LevelSceneDrawingTest : public testing_drawing::FingerTest {
   protected:
     void SetUp() override {
-        ink::Log::SetEcho(false);
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        if (!ink::Audio::IsSilent()) ink::Audio::Init(true);
-        RegisterGame();
+        GameTest::SetUp();
         ink::Store::SetInt(GameConstant::CURRENT_LEVEL, 0);
         InstallFinger();
         ASSERT_TRUE(ink::Engine::Get().LoadSceneNow("Level"));
@@ -321,10 +315,6 @@ class LevelSceneDrawingTest : public testing_drawing::FingerTest {
         ASSERT_NE(ui, nullptr);
         ASSERT_TRUE(ui->_starProgress);
         ASSERT_NE(GameController::instance, nullptr);
-    }
-    void TearDown() override {
-        FingerTest::TearDown();
-        ink::Log::SetEcho(true);
     }
     float Meter() const { return ui->_starProgress->fillAmount; }
     // The meter of a line of n points on this level.

@@ -20,6 +20,7 @@
 #include "common/ui_localized_text.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
+#include "game_test.h"
 #include "hud/ui_manager.h"
 #include "level/dark_scene.h"
 #include "level/game_controller.h"
@@ -77,33 +78,21 @@ struct Hud {
     ink::Text* caption = nullptr;
 };
 
-class LevelSceneTest : public ::testing::Test {
+class LevelSceneTest : public GameTest {
   protected:
     void SetUp() override {
         WriteAssets();
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 7;
-        cfg.assetsDir = assets_.root();
-        Configure(cfg);
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGameLayers();
-        if (!ink::Audio::IsInitialised()) ink::Audio::Init(true);
-        echo_ = ink::Log::IsEchoing();
-        ink::Log::SetEcho(false);
+        GameStart start;
+        start.engine.seed = 7;
+        start.engine.assetsDir = assets_.root();
+        Configure(start.engine);
+        StartTheGame(start);
         KiroMobileUtils::SetNetworkReachable(true);
         UIManager::CURRENT_REWARD = 0;
     }
 
     // A fixture's own engine settings, before the engine starts.
     virtual void Configure(ink::EngineConfig& /*cfg*/) {}
-
-    void TearDown() override {
-        ink::Engine::Get().onPollDevice = nullptr;
-        ink::Engine::Get().Shutdown();
-        ink::Log::SetEcho(echo_);
-    }
 
     void WriteAssets() {
         assets_.Write("Scenes/Level", {{"objects", Json::array()}});
@@ -282,7 +271,6 @@ class LevelSceneTest : public ::testing::Test {
     static int StoredLevel() { return ink::Store::GetInt(GameConstant::CURRENT_LEVEL, -1); }
 
     TempAssets assets_;
-    bool echo_ = true;
     std::optional<ink::Vec2> pendingTap_;
 };
 

@@ -2,6 +2,7 @@
 // worlds look different, a level's picture shows its world's sky, and no
 // part of a backdrop is solid.
 #include "level/world_theme.h"
+#include "game_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,11 @@
 namespace game {
 namespace {
 
-class WorldThemeTest : public ::testing::Test {
+class WorldThemeTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-    }
     void TearDown() override {
         LevelThumbnail::ClearCache();
-        ink::Engine::Get().Shutdown();
+        StopTheGame();
     }
 };
 

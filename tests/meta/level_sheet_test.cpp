@@ -1,6 +1,7 @@
 // The contact sheet of level pictures: where each level goes, and that each
 // tile is the very picture the level list shows.
 #include "meta/level_sheet.h"
+#include "game_test.h"
 
 #include <gtest/gtest.h>
 
@@ -102,18 +103,12 @@ TEST(SheetLayout, OfNoLevelsIsEmpty) {
 
 TEST(SheetLayout, OfEveryLevelStaysNarrowEnoughToLookAt) { EXPECT_LE(LevelSheet::Arrange(Span(1, 230)).width, 2400); }
 
-class LevelSheetTest : public ::testing::Test {
+class LevelSheetTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-    }
+    void SetUp() override { GameTest::SetUp(); }
     void TearDown() override {
         LevelThumbnail::ClearCache();
-        ink::Engine::Get().Shutdown();
+        StopTheGame();
     }
     const testing_game::ScratchDir scratch_{"level-sheet"};
     const std::string dir_ = scratch_.str();

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "core/game_constant.h"
+#include "game_test.h"
 #include "meta/level_thumbnail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -16,18 +17,11 @@
 namespace game {
 namespace {
 
-class LevelThumbnailTest : public ::testing::Test {
+class LevelThumbnailTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-    }
     void TearDown() override {
         LevelThumbnail::ClearCache();
-        ink::Engine::Get().Shutdown();
+        StopTheGame();
     }
 };
 

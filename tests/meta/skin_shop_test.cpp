@@ -18,6 +18,7 @@
 #include "app/input_script.h"
 #include "core/game_constant.h"
 #include "core/toast_message.h"
+#include "game_test.h"
 #include "level/dog_controller.h"
 #include "meta/dont_destroy_manager.h"
 #include "meta/skin_picture.h"
@@ -43,31 +44,18 @@ namespace {
 const ink::Color kWhite{1, 1, 1, 1};
 const ink::Color kRed{1, 0, 0, 1};
 
-class SkinShopTest : public ::testing::Test {
+class SkinShopTest : public test::GameTest {
   protected:
     void SetUp() override {
-        echo_ = ink::Log::IsEchoing();
-        ink::Log::SetEcho(false);
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 1;
-        cfg.assetsDir = INK_SOURCE_ASSETS;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        RegisterGame();
-        if (!ink::Audio::IsInitialised()) ink::Audio::Init(true);
+        GameStart start;
+        start.engine.seed = 1;
+        start.engine.assetsDir = INK_SOURCE_ASSETS;
+        StartTheGame(start);
         script_ = InputScript{};
         ink::Engine::Get().onPollDevice = [this] {
             if (script_) script_->Feed(InputScript::Now(), [](const std::string&) { return std::vector<ink::Vec2>{}; });
         };
     }
-    void TearDown() override {
-        ink::Engine::Get().onPollDevice = nullptr;
-        ink::Engine::Get().Shutdown();
-        ink::Store::Close();
-        ink::Log::SetEcho(echo_);
-    }
-
     // A menu screen: camera, sound, the long-lived coin effect, a canvas
     // tagged "Canvas" and the shop panel on it, shown.
     SkinShop* OpenShop() {
@@ -89,7 +77,6 @@ class SkinShopTest : public ::testing::Test {
         return panel_ ? panel_->GetComponent<SkinShop>() : nullptr;
     }
 
-    static ink::Scene& scene() { return ink::Engine::Get().scene(); }
     static void Frame() { ink::Engine::Get().Frame(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -134,7 +121,6 @@ class SkinShopTest : public ::testing::Test {
 
     ink::GameObject* panel_ = nullptr;
     std::optional<InputScript> script_;
-    bool echo_ = true;
 };
 
 // What one slot shows.

@@ -2,6 +2,7 @@
 // renewal against a local server, parsing with offsets, the running clock,
 // the wheel's spin and the day helpers.
 #include "meta/world_clock.h"
+#include "game_test.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,12 @@ class ZoneScope {
     std::string old_;
 };
 
-class WorldClockTest : public ::testing::Test {
+class WorldClockTest : public test::GameTest {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 3;
-        ink::Engine::Get().Init(cfg);
-        ink::Store::OpenInMemory();
-        echo_ = ink::Log::EchoFrom();
-        ink::Log::SetEcho(false);
+        GameStart start;
+        start.engine.seed = 3;
+        StartTheGame(start);
         DailyRewardsManager::onInitialize.Clear();
         token_ = DailyRewardsManager::onInitialize.Subscribe([this](bool error, std::string message) {
             results.push_back({error, message});
@@ -68,9 +65,8 @@ class WorldClockTest : public ::testing::Test {
     }
     void TearDown() override {
         ink::LocalClock::SetForTests(std::nullopt);
-        ink::Engine::Get().Shutdown();
+        StopTheGame();
         DailyRewardsManager::onInitialize.Clear();
-        ink::Log::SetEchoFrom(echo_);
     }
     DailyRewardsManager* Place(const std::string& url, bool useApi = true) {
         ink::GameObject* go = ink::Engine::Get().scene().CreateObject("DailyRewards");
@@ -96,7 +92,6 @@ class WorldClockTest : public ::testing::Test {
     };
     std::vector<Result> results;
     Event<bool, std::string>::Token token_{};
-    std::optional<ink::LogLevel> echo_;
 };
 
 TEST_F(WorldClockTest, WithoutTheServiceTheDeviceClockServesAtOnce) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game_test.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/analytics_managers.h"
@@ -16,20 +17,15 @@
 namespace game {
 namespace {
 
-class EventsManagerTest : public ::testing::Test {
+class EventsManagerTest : public test::GameTest {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        ink::Engine::Get().Init(cfg);
-        echo_ = ink::Log::IsEchoing();
-        ink::Log::SetEcho(false);
+        GameTest::SetUp();
         KiroMobileUtils::SetNetworkReachable(true);
     }
     void TearDown() override {
         KiroMobileUtils::SetNetworkReachable(true);
-        ink::Engine::Get().Shutdown();
-        ink::Log::SetEcho(echo_);
+        StopTheGame();
     }
     static TolvaCoreManager* MakeCore() {
         return ink::Engine::Get().scene().CreateObject("Core")->AddComponent<TolvaCoreManager>();
@@ -43,7 +39,6 @@ class EventsManagerTest : public ::testing::Test {
         const EventValue* v = p.Find(key);
         return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "<none>";
     }
-    bool echo_ = true;
 };
 
 TEST_F(EventsManagerTest, AnEnrichedEventCarriesItsOwnParametersThenTheSixDeviceFieldsInOrder) {

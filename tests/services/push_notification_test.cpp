@@ -1,6 +1,7 @@
 // The week of reminders: first fire times, the 11 h / 13 h rhythm, weekday and
 // weekend texts, rebuilds on pause and quit, broken content, and the channel.
 #include "services/push_notification.h"
+#include "game_test.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,18 @@ namespace {
 
 using ink::LocalClock::Make;
 
-class PushNotificationTest : public ::testing::Test {
+class PushNotificationTest : public test::GameTest {
   protected:
     void SetUp() override {
-        ink::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 5;
-        ink::Engine::Get().Init(cfg);
+        GameStart start;
+        start.engine.seed = 5;
+        StartTheGame(start);
         ink::Notifications::Install(nullptr);
-        echo_ = ink::Log::EchoFrom();
-        ink::Log::SetEcho(false);
     }
     void TearDown() override {
         ink::LocalClock::SetForTests(std::nullopt);
-        ink::Engine::Get().Shutdown();
+        StopTheGame();
         ink::Notifications::Install(nullptr);
-        ink::Log::SetEchoFrom(echo_);
     }
     // A reminder object with `weekday` and `weekend` text pairs, started at `now`.
     PushNotification* Place(ink::LocalTime now, int weekday = 7, int weekend = 4) {
@@ -63,7 +60,6 @@ class PushNotificationTest : public ::testing::Test {
         for (const auto& n : Scheduled()) out.push_back(ink::LocalClock::Format(n.fireTime));
         return out;
     }
-    std::optional<ink::LogLevel> echo_;
 };
 
 struct FirstCase {

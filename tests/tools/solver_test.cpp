@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/attempt.h"
+#include "app/game_start.h"
 #include "app/solver/attempt_codec.h"
 #include "app/solver/candidates.h"
 #include "app/solver/level_reader.h"
@@ -184,11 +185,9 @@ TEST(SolverLevelReader, ComposesTransformsTemplatesAndFlags) {
             {"type": "BoxCollider2D", "size": [1, 0.6]}]},
         {"name": "Nest", "position": [0, 4], "components": [{"type": "BeeCellular"}]}
       ]})");
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.assetsDir = std::string(INK_TEST_DATA) + "/assets";
-    ink::Engine::Get().Init(cfg);
-    game::RegisterGame();
+    game::GameStart start;
+    start.engine.assetsDir = std::string(INK_TEST_DATA) + "/assets";
+    game::StartGame(start);
     ink::Assets::ClearErrors();
     ink::GameObject* go = ink::Assets::InstantiateJson(root, ink::Engine::Get().scene(), nullptr, "Levels/Test.json");
     ASSERT_NE(go, nullptr);
@@ -200,7 +199,7 @@ TEST(SolverLevelReader, ComposesTransformsTemplatesAndFlags) {
     for (const ink::GameObject* o : ink::Engine::Get().scene().objects())
         mayCross[o->name()] = game::DrawingManager::StrokeMayCross(*o);
     const LevelInfo info = game::solver::ReadLevelTree(*level);
-    ink::Engine::Get().Shutdown();
+    game::StopGame();
 
     EXPECT_EQ(info.numberPointStar, 42);
     ASSERT_EQ(info.hives.size(), 1u);

@@ -32,11 +32,13 @@ after(async () => {
 test('the first visit transfers under 3 MB gzip-compressed', () => {
   const sizes = JSON.parse(readFileSync(path.join(siteDir, 'sizes.json'), 'utf8'));
   assert.ok(sizes.firstVisitGzipBytes < 3e6, `first visit: ${sizes.firstVisitGzipBytes} bytes`);
-  // The solver's report stays out of the page's assets: the packed files are
-  // listed in the loader, and the report is not among them.
+  // The solver's report and the desktop reminders' icons stay out of the
+  // page's assets: the packed files are listed in the loader, and neither is
+  // among them.
   const loader = readFileSync(path.join(siteDir, 'inkshield.js'), 'utf8');
   assert.ok(loader.includes('"filename":"/assets/Levels/Level1.json"'), 'the loader lists the packed assets');
   assert.ok(!loader.includes('solver_report.json'), 'the solver report is packed into the page');
+  assert.ok(!loader.includes('icon_large.png'), "the desktop reminders' icons are packed into the page");
 });
 
 // The paths the offline copy keeps, as the page asks for them: the files the

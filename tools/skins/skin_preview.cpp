@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/game_start.h"
 #include "core/game_constant.h"
 #include "core/game_layers.h"
 #include "level/bee_controller.h"
@@ -57,12 +58,10 @@ int main(int argc, char** argv) {
     // Optional: only this skin, very close.
     int only = argc > 4 ? std::stoi(argv[4]) : -1;
     ink::Log::SetEcho(true);
-    ink::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.screenWidth = 1080;
-    cfg.screenHeight = 1920;
-    ink::Engine::Get().Init(cfg);
-    game::RegisterGameLayers();
+    game::GameStart start;
+    start.engine.screenWidth = 1080;
+    start.engine.screenHeight = 1920;
+    game::StartGame(start);
 
     // Close up: every skin, three to a row, top to bottom.
     int skins = 0;
@@ -108,7 +107,6 @@ int main(int argc, char** argv) {
 
     // The shop panel on a menu canvas.
     ink::Engine::Get().scene().Clear();
-    game::RegisterGame();
     ink::Store::OpenInMemory();
     game::GameConstant::SetGOLD(1000);
     ink::Store::SetInt(game::GameConstant::SkinBoughtKey(2), 1);
@@ -125,7 +123,7 @@ int main(int argc, char** argv) {
     Run(0.1f);
     ok = ink::RenderSceneToPng(dir + "/shop.png", 1080, 1920) && ok;
 
-    ink::Engine::Get().Shutdown();
+    game::StopGame();
     std::printf("%s\n", ok ? "wrote skins.png, swarm.png, fx.png, shop.png" : "could not write the pictures");
     return ok ? 0 : 1;
 }

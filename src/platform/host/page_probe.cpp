@@ -16,7 +16,7 @@ namespace ink::PageProbe {
 namespace {
 
 struct State {
-    Answers answers;
+    Answers answers = nullptr;
     const Window* window = nullptr;
     // Requests the page started, by id: empty until done.
     std::map<Web::RequestId, std::optional<WebGetResult>> requests;
@@ -29,7 +29,7 @@ State& S() {
 
 }  // namespace
 
-void SetAnswers(Answers answers) { S().answers = std::move(answers); }
+void SetAnswers(Answers answers) { S().answers = answers; }
 
 void SetWindow(const Window* window) { S().window = window; }
 

@@ -11,7 +11,6 @@
 // nobody knows it. Reads only. Main thread only.
 #pragma once
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,7 +25,7 @@ namespace PageProbe {
 
 // The game's own questions: the answer as JSON text, nullopt for a question
 // it does not know.
-using Answers = std::function<std::optional<std::string>(const std::string& question)>;
+using Answers = std::optional<std::string> (*)(const std::string& question);
 void SetAnswers(Answers answers);
 // The window whose view the page's points are measured in (null: none, and
 // points are given in view pixels).
