@@ -22,9 +22,9 @@ PACKAGES=(
 # The browser build (bash scripts/web.sh, which asks for these with --web):
 # Debian's emscripten, chromium for the browser test, and what builds the
 # libraries from Debian's source packages (dpkg-source; tclsh for SQLite's
-# one-file source).
+# one-file source), and zopfli, which packs the site's gzip copies.
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES=(emscripten chromium dpkg-dev tcl python3 ca-certificates)
+  PACKAGES=(emscripten chromium dpkg-dev tcl python3 ca-certificates zopfli)
 fi
 
 missing=()

@@ -8,6 +8,7 @@ visit transfers.
 """
 
 import argparse
+import concurrent.futures
 import gzip
 import hashlib
 import json
@@ -32,6 +33,15 @@ MANIFEST = {
     ],
 }
 ICONS = ["icon-180.png", "icon-192.png", "icon-512.png"]
+
+
+def pack(zopfli, path):
+    """The gzip copy of a file, as zopfli writes it; checked to unpack to the file."""
+    packed = subprocess.run([zopfli, "--i3", "-c", path], check=True, capture_output=True).stdout
+    with open(path, "rb") as f:
+        if gzip.decompress(packed) != f.read():
+            sys.exit(f"make_site: the gzip copy of {path} does not unpack to it")
+    return packed
 
 
 def write(path, data):
@@ -107,14 +117,20 @@ def main():
     write(os.path.join(site, "sw.js"), worker.encode("utf-8"))
 
     # Precompressed copies: the server sends these to browsers that take gzip.
+    # Zopfli writes ordinary gzip that every browser reads, about 4% smaller
+    # than gzip -9 (some 110 KB of a first visit), at a few seconds of build
+    # time; the files are packed side by side.
+    zopfli = shutil.which("zopfli")
+    if not zopfli:
+        sys.exit("make_site: zopfli is missing (bash scripts/install-deps.sh --web installs it)")
+    names = files + ["sw.js"]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(4, os.cpu_count() or 1))) as pool:
+        packed_all = list(pool.map(lambda n: pack(zopfli, os.path.join(site, n)), names))
     report = {}
-    for name in files + ["sw.js"]:
+    for name, packed in zip(names, packed_all):
         path = os.path.join(site, name)
-        with open(path, "rb") as f:
-            raw = f.read()
-        packed = gzip.compress(raw, compresslevel=9, mtime=0)
         write(path + ".gz", packed)
-        report[name] = {"bytes": len(raw), "gzip": len(packed)}
+        report[name] = {"bytes": os.path.getsize(path), "gzip": len(packed)}
     # A first visit sends every file once: the page loads the game, and the
     # offline copy takes those files from the browser's cache and fetches
     # only the rest (the manifest, the icons the page did not show).
