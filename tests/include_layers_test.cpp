@@ -198,6 +198,20 @@ TEST(IncludeLayers, TheTableItselfIsOneWayAndTheEngineIncludesNoGameFolder) {
     }
 }
 
+// What differs in the browser build sits behind the engine layer: no file of
+// the game asks which build it is in.
+TEST(IncludeLayers, OnlyTheEngineLayerKnowsTheBrowserBuild) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / "src")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = fs::relative(entry.path(), kSourceRoot / "src").generic_string();
+        if (path.rfind("platform/", 0) == 0) continue;
+        if (ReadText(entry.path()).find("__EMSCRIPTEN__") != std::string::npos) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(Joined(found), "");
+}
+
 // The check itself, on a small source tree laid out like the game's.
 struct PlantedCase {
     const char* name;

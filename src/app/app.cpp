@@ -31,6 +31,7 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_device.h"
 #include "platform/camera.h"
+#include "platform/child_process.h"
 #include "platform/engine.h"
 #include "platform/host/page_probe.h"
 #include "platform/host/screenshot.h"
@@ -152,22 +153,24 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
     auto* playOpt =
         cli.add_option("--play-code", playCode, "play the level of a share code (your own progress is left as it is)")
             ->excludes(levelOpt);
-#ifndef __EMSCRIPTEN__
     // Tools of level makers and of the game itself (the proof runs in a
-    // process of its own), so not in a browser page.
+    // process of its own), so not where no process can be started.
     int exportLevel = 0;
-    auto* exportOpt = cli.add_option("--export-code", exportLevel,
-                                     "print the share code of shipped level N, its hint as the proof stroke, then exit")
-                          ->check(kDecimal)
-                          ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
-                          ->excludes(playOpt);
+    CLI::Option* exportOpt = nullptr;
     std::string proveCode;
-    auto* proveOpt = cli.add_option("--prove-code", proveCode,
-                                    "replay a code's winning stroke under 20 seeds; print whether it may be shared, "
-                                    "with the code of the proven level, then exit")
-                         ->excludes(playOpt)
-                         ->excludes(exportOpt);
-#endif
+    CLI::Option* proveOpt = nullptr;
+    if constexpr (ink::ChildProcess::kAvailable) {
+        exportOpt = cli.add_option("--export-code", exportLevel,
+                                   "print the share code of shipped level N, its hint as the proof stroke, then exit")
+                        ->check(kDecimal)
+                        ->check(CLI::Range(1, GameConstant::MAX_LEVEL))
+                        ->excludes(playOpt);
+        proveOpt = cli.add_option("--prove-code", proveCode,
+                                  "replay a code's winning stroke under 20 seeds; print whether it may be shared, "
+                                  "with the code of the proven level, then exit")
+                       ->excludes(playOpt)
+                       ->excludes(exportOpt);
+    }
     auto* tapOpt = cli.add_flag("--tap", o.tap, "tap once outside interface areas, half a second in");
     inputOpt->excludes(drawOpt)->excludes(tapOpt);
     drawOpt->excludes(tapOpt);
@@ -234,10 +237,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, char** argv, int* exitCode)
         return std::nullopt;
     }
     if (playOpt->count()) o.playCode = playCode;
-#ifndef __EMSCRIPTEN__
-    if (exportOpt->count()) o.exportCode = exportLevel;
-    if (proveOpt->count()) o.proveCode = proveCode;
-#endif
+    if (exportOpt && exportOpt->count()) o.exportCode = exportLevel;
+    if (proveOpt && proveOpt->count()) o.proveCode = proveCode;
     if (atOpt->count()) o.screenshotAt = at;
     if (thumbOpt->count()) o.thumbnail = thumb;
     if (sheetOpt->count()) {
@@ -426,41 +427,42 @@ int RunApp(const AppOptions& o) {
         failure("--screenshot needs the name of the PNG file to write");
         return 1;
     }
-#ifndef __EMSCRIPTEN__
-    if (o.exportCode) {
-        // A level designer's tool: reads the shipped assets, touches no data.
-        ink::Assets::SetRoot(o.assetsDir);
-        std::string why;
-        std::optional<editor::SharedLevel> level = editor::SharedLevelOfShipped(*o.exportCode, &why);
-        const std::string code = level ? editor::EncodeShareCode(*level, &why) : "";
-        if (code.empty()) {
-            failure(level ? "level " + std::to_string(*o.exportCode) + " cannot be shared: " + why : why);
-            return 1;
+    if constexpr (ink::ChildProcess::kAvailable) {
+        if (o.exportCode) {
+            // A level designer's tool: reads the shipped assets, touches no data.
+            ink::Assets::SetRoot(o.assetsDir);
+            std::string why;
+            std::optional<editor::SharedLevel> level = editor::SharedLevelOfShipped(*o.exportCode, &why);
+            const std::string code = level ? editor::EncodeShareCode(*level, &why) : "";
+            if (code.empty()) {
+                failure(level ? "level " + std::to_string(*o.exportCode) + " cannot be shared: " + why : why);
+                return 1;
+            }
+            std::cout << code << std::endl;
+            return 0;
         }
-        std::cout << code << std::endl;
-        return 0;
-    }
-    if (o.proveCode) {
-        // Replays in a fresh engine each, with a store in memory: no data is
-        // touched, and only warnings and errors reach the terminal.
-        ink::Log::SetEchoFrom(ink::LogLevel::Warning);
-        ink::Assets::SetRoot(o.assetsDir);
-        std::string refusal;
-        const std::optional<editor::SharedLevel> level = editor::DecodeShareCode(*o.proveCode, &refusal);
-        if (!level) {
-            failure(refusal);
-            return 1;
+        if (o.proveCode) {
+            // Replays in a fresh engine each, with a store in memory: no data is
+            // touched, and only warnings and errors reach the terminal.
+            ink::Log::SetEchoFrom(ink::LogLevel::Warning);
+            ink::Assets::SetRoot(o.assetsDir);
+            std::string refusal;
+            const std::optional<editor::SharedLevel> level = editor::DecodeShareCode(*o.proveCode, &refusal);
+            if (!level) {
+                failure(refusal);
+                return 1;
+            }
+            const editor::ProofReport report = editor::ProveStroke(*level, level->proof);
+            nlohmann::ordered_json verdict = {{"proven", report.proven}, {"wins", report.wins},
+                                              {"played", report.played}, {"seeds", editor::kProofSeeds},
+                                              {"points", report.points}, {"budget", report.budget}};
+            if (report.proven)
+                verdict["code"] = editor::EncodeShareCode(editor::ProvenLevel(*level, level->proof, report));
+            std::cout << verdict.dump() << std::endl;
+            if (!report.proven) failure("the level cannot be shared: " + report.refusal);
+            return report.proven ? 0 : 1;
         }
-        const editor::ProofReport report = editor::ProveStroke(*level, level->proof);
-        nlohmann::ordered_json verdict = {{"proven", report.proven}, {"wins", report.wins},
-                                          {"played", report.played}, {"seeds", editor::kProofSeeds},
-                                          {"points", report.points}, {"budget", report.budget}};
-        if (report.proven) verdict["code"] = editor::EncodeShareCode(editor::ProvenLevel(*level, level->proof, report));
-        std::cout << verdict.dump() << std::endl;
-        if (!report.proven) failure("the level cannot be shared: " + report.refusal);
-        return report.proven ? 0 : 1;
     }
-#endif
     // A code is read before anything else is done: one that is refused
     // changes nothing.
     std::optional<editor::SharedLevel> sharedLevel;

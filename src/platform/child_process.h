@@ -15,6 +15,14 @@ namespace ink {
 
 class ChildProcess {
   public:
+    // Whether this build can start processes at all (a constant, so that a
+    // build without them carries none of the code that would).
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kAvailable = false;
+#else
+    static constexpr bool kAvailable = true;
+#endif
+
     // Starts argv[0] (a path, not looked up) with the arguments given, its
     // standard output read by the game (up to `maxOutputBytes`; the rest is
     // read and dropped), its standard input and error on /dev/null. Null
