@@ -1,8 +1,12 @@
 // The world map and the level list behind it, through the shipped home scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "case_names.h"
 #include "meta/level_thumbnail.h"
+#include "platform/ui/image.h"
 #include "shell_scene.h"
 
 namespace game::test {
@@ -164,6 +168,41 @@ TEST_F(LevelList, AFreshInstallOpensOnlyLevelOneAndATapOnItPlaysIt) {
     ASSERT_TRUE(RunUntilScene("Level", 1.0f));
     EXPECT_EQ(Stored(GameConstant::CURRENT_LEVEL), 0);
     EXPECT_EQ(GameController::instance->levelIndex, 0);
+}
+
+// WCAG's contrast of two opaque colours (1 to 21); large bold text wants 3.
+float Luminance(ink::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(ink::Color a, ink::Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+ink::Color Over(ink::Color top, ink::Color under) {
+    return ink::Lerp(under, top.WithAlpha(1.0f), top.a).WithAlpha(1.0f);
+}
+
+TEST_F(LevelList, EveryTilesNumberReadsOnItsTileOpenOrLocked) {
+    SetUnlocked(2);
+    LevelSelector* page = OpenPage(0);
+    ASSERT_NE(page, nullptr);
+    Frames(2);                    // the buttons take their looks
+    for (int i : {0, 2, 3, 9}) {  // open, the furthest open, locked, the last locked
+        LevelItem* tile = page->itemList[static_cast<std::size_t>(i)].get();
+        ASSERT_NE(tile, nullptr);
+        const bool locked = i > 2;
+        EXPECT_EQ(tile->lockObj->activeSelf(), locked) << i;
+        ink::Text* number = tile->levelText->_localizeText.get();
+        ASSERT_NE(number, nullptr);
+        // The tile as drawn over the card under it, and the number over the tile.
+        const ink::Graphic* card = tile->gameObject()->parent()->GetComponentInParent<ink::Image>();
+        const ink::Color under = card ? card->EffectiveColor().WithAlpha(1.0f) : ink::Color{1, 1, 1, 1};
+        const ink::Color bg = Over(tile->bgImage->EffectiveColor(), under);
+        const ink::Color fg = number->EffectiveColor();
+        EXPECT_GE(fg.a, 0.99f) << "tile " << i << " number is see-through";
+        EXPECT_GE(Contrast(Over(fg, bg), bg), 3.0f) << "tile " << i << (locked ? " (locked)" : " (open)");
+    }
 }
 
 TEST_F(LevelList, ATapOnAnOpenTileStoresItsLevelAndPlaysIt) {

@@ -4,6 +4,8 @@ tiles with the level's picture, its number and its stars."""
 from uikit import *  # noqa: F401,F403
 
 TILE = (170, 392)  # canvas units
+# A locked tile: dark enough that its white number reads at better than 3:1.
+LOCKED_TILE = "#7A8499"
 COLUMNS = 5
 
 
@@ -17,13 +19,16 @@ def level_item(i):
                                 [{"type": "RawImage", "color": "#FFFFFF", "raycastTarget": False}],
                                 oid="levelThumb%d" % i),
                      ])
+    # A dark rim, so the number reads on the grey of a locked tile as on the blue of an open one.
     caption = widget("LevelText", rect((0.5, 0), (0, 330), (w - 12, 60)),
-                     localized("{0}", "LevelList/Number", 56, color=WHITE, outline=4, outline_color="#00000055",
+                     localized("{0}", "LevelList/Number", 56, color=WHITE, outline=5, outline_color="#1B1F3BCC",
                                tabularDigits=True))
     stars = []
     for k, x in enumerate((-48, 0, 48)):
         stars.append(widget("StarSlot%d" % k, rect((0.5, 0), (x, 282 + (0 if k == 1 else 6)), (48, 48)),
-                            [image("#00000040", "Star", 0, raycastTarget=False)], [
+                            # An empty slot: a dark star with a light rim, plain on either tile colour.
+                            [image("#1B1F3B73", "Star", 0, outlineWidth=3, outlineColor="#FFFFFF8C",
+                                   raycastTarget=False)], [
                                 widget("On", rect((0.5, 0.5), (0, 0), (48, 48)),
                                        [image(YELLOW, "Star", 0, outlineWidth=4, outlineColor=YELLOW_DARK,
                                               raycastTarget=False)], oid="tile%dStar%d" % (i, k), active=False)
@@ -36,11 +41,13 @@ def level_item(i):
     col, row = i % COLUMNS, i // COLUMNS
     x = 31 + col * (w + 12)
     y = 470 + row * (h + 56)
+    # A locked tile says so by its slate colour and the padlock over its picture; the button's
+    # usual greying (a translucent grey over everything) would fade its number and stars too.
     comps = [rect((0, 0), (x, y), TILE, pivot=(0, 0)),
              image(BLUE, "RoundedRect", 30, outlineWidth=6, outlineColor="#00000026"),
-             {"type": "Button"},
+             {"type": "Button", "disabledTint": WHITE},
              {"type": "LevelItem", "index": i, "bgImage": "@levelItem%d" % i, "levelThumbnail": "@levelThumb%d" % i,
-              "doneSpr": BLUE, "unDoneSpr": "#9AA3B5", "lockObj": "@tileLock%d" % i,
+              "doneSpr": BLUE, "unDoneSpr": LOCKED_TILE, "lockObj": "@tileLock%d" % i,
               "_stars": ["@tile%dStar0" % i, "@tile%dStar1" % i, "@tile%dStar2" % i], "_btnSelect": "@levelItem%d" % i}]
     return widget("LevelItem%d" % i, comps[0], comps[1:], [picture, stars[0], stars[2], stars[1], caption, lock],
                   oid="levelItem%d" % i)
