@@ -650,6 +650,9 @@ std::optional<int> ReadCommandLine(int argc, char** argv, CommandLine& cmd) {
     cli.add_option("--check-report", cmd.checkReport, "the same for the chosen strokes of a report")
         ->check(CLI::ExistingFile);
     cli.add_option("--first-seed", firstSeed, "first seed of the final check (default 1)");
+    std::string familiesText;
+    cli.add_option("--families", familiesText,
+                   "screen only these families, e.g. dome,arch,cup (default: every family)");
     cli.add_option("--repertoire", cmd.repertoirePath,
                    "play each level with the shapes a player has learnt before it and its hint traced loosely, and "
                    "write (merge) the figures into this report");
@@ -669,6 +672,17 @@ std::optional<int> ReadCommandLine(int argc, char** argv, CommandLine& cmd) {
     opt.confirmSeeds = confirmSeeds >= 0 ? confirmSeeds : 5 * opt.seeds;
     opt.confirmMinWins = opt.confirmSeeds - (opt.confirmSeeds + 99) / 100;
     opt.verifySeed = firstSeed;
+    for (std::size_t at = 0; !familiesText.empty() && at <= familiesText.size();) {
+        const std::size_t comma = std::min(familiesText.find(',', at), familiesText.size());
+        const std::string f = familiesText.substr(at, comma - at);
+        const auto& known = game::solver::Families();
+        if (std::find(known.begin(), known.end(), f) == known.end()) {
+            std::cerr << "--families: no family '" << f << "'\n";
+            return 2;
+        }
+        opt.families.push_back(f);
+        at = comma + 1;
+    }
     if (cmd.quick) {
         if (budgetOpt->count() == 0) opt.budget = 80;
         opt.refineRounds = 1;
@@ -782,6 +796,7 @@ bool WriteSolveReport(const CommandLine& cmd, int levelCount, const SolveRun& ru
     o["screenSeeds"] = opt.screenSeeds;
     o["budget"] = opt.budget;
     o["quick"] = cmd.quick;
+    if (!opt.families.empty()) o["families"] = opt.families;
     report["options"] = o;
     report["robustRule"] =
         "the stroke with the fewest points among those that win minWins of the seeds and then confirmMinWins of "

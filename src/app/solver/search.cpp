@@ -100,7 +100,12 @@ class Search {
         result_.numberPointStar = level_.numberPointStar;
         for (int i = 0; i < opt_.seeds; ++i) result_.seeds.push_back(opt_.verifySeed + static_cast<std::uint64_t>(i));
 
-        std::vector<Candidate> family = PickForScreening(GenerateCandidates(level_), opt_.budget);
+        std::vector<Candidate> all = GenerateCandidates(level_);
+        if (!opt_.families.empty())
+            std::erase_if(all, [&](const Candidate& c) {
+                return std::find(opt_.families.begin(), opt_.families.end(), c.family) == opt_.families.end();
+            });
+        std::vector<Candidate> family = PickForScreening(std::move(all), opt_.budget);
         result_.familyCandidates = static_cast<int>(family.size());
         Say("level " + std::to_string(level_.number) + ": screening " + std::to_string(family.size()) + " candidates");
         std::vector<Trial> trials;
@@ -451,6 +456,7 @@ nlohmann::ordered_json LevelResult::ToJson(const SolverOptions& options) const {
     if (!problem.empty()) j["problem"] = problem;
     j["candidatesTried"] = candidates;
     j["familyCandidates"] = familyCandidates;
+    if (!options.families.empty()) j["screenedFamilies"] = options.families;
     j["screenWinShare"] = std::round(screenWinShare() * 1000.0) / 1000.0;
     j["screenWinners"] = screenWinners;
     j["fewestPointsWon"] = fewestPointsWon;

@@ -38,6 +38,10 @@ struct SolverOptions {
     std::uint64_t screenSeed = 1001;  // screening seeds: screenSeed, screenSeed + 1, ...
     std::uint64_t verifySeed = 1;     // final seeds: verifySeed, verifySeed + 1, ...
     float drawAt = 0.5f;
+    // The families screened (empty: every family). A report measured before a
+    // family was added keeps its shares comparable when levels of it are solved
+    // again with the families it was screened with.
+    std::vector<std::string> families;
     // Strokes to start from when nothing the families draw holds up (the
     // level's current hint, say): they are screened, refined and verified
     // the same way, as the family "hint".
