@@ -13,6 +13,8 @@
 #include "app/solver/hint_record.h"
 #include "app/solver/level_reader.h"
 #include "app/solver/repertoire.h"
+#include "app/solver/search.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -175,6 +177,35 @@ TEST(Repertoire, LooseTracingsStrayAsFarAsAFingerDoesAndNoFurther) {
         EXPECT_NEAR(t.min.y, b.min.y, 1e-4f);  // about the middle of its base
         EXPECT_NEAR(t.centre().x, b.centre().x, 1e-4f);
     }
+}
+
+// A report screened with fewer families is extended with those families only,
+// so that its shares stay comparable: --families.
+TEST(Repertoire, ASearchScreensOnlyTheFamiliesItIsGiven) {
+    ink::Log::SetEcho(false);
+    const LevelInfo info = Level(1);
+    game::solver::SolverOptions opt;
+    opt.seeds = 1;
+    opt.minWins = 1;
+    opt.minTapLosses = 1;
+    opt.screenSeeds = 1;
+    opt.budget = 4;
+    opt.refineRounds = 0;
+    opt.verifyBatch = 2;
+    opt.maxVerified = 2;
+    opt.confirmSeeds = 0;
+    opt.heldOutSeeds = 0;
+    opt.families = {"arch"};
+    int arches = 0;
+    const game::solver::LevelResult r = game::solver::SolveLevel(info, opt, game::solver::InProcessEvaluator());
+    ink::Log::SetEcho(true);
+    for (const auto& t : r.families) {
+        EXPECT_EQ(t.family, "arch");
+        arches += t.tried;
+    }
+    EXPECT_EQ(r.familyCandidates, 4);
+    EXPECT_EQ(arches, 4);
+    EXPECT_EQ(r.ToJson(opt)["screenedFamilies"], nlohmann::json::array({"arch"}));
 }
 
 }  // namespace

@@ -426,10 +426,13 @@ int RepertoireReport(const std::string& assets, const std::vector<int>& levels, 
     const std::set<int> wanted(levels.begin(), levels.end());
     const auto seeds = SeedRange(RepertoireSeeds::kFirst, RepertoireSeeds::kCount);
     std::map<int, nlohmann::ordered_json> entries;
-    if (std::optional<nlohmann::json> old = ReadJson(path);
-        old && old->contains("levels") && (*old)["levels"].is_array())
-        for (const auto& l : (*old)["levels"])
-            if (l.is_object() && l.value("level", 0) > 0) entries[l.value("level", 0)] = nlohmann::ordered_json(l);
+    // Read in order, so that the entries kept are written back as they were.
+    if (std::ifstream in(path); in) {
+        const auto old = nlohmann::ordered_json::parse(in, nullptr, false);
+        if (!old.is_discarded() && old.contains("levels") && old["levels"].is_array())
+            for (const auto& l : old["levels"])
+                if (l.is_object() && l.value("level", 0) > 0) entries[l.value("level", 0)] = l;
+    }
     std::vector<game::solver::TaughtShape> taught;
     const auto start = std::chrono::steady_clock::now();
     int bad = 0;
