@@ -111,6 +111,63 @@ void BM_AcceptPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_AcceptPoint)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One more point of a scribble as the finger lays it: the segment test that
+// keeps the line out of walls (a ray that meets the stroke's own pieces wherever
+// the scribble has crossed itself), then the point itself (renderer, point
+// lists, live outline, collider strip and its fixtures). The stroke is a
+// Lissajous doodle filling the screen, built untimed to about state.range(0)
+// points and rebuilt every 100 points. A physics step runs between points as
+// in play (untimed; BM_ScribbleStep measures it). The cost should not grow
+// with the points already drawn.
+void BM_ScribblePoint(benchmark::State& state) {
+    const int length = static_cast<int>(state.range(0));
+    DrawingWorld w;
+    w.points = Scribble(length + 120);
+    w.Restart(length);
+    for (auto _ : state) {
+        if (w.next >= length + 100) {
+            state.PauseTiming();
+            w.Restart(length);
+            state.ResumeTiming();
+        }
+        ink::Engine::Get().physics().Step(0.02f);
+        const Vec2 p = w.points[static_cast<std::size_t>(w.next)];
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool clear = w.dm->canPassWhenDraw(w.dm->newVerticies.back(), p);
+        if (clear) w.dm->AcceptPoint(Vec3{p, 0.0f});
+        ink::Engine::Get().physics().Flush();
+        state.SetIterationTime(Seconds(t0));
+        if (!clear) state.SkipWithError("the scribble's own pieces refused a point");
+        ++w.next;
+    }
+    state.counters["points"] = static_cast<double>(w.dm->newVerticies.size());
+}
+BENCHMARK(BM_ScribblePoint)->Arg(20)->Arg(2000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A physics step while a scribble of about state.range(0) points is being
+// drawn (the stroke is a kinematic trigger): what every frame of a long
+// doodle pays besides its new point.
+void BM_ScribbleStep(benchmark::State& state) {
+    const int length = static_cast<int>(state.range(0));
+    DrawingWorld w;
+    w.points = Scribble(length + 120);
+    w.Restart(length);
+    for (auto _ : state) {
+        if (w.next >= length + 100) {
+            state.PauseTiming();
+            w.Restart(length);
+            state.ResumeTiming();
+        }
+        w.dm->AcceptPoint(Vec3{w.points[static_cast<std::size_t>(w.next)], 0.0f});
+        ink::Engine::Get().physics().Flush();
+        const auto t0 = std::chrono::steady_clock::now();
+        ink::Engine::Get().physics().Step(0.02f);
+        state.SetIterationTime(Seconds(t0));
+        ++w.next;
+    }
+}
+BENCHMARK(BM_ScribbleStep)->Arg(20)->Arg(2000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The release of a 2,000-point stroke: everything up to a body ready for the
 // next step (the stroke itself is drawn untimed, with a step after it).
 void BM_CommitStroke2000(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "app/input_script.h"
 #include "app/run_recorder.h"
 #include "core/game_constant.h"
+#include "level/drawing_manager.h"
 #include "level/game_controller.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
@@ -34,7 +35,7 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
 
     InputScript script;
     if (!setup.stroke.empty()) {
-        for (const ScriptEvent& e : TraceStroke(setup.stroke, setup.drawAt)) script.Add(e);
+        for (const ScriptEvent& e : TraceStroke(setup.stroke, setup.drawAt, setup.pace)) script.Add(e);
     } else if (setup.tap) {
         ScriptEvent e;
         e.kind = ScriptEvent::Kind::TapAt;
@@ -62,6 +63,9 @@ AttemptOutcome PlayAttempt(const AttemptSetup& setup) {
         out.endTime = ink::Time::time();
     }
     out.points = RunRecorder::LinePoints();
+    if (auto* dm = engine.scene().FindObjectOfType<DrawingManager>(true))
+        if (ink::LineRenderer* lr = dm->pathLineRenderer.get())
+            for (int i = 0; i < lr->positionCount(); ++i) out.line.push_back(lr->GetPosition(i).xy());
     out.bees = RunRecorder::BeesReleased();
     engine.onPollDevice = nullptr;
     StopGame(true);

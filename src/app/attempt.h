@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input_script.h"
 #include "platform/math.h"
 
 namespace game {
@@ -22,6 +23,7 @@ struct AttemptSetup {
     bool tap = false;               // with no stroke: a bare tap instead of nothing at all
     float seconds = 20.0f;          // game time to simulate at most
     float drawAt = 0.5f;            // when the finger goes down
+    StrokePace pace;                // how fast the finger draws and how often it is reported
     std::string assetsDir;          // "" = the game's own assets
 };
 
@@ -30,6 +32,7 @@ struct AttemptOutcome {
     bool won = false;
     int stars = 0;   // meter stars when it ended (or at the time limit)
     int points = 0;  // points of the line
+    std::vector<ink::Vec2> line;  // the line's points as drawn (world units)
     int bees = 0;    // bees released
     float endTime = 0.0f;
     int frames = 0;

@@ -147,12 +147,21 @@ void InputScript::Add(ScriptEvent e) {
     events_.insert(it, std::move(e));
 }
 
-StrokeTracer::StrokeTracer(std::vector<Vec2> points, float startTime) : pts_(std::move(points)), t0_(startTime) {
+StrokeTracer::StrokeTracer(std::vector<Vec2> points, float startTime, StrokePace pace)
+    : pts_(std::move(points)), t0_(startTime) {
     if (pts_.empty()) stage_ = Stage::Done;
+    const float speed = std::isfinite(pace.speed) && pace.speed > 0.0f ? pace.speed : kFingerSpeed;
+    if (std::isfinite(pace.reportEvery) && pace.reportEvery > 0.0f) {
+        step_ = pace.reportEvery;
+        dt_ = pace.reportEvery / speed;
+    } else {
+        step_ = speed * kFrame;
+        dt_ = kFrame;
+    }
 }
 
 bool StrokeTracer::Next(ScriptEvent& out) {
-    const float step = kFingerSpeed * kFrame;
+    const float step = step_;
     switch (stage_) {
         case Stage::Done:
             return false;
@@ -191,7 +200,7 @@ bool StrokeTracer::Next(ScriptEvent& out) {
                 if (++i_ >= pts_.size()) stage_ = Stage::Up;
             }
             out.pos = cur_;
-            t_ += kFrame;
+            t_ += dt_;
             return true;
         }
         case Stage::Up:
@@ -205,9 +214,9 @@ bool StrokeTracer::Next(ScriptEvent& out) {
     return false;
 }
 
-std::vector<ScriptEvent> TraceStroke(const std::vector<Vec2>& pts, float t0) {
+std::vector<ScriptEvent> TraceStroke(const std::vector<Vec2>& pts, float t0, StrokePace pace) {
     std::vector<ScriptEvent> out;
-    StrokeTracer tracer(pts, t0);
+    StrokeTracer tracer(pts, t0, pace);
     for (ScriptEvent e; tracer.Next(e);) out.push_back(std::move(e));
     return out;
 }

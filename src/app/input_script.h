@@ -34,13 +34,22 @@ struct ScriptEvent {
     std::string name;     // Tap: object name; Draw: what to draw ("hint"); Window: hide, show, blur, focus
 };
 
+// How a traced finger moves along its line: its speed (world units per
+// second) and how often the device reports it, once a frame (`reportEvery` 0)
+// or every `reportEvery` world units of travel.
+struct StrokePace {
+    float speed = 4.0f;
+    float reportEvery = 0.0f;
+};
+
 // The finger moves that trace a world polyline, made one at a time: the
 // pointer comes to rest on the first point shortly before the press there,
 // moves along the line at a steady finger speed and releases at the last
-// point. Non-finite points are never interpolated.
+// point. Every corner of the line is reported. Non-finite points are never
+// interpolated.
 class StrokeTracer {
   public:
-    StrokeTracer(std::vector<ink::Vec2> points, float startTime);
+    StrokeTracer(std::vector<ink::Vec2> points, float startTime, StrokePace pace = {});
     // The next event, or false once the release has been given.
     bool Next(ScriptEvent& out);
 
@@ -52,6 +61,8 @@ class StrokeTracer {
     bool inSegment_ = false;
     float t_ = 0.0f;
     float t0_ = 0.0f;
+    float step_ = 0.0f;  // travel between reports (world units)
+    float dt_ = 0.0f;    // time between reports (seconds)
     enum class Stage { Hover, Down, Walk, Up, Done } stage_ = Stage::Hover;
 };
 
@@ -119,6 +130,6 @@ class InputScript {
 };
 
 // All the finger moves of a StrokeTracer at once.
-std::vector<ScriptEvent> TraceStroke(const std::vector<ink::Vec2>& points, float startTime);
+std::vector<ScriptEvent> TraceStroke(const std::vector<ink::Vec2>& points, float startTime, StrokePace pace = {});
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/physics/target_joint2d.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 
 namespace game {
 
@@ -128,10 +129,18 @@ void DrawingManager::TouchDown() {
     canDraw = true;
     isBeginDrawOnTouch = false;
     StartTest();
+    downAllowed_ = false;
     if (canDraw) {
         if (GameObject* pen = mousePointer.get()) {
-            pen->SetPosition(FingerWorld());
+            // Where the finger pressed: reports after it in this frame are
+            // already its first moves.
+            const std::vector<Vec2>& path = ink::Input::pointerPath();
+            pen->SetPosition(path.empty() ? FingerWorld() : ScreenToWorld(path.front()));
             touchDownPosition = pen->position().xy();
+            pathCursor_ = touchDownPosition;
+            downAllowed_ = true;
+            followedFrame_ = ink::Time::frameCount();
+            followedReports_ = path.empty() ? 0 : 1;
         }
     }
 }
@@ -145,25 +154,46 @@ void DrawingManager::TouchMove() {
         canDraw = true;
         StartTest();
     }
-    if (!canDraw) return;
+    if (!canDraw) {
+        pathCursor_ = FingerWorld().xy();
+        return;
+    }
     if (isBeginDrawOnTouch) {
         ExtendStroke();
         return;
     }
     if (ink::Distance(FingerWorld().xy(), touchDownPosition) > 0.05f && !prepareDrawFinish) {
         isBeginDrawOnTouch = true;
-        BeginStroke();
+        if (downAllowed_) {
+            // The line starts where the finger pressed and follows it from
+            // there, the moves of this frame included.
+            BeginStrokeAt(Vec3{touchDownPosition, FingerWorld().z});
+            ExtendStroke();
+        } else {
+            BeginStroke();  // it pressed on a refused spot: the line starts where it left it
+        }
+        return;
     }
+    pathCursor_ = FingerWorld().xy();
+    followedFrame_ = ink::Time::frameCount();
+    followedReports_ = ink::Input::pointerPath().size();
 }
 
 void DrawingManager::BeginStroke() {
+    BeginStrokeAt(FingerWorld());
+    pathCursor_ = FingerWorld().xy();
+    followedFrame_ = ink::Time::frameCount();
+    followedReports_ = ink::Input::pointerPath().size();
+}
+
+void DrawingManager::BeginStrokeAt(Vec3 start) {
     GameObject* pen = mousePointer.get();
     if (!pen) return;
     pen->SetPosition(FingerWorld());
     if (auto* circle = pen->GetComponent<ink::CircleCollider2D>()) circle->SetIsTrigger(true);
     pen->SetLocalScale(widthEnd);
 
-    const Vec3 penPos = pen->position();
+    const Vec3 penPos = start;
     GameObject* go = ink::Assets::Instantiate(path, penPos, 0.0f);
     auto* lr = go ? go->GetComponent<ink::LineRenderer>() : nullptr;
     auto* rb = go ? go->GetComponent<ink::Rigidbody2D>() : nullptr;
@@ -217,18 +247,97 @@ void DrawingManager::BeginStroke() {
     centerOfMass = Vec2{};
     comSumX_ = comSumY_ = 0.0;
     prepareDrawFinish = true;
+    refused_ = false;
+    refusedTravel_ = 0.0f;
 }
 
 void DrawingManager::ExtendStroke() {
-    GameObject* pen = mousePointer.get();
-    if (!pen || !clone || newVerticies_.empty() || newVerticies.empty()) return;
-    const Vec3 p = pen->position();
-    if (ink::Distance(p.xy(), newVerticies_.back()) <= verticesDistance) return;
-    if (!canPassWhenDraw(newVerticies.back(), p.xy())) {
-        setBlockLine(Vec3{newVerticies.back(), 0.0f}, FingerWorld());
-        return;
+    if (!clone || newVerticies_.empty() || newVerticies.empty()) return;
+    FollowFingerPath();
+}
+
+void DrawingManager::FollowFingerPath() {
+    const std::vector<Vec2>& path = ink::Input::pointerPath();
+    const std::uint64_t frame = ink::Time::frameCount();
+    if (followedFrame_ != frame) {
+        followedFrame_ = frame;
+        followedReports_ = 0;
     }
-    AcceptPoint(p);
+    for (; followedReports_ < path.size(); ++followedReports_) FollowFinger(ScreenToWorld(path[followedReports_]).xy());
+    if (refused_ && !newVerticies.empty()) setBlockLine(Vec3{newVerticies.back(), 0.0f}, FingerWorld());
+}
+
+namespace {
+
+// Where the segment from `a` to `b` first reaches `radius` from `centre`, as
+// the fraction t of the way (0 when `a` is already that far); false when the
+// whole segment stays nearer.
+bool LeavesCircle(Vec2 a, Vec2 b, Vec2 centre, float radius, float* t) {
+    const Vec2 u = a - centre;
+    const Vec2 v = b - a;
+    const float c = ink::Dot(u, u) - radius * radius;
+    if (c >= 0.0f) {
+        *t = 0.0f;
+        return true;
+    }
+    const float aa = ink::Dot(v, v);
+    if (aa <= 0.0f) return false;
+    const float bb = ink::Dot(u, v);
+    const float root = (-bb + std::sqrt(std::max(bb * bb - aa * c, 0.0f))) / aa;
+    if (!(root <= 1.0f)) return false;
+    *t = std::max(root, 0.0f);
+    return true;
+}
+
+}  // namespace
+
+void DrawingManager::FollowFinger(Vec2 to) {
+    if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
+    Vec2 from = pathCursor_;
+    pathCursor_ = to;
+    if (!clone || newVerticies.empty()) return;
+    // Far below anything a finger can draw; keeps the walk finite whatever
+    // a tool sets.
+    const float step = std::max(verticesDistance, 0.001f);
+    const float z = FingerWorld().z;
+    for (;;) {
+        const Vec2 last = newVerticies.back();
+        if (!refused_) {
+            float t = 0.0f;
+            if (!LeavesCircle(from, to, last, step, &t)) return;
+            const Vec2 at = from + (to - from) * t;
+            from = at;
+            if (canPassWhenDraw(last, at)) {
+                AcceptPoint(Vec3{at, z});
+            } else {
+                refused_ = true;
+                refusedTravel_ = 0.0f;
+            }
+            continue;
+        }
+        // Out of reach behind something: look again every `step` of the
+        // finger's travel, whatever the device's cadence.
+        const float len = ink::Distance(from, to);
+        const float need = step - refusedTravel_;
+        if (len < need) {
+            refusedTravel_ += len;
+            return;
+        }
+        const Vec2 at = from + (to - from) * (need / len);
+        from = at;
+        refusedTravel_ = 0.0f;
+        if (ink::Distance(at, last) <= step) {
+            refused_ = false;  // back within reach: followed as before
+            continue;
+        }
+        if (!canPassWhenDraw(last, at)) continue;
+        // In sight again: the line runs straight there, a point every step.
+        refused_ = false;
+        const float gap = ink::Distance(last, at);
+        const Vec2 dir = (at - last) * (1.0f / gap);
+        for (int k = 1; static_cast<float>(k) * step <= gap; ++k)
+            AcceptPoint(Vec3{last + dir * (static_cast<float>(k) * step), z});
+    }
 }
 
 void DrawingManager::AcceptPoint(Vec3 p) {
@@ -261,6 +370,7 @@ void DrawingManager::TouchUp() {
         return;
     }
     if (canDraw && isBeginDrawOnTouch && clone) {
+        FollowFingerPath();  // its last moves, up to where it lifted
         GameObject* pen = mousePointer.get();
         if (pen)
             if (auto* circle = pen->GetComponent<ink::CircleCollider2D>()) circle->SetIsTrigger(true);
@@ -413,6 +523,12 @@ Vec3 DrawingManager::FingerWorld() const {
     const ink::Camera* cam = ink::Camera::main();
     if (!cam) return Vec3{};
     return cam->ScreenToWorldPoint(ink::Input::mousePosition());
+}
+
+Vec3 DrawingManager::ScreenToWorld(Vec2 screen) const {
+    const ink::Camera* cam = ink::Camera::main();
+    if (!cam) return Vec3{};
+    return cam->ScreenToWorldPoint(screen);
 }
 
 float DrawingManager::CameraZ() const {

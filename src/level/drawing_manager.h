@@ -1,12 +1,15 @@
 // DrawingManager: turns the player's finger into the level's one line.
 //
-// A pen object ("MousePointer") follows the finger through a target joint;
-// while the finger is held the stroke takes the pen's position as a new point
-// whenever the pen is more than `verticesDistance` from the last point and the
-// straight segment crosses nothing but the stroke itself, the pen, other
-// strokes and objects marked with Target. A refused segment shows the warning
-// segment from the last point to the finger instead. The point count drives
-// the star meter. On release the stroke becomes a dynamic body (outline,
+// A pen object ("MousePointer") follows the finger through a target joint.
+// While the finger is held the stroke follows the finger's path, as the device
+// reported it, and lays a point every `verticesDistance` along it (where the
+// path leaves that distance from the last point), each one only when the
+// straight segment to it crosses nothing but the stroke itself, the pen, other
+// strokes and objects marked with Target. So a line's points, and the stars
+// and shape that follow from them, depend on the line the finger drew and not
+// on how fast it moved or how often the phone reported it. A refused segment
+// shows the warning segment from the last point to the finger instead. The
+// point count drives the star meter. On release the stroke becomes a dynamic body (outline,
 // centre of mass, mass) and this component switches its object off: one line
 // per attempt. A tap that does not move drops a dot and keeps drawing open.
 //
@@ -47,7 +50,7 @@ class DrawingManager : public ink::Component {
     // --- settings (fixed at the first frame, widths and mass from Adjustment) ---
     ink::Color colorStart{0, 0, 0, 1};
     ink::Color colorEnd{0, 0, 0, 1};
-    float verticesDistance = 0.1f;
+    float verticesDistance = 0.1f;  // world units between the points laid along the finger's path
     int massCenterPrecision = 100;
     float gravityScale = 1.0f;
     float widthStart = 0.18f;
@@ -104,6 +107,9 @@ class DrawingManager : public ink::Component {
     // (renderer, both point lists, live outline and collider strip).
     void BeginStroke();
     void AcceptPoint(ink::Vec3 p);
+    // Follows the finger from where the stroke last saw it to the world point
+    // `to` in a straight line, laying every point that falls on the way.
+    void FollowFinger(ink::Vec2 to);
 
     // The strip form of the live outline (plus and minus sides).
     const line_outline::LiveStrip& liveStrip() const { return strip_; }
@@ -118,7 +124,11 @@ class DrawingManager : public ink::Component {
     void TouchMove();
     void ExtendStroke();
     void TouchUp();
+    void BeginStrokeAt(ink::Vec3 start);
+    // Follows this frame's path of the finger (the device's reports in order).
+    void FollowFingerPath();
     ink::Vec3 FingerWorld() const;
+    ink::Vec3 ScreenToWorld(ink::Vec2 screen) const;
     float CameraZ() const;
 
     line_outline::LiveStrip strip_;
@@ -128,6 +138,18 @@ class DrawingManager : public ink::Component {
     double comSumY_ = 0.0;
     float pendingMass_ = 0.0f;  // body mass during the commit, set on the body once
     bool firstTouch_ = true;
+    // The finger's path as the stroke follows it (world units).
+    ink::Vec2 pathCursor_;     // where the finger was last seen
+    bool downAllowed_ = false;  // this touch went down on a spot where drawing may start
+    // The path has left reach of the last point along a refused segment: the
+    // next point is looked for every `verticesDistance` of the finger's travel
+    // (`refusedTravel_` is the travel since the last look).
+    bool refused_ = false;
+    float refusedTravel_ = 0.0f;
+    // How much of this frame's path has been followed (a frame whose finger
+    // went down and up again runs both the move and the release).
+    std::uint64_t followedFrame_ = ~std::uint64_t{0};
+    std::size_t followedReports_ = 0;
 };
 
 }  // namespace game

@@ -173,6 +173,9 @@ void GameController::Update() {
     if (ReleaseOverInterface()) return;
     // A level that did not load is never played, so never won or credited.
     if (!currentLevel) return;
+    // Play runs on the same physics steps however long the line took to
+    // draw: the outcome of a line depends on the line alone.
+    ink::Time::RestartFixedSteps();
     OnPlaying.Invoke();
     ChangeState(PLAYING);
     ActivateLevel();

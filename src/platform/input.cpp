@@ -14,6 +14,7 @@ struct State {
     bool held = false;
     bool up = false;
     Vec2 position;
+    std::vector<Vec2> path;  // positions while pressed since the last frame
     std::array<bool, static_cast<int>(Key::Count)> keyDown{};
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{};
     std::string text;
@@ -33,6 +34,7 @@ bool GetMouseButtonDown(int button) { return button == 0 && g.down && !g.dropped
 bool GetMouseButton(int button) { return button == 0 && g.held && !g.dropped; }
 bool GetMouseButtonUp(int button) { return button == 0 && g.up && !g.dropped; }
 Vec2 mousePosition() { return g.position; }
+const std::vector<Vec2>& pointerPath() { return g.path; }
 bool GetKeyDown(Key key) { return g.keyDown[static_cast<int>(key)]; }
 bool GetKey(Key key) { return g.keyHeld[static_cast<int>(key)]; }
 const std::string& textInput() { return g.text; }
@@ -58,6 +60,7 @@ bool PressLive() { return !g.dropped; }
 void BeginFrame() {
     g.down = false;
     g.up = false;
+    g.path.clear();
     g.keyDown.fill(false);
     g.text.clear();
     g.backs = 0;
@@ -72,13 +75,18 @@ void FeedPointerDown(Vec2 screen) {
     g.dropped = g.changed && g.released && Time::realtimeAsDouble() - g.lastUpAt < kDoubleTapSeconds &&
                 Distance(screen, g.lastUp) < slop;
     if (!g.dropped) g.changed = false;
+    g.path.assign(1, screen);  // a new touch's path starts at its press
 }
 
-void FeedPointerMove(Vec2 screen) { g.position = screen; }
+void FeedPointerMove(Vec2 screen) {
+    g.position = screen;
+    if (g.held) g.path.push_back(screen);
+}
 
 void FeedPointerUp(Vec2 screen) {
     g.position = screen;
     if (!g.held && !g.down) return;
+    g.path.push_back(screen);
     g.up = true;
     g.held = false;
     g.released = true;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -31,6 +32,12 @@ bool GetMouseButtonDown(int button = 0);  // went down this frame
 bool GetMouseButton(int button = 0);      // is held (after this frame's events)
 bool GetMouseButtonUp(int button = 0);    // went up this frame
 Vec2 mousePosition();                     // view pixels
+// The view positions the pressed pointer went through since the last frame,
+// oldest first: the press (when it went down this frame), every move while
+// held, and the release (when it went up this frame). A device may report a
+// finger 60 or 120 times a second; whoever follows the finger's path (the
+// drawing) reads it here rather than sampling mousePosition() once a frame.
+const std::vector<Vec2>& pointerPath();
 bool GetKeyDown(Key key);
 bool GetKey(Key key);
 // Text typed this frame (UTF-8), for text input fields.

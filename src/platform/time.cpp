@@ -23,5 +23,6 @@ double stillTime() { return g_state.stillTime; }
 int targetFrameRate() { return g_state.targetFrameRate; }
 void SetTargetFrameRate(int fps) { g_state.targetFrameRate = fps; }
 bool inFixedStep() { return g_state.inFixedStep; }
+void RestartFixedSteps() { g_state.accumulator = 0.0; }
 
 }  // namespace ink::Time

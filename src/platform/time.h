@@ -35,6 +35,10 @@ double stillTime();
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
 bool inFixedStep();
+// Starts the physics clock afresh from this moment: the time gathered toward
+// the next fixed step is dropped (less than one step), so the steps that
+// follow fall at the same frames whatever frame this was called on.
+void RestartFixedSteps();
 
 // Engine side.
 struct State {

@@ -65,9 +65,14 @@ TEST_F(DrawingTest, StrokeTakesSpacedPointsAndBecomesADynamicLineOnRelease) {
     EXPECT_TRUE(pen->GetComponent<ink::CircleCollider2D>()->isTrigger());
     EXPECT_FLOAT_EQ(pen->localScale().x, dm->widthEnd);
 
+    // A point every 0.1 along the finger's 4 units, from where it pressed.
     const auto& pts = dm->newVerticies_;
-    ASSERT_GE(pts.size(), 20u);
-    for (std::size_t i = 1; i < pts.size(); ++i) EXPECT_GT(ink::Distance(pts[i], pts[i - 1]), 0.1f) << i;
+    ASSERT_GE(pts.size(), 40u);
+    EXPECT_LE(pts.size(), 41u);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        EXPECT_NEAR(ink::Distance(pts[i], pts[i - 1]), 0.1f, 1e-4f) << i;
+        EXPECT_NEAR(pts[i].y, 0.0f, 1e-4f) << i;
+    }
     // The renderer holds every accepted point, local space, at z 0.
     ink::LineRenderer* lr = dm->pathLineRenderer.get();
     ASSERT_EQ(lr->positionCount(), static_cast<int>(pts.size()));
@@ -78,8 +83,8 @@ TEST_F(DrawingTest, StrokeTakesSpacedPointsAndBecomesADynamicLineOnRelease) {
     }
     EXPECT_EQ(lr->startColor, (ink::Color{0, 0, 0, 1}));
     EXPECT_FLOAT_EQ(lr->startWidth, adjustment->lineThickness);
-    EXPECT_NEAR(pts.front().x, -2.0f, 0.1f);  // where the finger had moved 0.05
-    EXPECT_NEAR(pts.back().x, 2.0f, 0.2f);
+    EXPECT_FLOAT_EQ(pts.front().x, -2.0f);  // where the finger pressed
+    EXPECT_NEAR(pts.back().x, 2.0f, 0.1f);
 
     const int points = lr->positionCount();
     Up();
