@@ -5,7 +5,9 @@
 // points as at 2,000; the commit should stay well under 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -81,6 +83,13 @@ struct DrawingWorld {
         next = n;
     }
 
+    // Physics steps until the stroke so far has settled into the world as it
+    // would over the first half second of drawing (its pieces paired up, the
+    // still body asleep).
+    void Settle() {
+        for (int i = 0; i < 30; ++i) ink::Engine::Get().physics().Step(0.02f);
+    }
+
     game::DrawingManager* dm = nullptr;
     ink::Camera* camera = nullptr;
     std::vector<Vec2> points;
@@ -89,6 +98,13 @@ struct DrawingWorld {
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// This thread's processor time (seconds): a figure a busy machine does not inflate.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // One more point on a stroke of about state.range(0) points, with a physics
@@ -115,28 +131,32 @@ BENCHMARK(BM_AcceptPoint)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::
 // keeps the line out of walls (a ray that meets the stroke's own pieces wherever
 // the scribble has crossed itself), then the point itself (renderer, point
 // lists, live outline, collider strip and its fixtures). The stroke is a
-// Lissajous doodle filling the screen, built untimed to about state.range(0)
-// points and rebuilt every 100 points. A physics step runs between points as
+// Lissajous doodle filling the screen, built untimed to state.range(0)
+// points and rebuilt once it has grown by a tenth (at least 100 points).
+// Timed in this thread's processor time. A physics step runs between points as
 // in play (untimed; BM_ScribbleStep measures it). The cost should not grow
-// with the points already drawn.
+// with the points already drawn (20, 2,000 or 100,000).
 void BM_ScribblePoint(benchmark::State& state) {
     const int length = static_cast<int>(state.range(0));
+    const int growth = std::max(100, length / 10);
     DrawingWorld w;
-    w.points = Scribble(length + 120);
+    w.points = Scribble(length + growth + 1);
     w.Restart(length);
+    w.Settle();
     for (auto _ : state) {
-        if (w.next >= length + 100) {
+        if (w.next >= length + growth) {
             state.PauseTiming();
             w.Restart(length);
+            w.Settle();
             state.ResumeTiming();
         }
         ink::Engine::Get().physics().Step(0.02f);
         const Vec2 p = w.points[static_cast<std::size_t>(w.next)];
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         const bool clear = w.dm->canPassWhenDraw(w.dm->newVerticies.back(), p);
         if (clear) w.dm->AcceptPoint(Vec3{p, 0.0f});
         ink::Engine::Get().physics().Flush();
-        state.SetIterationTime(Seconds(t0));
+        state.SetIterationTime(ThreadSeconds() - t0);
         if (!clear) state.SkipWithError("the scribble's own pieces refused a point");
         ++w.next;
     }
@@ -145,24 +165,27 @@ void BM_ScribblePoint(benchmark::State& state) {
 BENCHMARK(BM_ScribblePoint)->Arg(20)->Arg(2000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A physics step while a scribble of about state.range(0) points is being
-// drawn (the stroke is a kinematic trigger): what every frame of a long
-// doodle pays besides its new point.
+// drawn, in this thread's processor time: what every frame of a long doodle
+// pays besides its new point.
 void BM_ScribbleStep(benchmark::State& state) {
     const int length = static_cast<int>(state.range(0));
+    const int growth = std::max(100, length / 10);
     DrawingWorld w;
-    w.points = Scribble(length + 120);
+    w.points = Scribble(length + growth + 1);
     w.Restart(length);
+    w.Settle();
     for (auto _ : state) {
-        if (w.next >= length + 100) {
+        if (w.next >= length + growth) {
             state.PauseTiming();
             w.Restart(length);
+            w.Settle();
             state.ResumeTiming();
         }
         w.dm->AcceptPoint(Vec3{w.points[static_cast<std::size_t>(w.next)], 0.0f});
         ink::Engine::Get().physics().Flush();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         ink::Engine::Get().physics().Step(0.02f);
-        state.SetIterationTime(Seconds(t0));
+        state.SetIterationTime(ThreadSeconds() - t0);
         ++w.next;
     }
 }

@@ -216,6 +216,11 @@ void DrawingManager::BeginStrokeAt(Vec3 start) {
         go->RemoveComponent(edge);
     }
     rb->SetBodyType(ink::RigidbodyType2D::Kinematic);
+    // Until the finger lifts the line takes no part in the physics: it is a
+    // trigger that nothing in a level reacts to, and a scribble's thousands of
+    // pieces would otherwise weigh on every physics step and every segment
+    // test, more the longer it grows.
+    rb->SetSimulated(false);
     rb->SetGravityScale(gravityScale);
     go->SetPosition(Vec3{0.0f, 0.0f, 0.0f});
     go->SetRotation(0.0f);
@@ -356,7 +361,9 @@ void DrawingManager::AcceptPoint(Vec3 p) {
     // pieces whose corners changed.
     strip_.Update(newVerticies, widthStart, widthEnd, colliderAngle);
     if (ink::PolygonCollider2D* poly = pathPolygonCollider.get()) {
-        poly->SetStrip(strip_.plusSide(), strip_.minusSide());
+        // The collider holds the strip as it was before this point: only its
+        // end needs comparing.
+        poly->SetStrip(strip_.plusSide(), strip_.minusSide(), strip_.lastWasFullRebuild() ? 0 : strip_.firstChanged());
         if (!poly->isTrigger()) poly->SetIsTrigger(true);
         if (poly->sharedMaterial() != material) poly->SetSharedMaterial(material);
     }
@@ -394,16 +401,14 @@ void DrawingManager::TouchUp() {
 bool DrawingManager::canPassWhenDraw(Vec2 begin, Vec2 end) {
     if (ink::LineRenderer* warn = blockLine.get())
         if (!warn->gameObject()->activeSelf()) warn->gameObject()->SetActive(true);
-    const Vec2 d = end - begin;
-    const float len = d.Length();
+    // Every collider along the segment counts, whatever its layer, except
+    // the pen and what a stroke may cross: the stroke itself above all, whose
+    // own pieces a scribble meets again and again.
     const GameObject* pen = mousePointer.get();
-    for (const ink::RaycastHit2D& hit : ink::Physics2D::RaycastAll(begin, d.Normalized(), len)) {
-        if (!hit.collider) continue;
-        const GameObject* go = hit.collider->gameObject();
-        if (go == pen || StrokeMayCross(*go)) continue;
-        return false;
-    }
-    return true;
+    return ink::Physics2D::SegmentClear(begin, end, [pen](const ink::Collider2D& c) {
+        const GameObject* go = c.gameObject();
+        return !go || go == pen || StrokeMayCross(*go);
+    });
 }
 
 bool DrawingManager::StrokeMayCross(const GameObject& go) {
@@ -477,6 +482,7 @@ void DrawingManager::makeLinePhysics() {
         centerOfMass = Vec2{};  // no segment: nothing to average
     if (newVerticies.size() >= 3 && !(widthStart == 0.0f && widthEnd == 0.0f)) rb->SetCenterOfMass(centerOfMass);
     rb->SetBodyType(ink::RigidbodyType2D::Dynamic);
+    rb->SetSimulated(true);  // its final shape enters the world whole
 }
 
 void DrawingManager::CalculatesPrevCenterOfMassAndMass(float width) {

@@ -479,6 +479,59 @@ TEST_F(QueryTest, RaycastAllOrdersHitsAndHonoursTheMaskAndTheTriggerSwitch) {
     for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
 }
 
+// SegmentClear answers what a walk over RaycastAll would: blocked by the
+// first collider along the segment (or holding its start) that may not be
+// crossed, on the given layers, with the trigger and start-inside switches.
+TEST_F(QueryTest, SegmentClearAgreesWithEveryHitOfRaycastAll) {
+    struct Case {
+        const char* name;
+        Vec2 from, to;
+        std::uint32_t mask;
+        const char* crossable;  // names that may be crossed, space-separated
+    };
+    const Case cases[] = {
+        {"open sky", {0, 3}, {12, 3}, Layers::kDefaultRaycast, ""},
+        {"the near box", {0, 0}, {4, 0}, Layers::kDefaultRaycast, ""},
+        {"near box crossable, far one not", {0, 0}, {7, 0}, Layers::kDefaultRaycast, "Near"},
+        {"near and far crossable, short of the trigger", {0, 0}, {8, 0}, Layers::kDefaultRaycast, "Near Far"},
+        {"the trigger counts", {0, 0}, {10, 0}, Layers::kDefaultRaycast, "Near Far"},
+        {"everything crossable", {0, 0}, {13, 0}, Layers::kAll, "Near Far Trigger Hidden"},
+        {"hidden layer left out", {0, 0}, {13, 0}, Layers::kDefaultRaycast, "Near Far Trigger"},
+        {"hidden layer asked for", {0, 0}, {13, 0}, Layers::kAll, "Near Far Trigger"},
+        {"starting inside", {3, 0}, {3, 2}, Layers::kDefaultRaycast, ""},
+        {"starting inside a crossable one", {3, 0}, {3, 2}, Layers::kDefaultRaycast, "Near"},
+        {"no length, inside", {6, 0}, {6, 0}, Layers::kDefaultRaycast, ""},
+        {"no length, outside", {0, 0}, {0, 0}, Layers::kDefaultRaycast, ""},
+    };
+    auto crossable = [](const Case& c) {
+        return [names = std::string(" ") + c.crossable + " "](const Collider2D& col) {
+            return names.find(" " + col.gameObject()->name() + " ") != std::string::npos;
+        };
+    };
+    for (bool triggers : {true, false})
+        for (bool startInside : {true, false}) {
+            Physics2D::SetQueriesHitTriggers(triggers);
+            Physics2D::SetQueriesStartInColliders(startInside);
+            for (const Case& c : cases) {
+                const Vec2 d = c.to - c.from;
+                bool expected = true;
+                for (const RaycastHit2D& h : Physics2D::RaycastAll(c.from, d.Normalized(), d.Length(), c.mask))
+                    if (!crossable(c)(*h.collider)) expected = false;
+                EXPECT_EQ(Physics2D::SegmentClear(c.from, c.to, crossable(c), c.mask), expected)
+                    << c.name << (triggers ? ", triggers hit" : ", triggers ignored")
+                    << (startInside ? ", start inside hits" : ", start inside ignored");
+            }
+        }
+    Physics2D::SetQueriesHitTriggers(true);
+    Physics2D::SetQueriesStartInColliders(true);
+    // Plain answers, so the table cannot agree by both being wrong.
+    auto none = [](const Collider2D&) { return false; };
+    EXPECT_TRUE(Physics2D::SegmentClear({0, 3}, {12, 3}, none));
+    EXPECT_FALSE(Physics2D::SegmentClear({0, 0}, {12, 0}, none));
+    EXPECT_FALSE(Physics2D::SegmentClear({3, 0}, {3, 2}, none));
+    EXPECT_TRUE(Physics2D::SegmentClear({0, 0}, {2, 0}, none));
+}
+
 TEST_F(QueryTest, TiesGoByCreationOrderAndStartingInsideHitsAtDistanceZero) {
     // Two boxes at the same place, made after the others: ties in creation order.
     Collider2D* first = StaticBox({0, 5}, {1, 1}, "First")->GetComponent<Collider2D>();

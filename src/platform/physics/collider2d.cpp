@@ -265,12 +265,13 @@ bool SamePiece(const ConvexPiece& a, const ConvexPiece& b) {
     return std::memcmp(a.v.data(), b.v.data(), sizeof(Vec2) * static_cast<std::size_t>(a.count)) == 0;
 }
 
-// First index where the two runs differ (bit for bit), or min(size): memcmp
-// over blocks, then point by point inside the block that differs.
-std::size_t FirstDifference(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+// First index from `from` on where the two runs differ (bit for bit), or
+// min(size): memcmp over blocks, then point by point inside the block that
+// differs.
+std::size_t FirstDifference(const std::vector<Vec2>& a, const std::vector<Vec2>& b, std::size_t from = 0) {
     constexpr std::size_t kBlock = 256;
     const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
+    std::size_t i = std::min(from, n);
     while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(Vec2)) == 0) i += kBlock;
     for (; i < n; ++i)
         if (std::memcmp(&a[i], &b[i], sizeof(Vec2)) != 0) return i;
@@ -339,7 +340,8 @@ void PolygonCollider2D::SetPieces(std::vector<ConvexPiece> pieces) {
     ApplyPieces(0, std::move(pieces));
 }
 
-void PolygonCollider2D::SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide) {
+void PolygonCollider2D::SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide,
+                                 std::size_t unchanged) {
     const std::size_t n = std::min(plusSide.size(), minusSide.size());
     if (!path_.empty()) {
         // Coming from an outline: every piece is new.
@@ -347,7 +349,9 @@ void PolygonCollider2D::SetStrip(const std::vector<Vec2>& plusSide, const std::v
         plus_.clear();
         minus_.clear();
     }
-    std::size_t same = std::min({FirstDifference(plus_, plusSide), FirstDifference(minus_, minusSide), n});
+    // Sections the caller vouches for, as far as both runs reach.
+    const std::size_t skip = std::min({unchanged, n, plus_.size(), minus_.size()});
+    std::size_t same = std::min({FirstDifference(plus_, plusSide, skip), FirstDifference(minus_, minusSide, skip), n});
     if (same == n && n == plus_.size() && n == minus_.size()) {
         lastRebuilt_ = 0;
         return;

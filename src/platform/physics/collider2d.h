@@ -162,8 +162,11 @@ class PolygonCollider2D : public Collider2D {
     // The stroke form, for a line while it is being drawn: plusSide[i] and
     // minusSide[i] face each other across centre point i. Only the pieces
     // whose corners changed since the last call are rebuilt, so adding a point
-    // to a long stroke costs about what it does to a short one.
-    void SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide);
+    // to a long stroke costs about what it does to a short one. A caller that
+    // knows the first `unchanged` sections are the ones it gave last time (a
+    // line growing at its end) passes that count, and they are not compared
+    // again: the cost then does not grow with the line at all.
+    void SetStrip(const std::vector<Vec2>& plusSide, const std::vector<Vec2>& minusSide, std::size_t unchanged = 0);
 
     // Convex pieces given ready-made (counter-clockwise, 3 to 8 corners each):
     // a shape built by the caller, such as the covered area of a long line.

@@ -164,7 +164,118 @@ std::vector<RaycastHit2D> Cast(Vec2 origin, Vec2 direction, float distance, std:
     return out;
 }
 
+// What SegmentClear asks of the colliders it meets, remembered for the last
+// one (the pieces of one collider tend to come together).
+class CrossingJudge {
+  public:
+    explicit CrossingJudge(const std::function<bool(const Collider2D&)>& mayCross) : mayCross_(mayCross) {}
+    bool MayCross(const Collider2D* c) {
+        if (c == last_) return lastVerdict_;
+        last_ = c;
+        lastVerdict_ = c && mayCross_(*c);
+        return lastVerdict_;
+    }
+
+  private:
+    const std::function<bool(const Collider2D&)>& mayCross_;
+    const Collider2D* last_ = nullptr;
+    bool lastVerdict_ = false;
+};
+
+// Straight through the broad phase, so that the pieces of a collider already
+// let through are passed over before their shapes are tested.
+class ClearRay {
+  public:
+    ClearRay(const PhysicsWorldImpl& w, const b2BroadPhase& bp, std::uint32_t mask, CrossingJudge& judge)
+        : w_(w), bp_(bp), mask_(mask), judge_(judge) {}
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp_.GetUserData(proxyId));
+        const b2Fixture* f = proxy->fixture;
+        const Collider2D* c = OwnerOf(f);
+        if (c == lastPassed_ || !w_.Queryable(f, mask_)) return input.maxFraction;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        if (judge_.MayCross(c)) {
+            lastPassed_ = c;
+            return input.maxFraction;
+        }
+        blocked = true;
+        return 0.0f;  // one is enough
+    }
+    bool blocked = false;
+
+  private:
+    const PhysicsWorldImpl& w_;
+    const b2BroadPhase& bp_;
+    std::uint32_t mask_;
+    CrossingJudge& judge_;
+    const Collider2D* lastPassed_ = nullptr;
+};
+
+class ClearPoint {
+  public:
+    ClearPoint(const PhysicsWorldImpl& w, const b2BroadPhase& bp, b2Vec2 p, std::uint32_t mask, CrossingJudge& judge)
+        : w_(w), bp_(bp), p_(p), mask_(mask), judge_(judge) {}
+    bool QueryCallback(int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp_.GetUserData(proxyId));
+        const b2Fixture* f = proxy->fixture;
+        const Collider2D* c = OwnerOf(f);
+        if (c == lastPassed_ || !w_.Queryable(f, mask_) || !f->TestPoint(p_)) return true;
+        if (judge_.MayCross(c)) {
+            lastPassed_ = c;
+            return true;
+        }
+        blocked = true;
+        return false;
+    }
+    bool blocked = false;
+
+  private:
+    const PhysicsWorldImpl& w_;
+    const b2BroadPhase& bp_;
+    b2Vec2 p_;
+    std::uint32_t mask_;
+    CrossingJudge& judge_;
+    const Collider2D* lastPassed_ = nullptr;
+};
+
+// Whether a collider that SegmentClear does not let through holds the point.
+bool PointBlocked(PhysicsWorldImpl& w, Vec2 p, std::uint32_t mask, CrossingJudge& judge) {
+    const b2BroadPhase& bp = w.world.GetContactManager().m_broadPhase;
+    b2Vec2 q(p.x, p.y);
+    ClearPoint query(w, bp, q, mask, judge);
+    b2AABB box;
+    box.lowerBound = q - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = q + b2Vec2(b2_linearSlop, b2_linearSlop);
+    bp.Query(&query, box);
+    return query.blocked;
+}
+
 }  // namespace
+
+bool SegmentClear(Vec2 from, Vec2 to, const std::function<bool(const Collider2D&)>& mayCross, std::uint32_t mask) {
+    PhysicsWorldImpl* w = Ready();
+    if (!w) return true;
+    const Vec2 d = to - from;
+    const float distance = d.Length();
+    if (!Finite2(from) || !Finite2(d) || std::isnan(distance)) {
+        Log::Error("Physics2D: ray cast with a non-finite origin, direction or distance ignored");
+        return true;
+    }
+    CrossingJudge judge(mayCross);
+    const Vec2 dir = d.Normalized();
+    const float length = std::min(std::max(distance, 0.0f), Physics2D::kMaxRayDistance);
+    if (dir == Vec2{} || length <= 0.0f) return !PointBlocked(*w, from, mask, judge);
+    if (w->queriesStartInColliders && PointBlocked(*w, from, mask, judge)) return false;
+    const b2BroadPhase& bp = w->world.GetContactManager().m_broadPhase;
+    ClearRay ray(*w, bp, mask, judge);
+    b2RayCastInput input;
+    input.p1.Set(from.x, from.y);
+    input.p2 = input.p1 + length * b2Vec2(dir.x, dir.y);
+    input.maxFraction = 1.0f;
+    bp.RayCast(&ray, input);
+    return !ray.blocked;
+}
 
 std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask) {
     std::vector<RaycastHit2D> hits = Cast(origin, direction, distance, layerMask, true);

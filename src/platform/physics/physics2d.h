@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -76,6 +77,15 @@ std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction, float distance 
 // reported at its nearest piece), ordered by distance, ties by creation order.
 std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
                                      std::uint32_t layerMask = Layers::kDefaultRaycast);
+
+// Whether the segment from `from` to `to` is clear: no collider on the layers
+// of `layerMask` crosses it or holds its start (as RaycastAll would report
+// them) other than those `mayCross` lets through. `mayCross` is asked once
+// per collider met, and the pieces of a collider it let through cost next to
+// nothing after that, so a segment over a long line of many pieces (a stroke
+// crossing itself) costs about what it does over a short one.
+bool SegmentClear(Vec2 from, Vec2 to, const std::function<bool(const Collider2D&)>& mayCross,
+                  std::uint32_t layerMask = Layers::kDefaultRaycast);
 
 // The first collider (creation order) containing the point. Edges contain nothing.
 Collider2D* OverlapPoint(Vec2 point, std::uint32_t layerMask = Layers::kDefaultRaycast);
