@@ -193,6 +193,32 @@ TEST(InputScriptTest, ThousandsOfStrokesDueAtOnceAreTracedAsTheyFallDue) {
     EXPECT_FALSE(ink::Input::GetMouseButton(0));  // the last stroke was released
 }
 
+// A traced finger at another speed, reported every so many units of travel
+// instead of once a frame: the reports fall that far apart along the line,
+// that long apart in time, and every corner is reported.
+TEST(InputScriptTest, TracingTakesTheFingersSpeedAndTheDevicesReportSpacing) {
+    StrokePace pace;
+    pace.speed = 2.0f;
+    pace.reportEvery = 0.1f;
+    auto moves = TraceStroke({{0, 0}, {0.25f, 0}, {0.25f, 0.2f}}, 1.0f, pace);
+    // rest, press, 0.1, 0.2, the corner, 0.1 up, the end, release
+    ASSERT_EQ(moves.size(), 8u);
+    EXPECT_EQ(moves[1].kind, ScriptEvent::Kind::Down);
+    const float t0 = moves[2].t;
+    EXPECT_NEAR(moves[2].pos.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(moves[3].pos.x, 0.2f, 1e-6f);
+    EXPECT_NEAR(moves[3].t - t0, 0.05f, 1e-6f);  // 0.1 units at 2 units a second
+    EXPECT_FLOAT_EQ(moves[4].pos.x, 0.25f);      // the corner itself
+    EXPECT_FLOAT_EQ(moves[4].pos.y, 0.0f);
+    EXPECT_NEAR(moves[5].pos.y, 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(moves[6].pos.y, 0.2f);
+    EXPECT_EQ(moves[7].kind, ScriptEvent::Kind::Up);
+    // The default is the finger of the level tools: 4 units a second, once a frame.
+    auto plain = TraceStroke({{0, 0}, {1, 0}}, 1.0f);
+    EXPECT_NEAR(plain[3].pos.x - plain[2].pos.x, 4.0f / 60.0f, 1e-6f);
+    EXPECT_NEAR(plain[3].t - plain[2].t, 1.0f / 60.0f, 1e-6f);
+}
+
 TEST(InputScriptTest, TracingWalksAtFingerSpeedAndJumpsOverPointsAtInfinity) {
     constexpr float f = 1.0f / 60.0f;
     auto moves = TraceStroke({{0, 0.5f}, {0.25f, 0.5f}}, 1.0f);

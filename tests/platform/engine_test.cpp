@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -79,6 +80,59 @@ TEST_F(EngineTest, FrameOrderRunsFixedStepsBeforeUpdateFromTheAccumulator) {
     g_trace.clear();
     for (int i = 0; i < 58; ++i) Engine::Get().Frame();
     EXPECT_EQ(Only("a:FixedUpdate").size(), 49u);
+}
+
+// Which frames of the next twelve run a physics step, from frame `start` on,
+// when the physics clock restarts at that frame's Update.
+std::string StepFramesAfterARestartAt(int start) {
+    EngineConfig cfg;
+    cfg.headless = true;
+    Engine::Get().Init(cfg);
+    struct Restarter : Component {
+        int at = 0, frame = 0, steps = 0;
+        std::string pattern;
+        void FixedUpdate() override { ++steps; }
+        void Update() override {
+            if (frame >= at + 1 && frame <= at + 12) pattern += steps > 0 ? "1" : "0";
+            steps = 0;
+            if (frame == at) Time::RestartFixedSteps();
+            ++frame;
+        }
+    };
+    auto* r = Engine::Get().scene().CreateObject("R")->AddComponent<Restarter>();
+    r->at = start;
+    for (int i = 0; i < start + 16; ++i) Engine::Get().Frame();
+    std::string out = r->pattern;
+    Engine::Get().Shutdown();
+    return out;
+}
+
+TEST(FixedStepClock, AfterARestartTheStepsFallOnTheSameFramesWhateverFrameItCameOn) {
+    // 50 steps a second at 60 frames: five steps in six frames, one frame in
+    // six without. Where that frame falls depends on where the clock started.
+    const std::string first = StepFramesAfterARestartAt(10);
+    EXPECT_EQ(first.size(), 12u);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '1'), 10);
+    for (int start : {11, 12, 13, 14, 15, 37}) EXPECT_EQ(StepFramesAfterARestartAt(start), first) << start;
+}
+
+TEST_F(EngineTest, ThePointerPathHoldsEveryReportOfThePressedPointerSinceTheLastFrame) {
+    Engine::Get().Frame();
+    Input::FeedPointerMove({1, 1});  // hovering: not a path
+    Input::FeedPointerDown({2, 2});
+    Input::FeedPointerMove({3, 3});
+    Input::FeedPointerMove({4, 4});
+    EXPECT_EQ(Input::pointerPath(), (std::vector<Vec2>{{2, 2}, {3, 3}, {4, 4}}));
+    Engine::Get().Frame();
+    EXPECT_TRUE(Input::pointerPath().empty());  // a new frame starts a new stretch
+    Input::FeedPointerMove({5, 5});
+    Input::FeedPointerUp({6, 6});
+    Input::FeedPointerMove({7, 7});  // after the release: not a path
+    EXPECT_EQ(Input::pointerPath(), (std::vector<Vec2>{{5, 5}, {6, 6}}));
+    EXPECT_EQ(Input::mousePosition(), (Vec2{7, 7}));
+    Engine::Get().Frame();
+    Input::FeedPointerDown({8, 8});  // a new touch starts its own path
+    EXPECT_EQ(Input::pointerPath(), (std::vector<Vec2>{{8, 8}}));
 }
 
 class Spawner : public Component {
