@@ -30,10 +30,10 @@ struct AttemptSetup {
 struct AttemptOutcome {
     bool ended = false;  // won or lost within the time
     bool won = false;
-    int stars = 0;   // meter stars when it ended (or at the time limit)
-    int points = 0;  // points of the line
+    int stars = 0;                // meter stars when it ended (or at the time limit)
+    int points = 0;               // points of the line
     std::vector<ink::Vec2> line;  // the line's points as drawn (world units)
-    int bees = 0;    // bees released
+    int bees = 0;                 // bees released
     float endTime = 0.0f;
     int frames = 0;
 };

@@ -139,7 +139,7 @@ class DrawingManager : public ink::Component {
     float pendingMass_ = 0.0f;  // body mass during the commit, set on the body once
     bool firstTouch_ = true;
     // The finger's path as the stroke follows it (world units).
-    ink::Vec2 pathCursor_;     // where the finger was last seen
+    ink::Vec2 pathCursor_;      // where the finger was last seen
     bool downAllowed_ = false;  // this touch went down on a spot where drawing may start
     // The path has left reach of the last point along a refused segment: the
     // next point is looked for every `verticesDistance` of the finger's travel

@@ -81,7 +81,8 @@ TEST_P(LinePace, OneStrokeAtEverySpeedAndCadenceLaysTheSamePointsAndPlaysTheSame
         EXPECT_EQ(o.points, first.points) << how;
         ASSERT_EQ(o.line.size(), first.line.size()) << how;
         float worst = 0.0f;
-        for (std::size_t i = 0; i < o.line.size(); ++i) worst = std::max(worst, ink::Distance(o.line[i], first.line[i]));
+        for (std::size_t i = 0; i < o.line.size(); ++i)
+            worst = std::max(worst, ink::Distance(o.line[i], first.line[i]));
         EXPECT_LT(worst, 1e-3f) << how;
         EXPECT_EQ(o.ended, first.ended) << how;
         EXPECT_EQ(o.won, first.won) << how;
@@ -89,7 +90,8 @@ TEST_P(LinePace, OneStrokeAtEverySpeedAndCadenceLaysTheSamePointsAndPlaysTheSame
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hints, LinePace, ::testing::Values(1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Hints, LinePace, ::testing::Values(1), [](const ::testing::TestParamInfo<int>& info) {
+    return "Level" + std::to_string(info.param);
+});
 
 }  // namespace
