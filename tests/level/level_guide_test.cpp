@@ -14,6 +14,7 @@
 
 #include "app/attempt.h"
 #include "common/ui_localized_text.h"
+#include "core/game_constant.h"
 #include "hud/shipped_level_scene.h"
 #include "level/bee_cellular.h"
 #include "level/drawing_manager.h"
@@ -97,11 +98,18 @@ TEST_F(LevelGuideTest, LevelOneShowsAHandDrawingALineOverTheDogAgainAndAgainUnti
 
     // The finger goes down: the hand and its line step aside at once.
     ASSERT_TRUE(RunUntil([] { return ink::Input::GetMouseButton(0); }, 1.0f));
+    const float pressedAt = ink::Time::time();
     Frame();
     EXPECT_FALSE(guide->hand->activeSelf());
     EXPECT_EQ(guide->trail->positionCount(), 0);
     EXPECT_TRUE(guide->gameObject()->activeInHierarchy()) << "the caption stays while the line is drawn";
-    ASSERT_TRUE(RunUntil([] { return ink::Input::GetMouseButton(0) && StrokePoints() > 3; }, 2.0f));
+    // (Once the caption has had its time to fade.)
+    ASSERT_TRUE(RunUntil(
+        [pressedAt] {
+            return ink::Input::GetMouseButton(0) && StrokePoints() > 3 &&
+                   ink::Time::time() - pressedAt > LevelGuide::kCaptionFadeSeconds;
+        },
+        2.0f));
     EXPECT_FALSE(guide->hand->activeSelf()) << "nor does it come back while the stroke goes on";
     // The caption turns faint, so the stroke is seen where it crosses it.
     EXPECT_FLOAT_EQ(guide->captionLabel->stateTint.a, LevelGuide::kCaptionDrawingAlpha);
@@ -181,16 +189,24 @@ TEST_F(LevelGuideTest, TheGuideTakesNoTouchAndNothingOfItIsSolid) {
     EXPECT_GT(StrokePoints(), 60) << "the stroke was drawn all the way through the guide";
 }
 
-// The line the hand draws on level 1 is a line that wins it.
-TEST_F(LevelGuideTest, TheLineTheHandDrawsWinsLevelOne) {
+// The line the hand draws on level 1 is a line that wins it with three
+// stars, drawn at a finger's pace: a newcomer who copies it is told "a
+// short line earns three stars" and gets them.
+TEST_F(LevelGuideTest, TheLineTheHandDrawsWinsLevelOneWithThreeStars) {
     Open(1);
     Frame();
     LevelGuide* guide = Guide();
     ASSERT_NE(guide, nullptr);
+    float length = 0.0f;
+    for (std::size_t i = 1; i < guide->gesture.size(); ++i) length += ink::Distance(guide->gesture[i - 1], guide->gesture[i]);
+    // Over the whole draw of the hand's own loop.
+    StrokePace pace;
+    pace.speed = length / LevelGuide::kDrawSeconds;
     InputScript script;
-    for (const ScriptEvent& e : TraceStroke(guide->gesture, 0.5f)) script.Add(e);
+    for (const ScriptEvent& e : TraceStroke(guide->gesture, 0.5f, pace)) script.Add(e);
     script_ = std::move(script);
     ASSERT_TRUE(RunUntil(PanelShown, 16.0f)) << "the guide's line did not win level 1";
+    EXPECT_EQ(GameConstant::StarsOf(1), 3) << "the guide's line of " << StrokePoints() << " points";
 }
 
 // Every guide's caption, in every language, fits its bubble in at most two

@@ -38,13 +38,13 @@ def level1():
     # The guide's hand draws that arch, again and again, until the player draws.
     kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(2.6, 3.6),
             guide("Guide/Draw", -0.4, gesture=dome(0.0, FLOOR, 1.45))]
-    return level(1, kids, ["dog"], budget=41), dome(0.0, FLOOR, 1.45)
+    return level(1, kids, ["dog"], budget=128), dome(0.0, FLOOR, 1.45)
 
 
 @define(2)
 def level2():
     kids = [ground(-5, 5, FLOOR), dog(1.2, FLOOR + DOG_UP, "dog"), hive(-2.7, 3.2)]
-    return level(2, kids, ["dog"], budget=41), dome(1.2, FLOOR, 1.4)
+    return level(2, kids, ["dog"], budget=64), dome(1.2, FLOOR, 1.4)
 
 
 @define(3)
@@ -52,7 +52,7 @@ def level3():
     # The dog waits on a ledge above the ground.
     top = -1.0
     kids = [ground(-5, 5, -5.0), plank(0.0, top - 0.18, 3.4), dog(0.0, top + DOG_UP, "dog"), hive(-2.8, 4.2)]
-    return level(3, kids, ["dog"], budget=44), dome(0.0, top, 1.3)
+    return level(3, kids, ["dog"], budget=70), dome(0.0, top, 1.3)
 
 
 @define(4)
@@ -60,14 +60,14 @@ def level4():
     # Two hives, one from each side.
     kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.8, 3.6, "HiveLeft"),
             hive(2.8, 3.0, "HiveRight")]
-    return level(4, kids, ["dog"], budget=44), dome(0.0, FLOOR, 1.45)
+    return level(4, kids, ["dog"], budget=70), dome(0.0, FLOOR, 1.45)
 
 
 @define(5)
 def level5():
     # Lava below: the dog stands at the edge of the ground.
     kids = [ground(-5, 0.6, FLOOR), lava(0.6, 5, FLOOR - 0.5), dog(-1.4, FLOOR + DOG_UP, "dog"), hive(2.7, 3.4)]
-    return level(5, kids, ["dog"], budget=38), dome(-1.4, FLOOR, 1.3)
+    return level(5, kids, ["dog"], budget=58), dome(-1.4, FLOOR, 1.3)
 
 
 @define(6)
@@ -77,7 +77,7 @@ def level6():
             hive(0.0, 4.0), guide("Guide/TwoDogs", 0.6)]
     left = dome(-2.0, FLOOR, 1.25)
     right = dome(2.0, FLOOR, 1.25)
-    return level(6, kids, ["dogLeft", "dogRight"], budget=122), left + right[1:]
+    return level(6, kids, ["dogLeft", "dogRight"], budget=180), left + right[1:]
 
 
 @define(7)
@@ -86,7 +86,7 @@ def level7():
     top = -2.0
     kids = [water(-5, 5, -5.5), ground(-1.8, 1.8, top, bottom=-7.0, name="Island"), dog(0.0, top + DOG_UP, "dog"),
             hive(-2.8, 3.8)]
-    return level(7, kids, ["dog"], budget=41), dome(0.0, top, 1.3)
+    return level(7, kids, ["dog"], budget=64), dome(0.0, top, 1.3)
 
 
 @define(8)
@@ -94,7 +94,7 @@ def level8():
     # Spikes on both sides of the dog.
     kids = [ground(-5, 5, FLOOR), spikes(-4.5, -2.2, FLOOR), spikes(2.2, 4.5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"),
             hive(2.6, 3.8)]
-    return level(8, kids, ["dog"], budget=41), dome(0.0, FLOOR, 1.4)
+    return level(8, kids, ["dog"], budget=67), dome(0.0, FLOOR, 1.4)
 
 
 @define(9)
@@ -103,7 +103,7 @@ def level9():
     kids = [ground(-5, 5, FLOOR), wall(-3.6, FLOOR + 2.0, 0.8, 4.0), dog(-2.4, FLOOR + DOG_UP, "dog"),
             hive(2.8, 3.6)]
     stroke = arc(-3.2, FLOOR, 2.15, 75, 4)
-    return level(9, kids, ["dog"], budget=38), stroke
+    return level(9, kids, ["dog"], budget=61), stroke
 
 
 @define(10)
@@ -115,7 +115,7 @@ def level10():
     left = dome(-2.3, FLOOR, 1.2)
     right = dome(2.3, FLOOR, 1.2)
     bridge = segment(left[-1], right[0])
-    return level(10, kids, ["dogLeft", "dogRight"], budget=143), left + bridge[1:-1] + right
+    return level(10, kids, ["dogLeft", "dogRight"], budget=227), left + bridge[1:-1] + right
 
 
 
@@ -127,7 +127,7 @@ def level11():
     # Crates: a stack of loose crates beside the dog; they tumble once play starts.
     kids = [ground(-5, 5, FLOOR), dog(-0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.5),
             crate(1.2, FLOOR + 0.45, "crate1"), crate(1.2, FLOOR + 1.35, "crate2"), crate(2.15, FLOOR + 0.45, "crate3")]
-    return level(11, kids, ["dog"], budget=44, boxes=["crate1", "crate2", "crate3"]), dome(-0.9, FLOOR, 1.4)
+    return level(11, kids, ["dog"], budget=70, boxes=["crate1", "crate2", "crate3"]), dome(-0.9, FLOOR, 1.4)
 
 
 
@@ -138,7 +138,7 @@ def level12():
             tree_branch(1, 2.4, 0.0, FLOOR),
             spider(0.4, 1.2, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.4)),
             guide("Guide/Spider", -1.0)]
-    return level(12, kids, ["dog"], budget=41, balls=["spider"]), dome(0.3, FLOOR, 1.4)
+    return level(12, kids, ["dog"], budget=64, balls=["spider"]), dome(0.3, FLOOR, 1.4)
 
 
 
@@ -156,7 +156,7 @@ def level13():
     kids = [ground(-5, 5, FLOOR), wall(-2.35, -3.2, 0.4, 1.6, name="Post"), ramp(-4.6, -0.4, -1.9, -2.4),
             dog(0.9, FLOOR + DOG_UP, "dog"), hive(2.9, 3.4),
             throne_ball(-3.9, 0.4, "ball"), edge_block(-1), edge_block(1), guide("Guide/SpikedBall", 1.7)]
-    return level(13, kids, ["dog"], budget=47, balls=["ball"]), dome(0.9, FLOOR, 1.4)
+    return level(13, kids, ["dog"], budget=70, balls=["ball"]), dome(0.9, FLOOR, 1.4)
 
 
 
@@ -167,7 +167,7 @@ def level14():
             ground(-1.1, 1.1, FLOOR - 1.6, name="PitFloor", lips=(False, False), pad=(0.1, 0.1)),
             pit_back(-1.1, 1.1, FLOOR, FLOOR - 1.6), glass(0.0, FLOOR - 0.11),
             dog(0.0, FLOOR + DOG_UP, "dog"), hive(-2.9, 3.4), guide("Guide/Glass", 0.4)]
-    return level(14, kids, ["dog"], budget=38), dome(0.0, FLOOR, 2.0)
+    return level(14, kids, ["dog"], budget=61), dome(0.0, FLOOR, 2.0)
 
 
 
@@ -180,7 +180,7 @@ def level15():
             ground(-1.6, 1.6, pit, name="Ditch", lips=(False, False), pad=(0.1, 0.1)), pit_back(-1.6, 1.6, FLOOR, pit),
             dog(0.2, pit + DOG_UP, "dog"), hive(2.9, 3.2),
             wall(-4.0, FLOOR + 0.2, 0.9, 0.4, name="Stand"), fan(-4.1, FLOOR + 1.2, "fan"), guide("Guide/Fan", 0.6)]
-    return level(15, kids, ["dog"], budget=29, winds=["fan"]), dome(0.2, pit, 1.3)
+    return level(15, kids, ["dog"], budget=47, winds=["fan"]), dome(0.2, pit, 1.3)
 
 
 
@@ -202,7 +202,7 @@ def level16():
             stroke.append((x, max(y, top + 0.12)))
             break
         stroke.append((x, y))
-    return level(16, kids, ["dog"], budget=122, bombs=["bomb"]), stroke
+    return level(16, kids, ["dog"], budget=189, bombs=["bomb"]), stroke
 
 
 
@@ -215,7 +215,7 @@ def level17():
             balloon(-1.1, top + 1.05, points=["heldPlank"]), balloon(1.1, top + 1.05, points=["heldPlank"]),
             hive(3.0, 3.3), guide("Guide/Balloon", 1.6)]
     kids[1]["id"] = "heldPlank"
-    return level(17, kids, ["dog"], budget=145), dome(0.0, top, 2.8)
+    return level(17, kids, ["dog"], budget=218), dome(0.0, top, 2.8)
 
 
 
@@ -229,7 +229,7 @@ def level18():
             dog(0.0, pit + DOG_UP, "dog"), hive(-3.0, 3.3),
             tree_branch(1, FLOOR + 3.12, -0.7, FLOOR), rope(0.0, FLOOR + 3.0), guide("Guide/Log", 1.5)]
     stroke = segment((-1.7, FLOOR + 0.12), (1.7, FLOOR + 0.12))
-    return level(18, kids, ["dog"], budget=44), stroke
+    return level(18, kids, ["dog"], budget=70), stroke
 
 
 
@@ -248,7 +248,7 @@ def level19():
     # The left arch comes down onto the glass and runs along it to the big
     # arch over the bomb and the right dog.
     middle = polyline(left[-1], right[0])[1:-1]
-    return (level(19, kids, ["dogLeft", "dogRight"], budget=163, bombs=["bomb"]),
+    return (level(19, kids, ["dogLeft", "dogRight"], budget=235, bombs=["bomb"]),
             left + middle + right)
 
 
@@ -263,7 +263,7 @@ def level20():
             spider(-0.9, 0.9, "spider", limit=FLOOR + 0.3, hangs_from=branch_underside(2.2)),
             cart_wheel(2.5, FLOOR + 1.25, "wheel"), throne_ball(3.8, FLOOR + 1.75, "ball"),
             hive(2.9, 3.3, "HiveRight"), hive(-0.2, 3.6, "HiveTop"), edge_block(1)]
-    return (level(20, kids, ["dog"], budget=44, balls=["spider", "ball"], boxes=["wheel"]),
+    return (level(20, kids, ["dog"], budget=73, balls=["spider", "ball"], boxes=["wheel"]),
             dome(-1.0, FLOOR, 1.55))
 
 
