@@ -60,7 +60,7 @@ bool Engine::Init(const EngineConfig& config) {
     if (!Assets::SetRoot(config.assetsDir)) Log::Warning("Engine: no assets directory found");
     for (const PartEntry& entry : PartMakers()) parts_.push_back(entry.make());
     scene_ = std::make_unique<Scene>("");
-    quitRequested_ = quitBroadcast_ = paused_ = cameBack_ = false;
+    quitRequested_ = quitBroadcast_ = paused_ = cameBack_ = inputCarried_ = false;
     focused_ = true;
     pendingScene_.clear();
     pendingAsync_.reset();
@@ -176,9 +176,16 @@ void Engine::Frame(float realDelta) {
     // by the time scale (an input timeline goes on through them).
     t.stillTime += stillAtStart ? wall : std::max(0.0f, unscaled - t.deltaTime);
 
-    Input::BeginFrame();
+    if (!inputCarried_) Input::BeginFrame();
+    inputCarried_ = false;
     if (onPollDevice) onPollDevice();
-    const bool still = stillAtStart && standingStill();
+    // A frame that began away is no game frame, even when the game comes back
+    // during it: a frame of no time would still run the game's per-frame
+    // steps (a hive whose next bee is due at once releases it), so a level
+    // put away would not carry on exactly where it was. The game goes on
+    // from the next frame, with this frame's input.
+    const bool still = stillAtStart;
+    if (still && !standingStill()) inputCarried_ = true;
     Store::Poll();  // saves that wait for a busy file are tried again, never waited for (also while away)
     // A game that keeps running in the background keeps its web requests
     // moving while it stands still (a fetch left alone would time out).

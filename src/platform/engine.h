@@ -143,6 +143,10 @@ class Engine {
     bool paused_ = false;
     bool focused_ = true;
     bool cameBack_ = false;  // stood still since the last frame that ran
+    // The game came back during a frame that began away: what the device
+    // reported in it (the press that brought the window back) is the next
+    // frame's input.
+    bool inputCarried_ = false;
     std::uint64_t nextId_ = 0;
     std::uint64_t sceneLoads_ = 0;
 };

@@ -469,6 +469,15 @@ TEST_F(EngineTest, PutAwayOrWithoutFocusTheGameStandsStillAndCarriesOnWhereItWas
     }
 }
 
+// Whether the pointer went down in a frame it ran in.
+class PressProbe : public Component {
+  public:
+    bool* seen = nullptr;
+    void Update() override {
+        if (seen && Input::GetMouseButtonDown(0)) *seen = true;
+    }
+};
+
 TEST_F(EngineTest, TheFrameBackFromAwayCountsNoTimeAwayInAWindowedRun) {
     EngineConfig cfg;
     cfg.headless = false;  // frames carry the measured time
@@ -483,18 +492,30 @@ TEST_F(EngineTest, TheFrameBackFromAwayCountsNoTimeAwayInAWindowedRun) {
     Engine::Get().Frame(40.0f);  // the next one comes 40 s later
     EXPECT_NEAR(Time::timeAsDouble() - before, Time::kDesignFrameSeconds, 1e-6);
     EXPECT_EQ(steps->updates, updates + 1);
-    // And a window that comes back inside a frame runs that frame with no time.
+    // And a window that comes back inside a frame (the click that brings it
+    // back comes with it) runs no game in that frame: a frame of no time
+    // would still take the game's per-frame steps. The next frame goes on
+    // with that click.
     Engine::Get().SetFocused(false);
-    Engine::Get().onPollDevice = [] { Engine::Get().SetFocused(true); };
+    Engine::Get().onPollDevice = [] {
+        Engine::Get().SetFocused(true);
+        Input::FeedPointerDown({10.0f, 10.0f});
+    };
     const double t1 = Time::timeAsDouble();
     Engine::Get().Frame(0.016f);
     Engine::Get().onPollDevice = nullptr;
     EXPECT_EQ(Time::timeAsDouble(), t1);
-    EXPECT_EQ(steps->updates, updates + 2);
+    EXPECT_EQ(steps->updates, updates + 1);
+    bool pressSeen = false;
+    auto* probe = scene().CreateObject("P")->AddComponent<PressProbe>();
+    probe->seen = &pressSeen;
     Engine::Get().Frame(0.5f);
     EXPECT_NEAR(Time::timeAsDouble() - t1, Time::kDesignFrameSeconds, 1e-6);
+    EXPECT_EQ(steps->updates, updates + 2);
+    EXPECT_TRUE(pressSeen) << "the click that brought the window back was lost";
     Engine::Get().Frame(0.02f);
     EXPECT_NEAR(Time::timeAsDouble() - t1, Time::kDesignFrameSeconds + 0.02f, 1e-6);
+    Input::Reset();
 }
 
 TEST_F(EngineTest, AQuitWhileAwayIsStillTold) {
