@@ -42,7 +42,6 @@ class LinePace : public ::testing::TestWithParam<int> {
     void TearDown() override { ink::Log::SetEcho(true); }
 };
 
-// Level 1's dome over the dog.
 TEST_P(LinePace, OneStrokeAtEverySpeedAndCadenceLaysTheSamePointsAndPlaysTheSame) {
     const int level = GetParam();
     game::AttemptSetup probe;
@@ -90,8 +89,10 @@ TEST_P(LinePace, OneStrokeAtEverySpeedAndCadenceLaysTheSamePointsAndPlaysTheSame
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hints, LinePace, ::testing::Values(1), [](const ::testing::TestParamInfo<int>& info) {
-    return "Level" + std::to_string(info.param);
-});
+// Level 1, and fan levels, where a line of more points used to blow away.
+INSTANTIATE_TEST_SUITE_P(Hints, LinePace, ::testing::Values(1, 94, 96, 98, 203),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(LevelGuideTest, TheLineTheHandDrawsWinsLevelOneWithThreeStars) {
     LevelGuide* guide = Guide();
     ASSERT_NE(guide, nullptr);
     float length = 0.0f;
-    for (std::size_t i = 1; i < guide->gesture.size(); ++i) length += ink::Distance(guide->gesture[i - 1], guide->gesture[i]);
+    for (std::size_t i = 1; i < guide->gesture.size(); ++i)
+        length += ink::Distance(guide->gesture[i - 1], guide->gesture[i]);
     // Over the whole draw of the hand's own loop.
     StrokePace pace;
     pace.speed = length / LevelGuide::kDrawSeconds;
