@@ -36,6 +36,8 @@ def define(n):
 def level1():
     # One dog, one hive: an arch over the dog keeps the bees out.
     # The guide's hand draws that arch, again and again, until the player draws.
+    # The arch is the level's hint as well, and the budget follows it: copying
+    # the hand earns three stars.
     kids = [ground(-5, 5, FLOOR), dog(0.0, FLOOR + DOG_UP, "dog"), hive(2.6, 3.6),
             guide("Guide/Draw", -0.4, gesture=dome(0.0, FLOOR, 1.45))]
     return level(1, kids, ["dog"], budget=128), dome(0.0, FLOOR, 1.45)
