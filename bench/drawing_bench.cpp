@@ -87,7 +87,7 @@ struct DrawingWorld {
     // would over the first half second of drawing (its pieces paired up, the
     // still body asleep).
     void Settle() {
-        for (int i = 0; i < 30; ++i) ink::Engine::Get().physics().Step(0.02f);
+        for (int i = 0; i < 30; ++i) ink::PhysicsWorld::Get().Step(0.02f);
     }
 
     game::DrawingManager* dm = nullptr;
@@ -150,12 +150,12 @@ void BM_ScribblePoint(benchmark::State& state) {
             w.Settle();
             state.ResumeTiming();
         }
-        ink::Engine::Get().physics().Step(0.02f);
+        ink::PhysicsWorld::Get().Step(0.02f);
         const Vec2 p = w.points[static_cast<std::size_t>(w.next)];
         const double t0 = ThreadSeconds();
         const bool clear = w.dm->canPassWhenDraw(w.dm->newVerticies.back(), p);
         if (clear) w.dm->AcceptPoint(Vec3{p, 0.0f});
-        ink::Engine::Get().physics().Flush();
+        ink::PhysicsWorld::Get().Flush();
         state.SetIterationTime(ThreadSeconds() - t0);
         if (!clear) state.SkipWithError("the scribble's own pieces refused a point");
         ++w.next;
@@ -182,9 +182,9 @@ void BM_ScribbleStep(benchmark::State& state) {
             state.ResumeTiming();
         }
         w.dm->AcceptPoint(Vec3{w.points[static_cast<std::size_t>(w.next)], 0.0f});
-        ink::Engine::Get().physics().Flush();
+        ink::PhysicsWorld::Get().Flush();
         const double t0 = ThreadSeconds();
-        ink::Engine::Get().physics().Step(0.02f);
+        ink::PhysicsWorld::Get().Step(0.02f);
         state.SetIterationTime(ThreadSeconds() - t0);
         ++w.next;
     }
