@@ -97,8 +97,8 @@ def overlaps(masks):
 
 
 def render_sheet(game, levels, out):
-    spec = ",".join(str(n) for n in levels)
-    subprocess.run([game, "--contact-sheet", out, "--levels", spec], check=True,
+    level_list = ",".join(str(n) for n in levels)
+    subprocess.run([game, "--contact-sheet", out, "--levels", level_list], check=True,
                    stdout=subprocess.DEVNULL)
 
 
